@@ -1,0 +1,17 @@
+#include "cli/command.h"
+
+namespace zelmora::cli {
+
+// Each subcommand lives in its own cmd_<name>.cpp.
+int RunBuild(const std::vector<std::string>& args);
+int RunCode(const std::vector<std::string>& args);
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {"build", "build a dictionary from KEN_ALL.CSV / JIGYOSYO.CSV (or their zip files)", RunBuild},
+        {"code", "list the entries whose postal code begins with PREFIX", RunCode},
+    };
+    return commands;
+}
+
+}  // namespace zelmora::cli

@@ -1,0 +1,133 @@
+#include "dictionary/records.h"
+
+#include <cstring>
+
+#include "text/sjis.h"
+
+namespace zelmora::dictionary {
+
+int32_t GetInt32(const char* at) {
+    const auto* b = reinterpret_cast<const unsigned char*>(at);
+    return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                                uint32_t(b[3]) << 24);
+}
+
+void PutInt32(char* at, int32_t value) {
+    auto v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void PutText(char* at, size_t width, std::string_view value) {
+    size_t n = value.size() <= width ? value.size() : text::FitWholeChars(value, width);
+    std::memcpy(at, value.data(), n);
+    std::memset(at + n, ' ', width - n);
+}
+
+SjisString GetText(const char* at, size_t width) {
+    size_t n = strnlen(at, width);
+    while (n > 0 && at[n - 1] == ' ') --n;
+    return SjisString(at, n);
+}
+
+SjisString FormatPostalCode(std::string_view digits) {
+    SjisString code(digits.substr(0, 3));
+    code += '-';
+    if (digits.size() > 3) code += digits.substr(3, 4);
+    return code;
+}
+
+// Field-by-field copies in file order; the codecs are the only place with offsets.
+namespace {
+struct Reader {
+    const char* p;
+    template <size_t N>
+    void Text(char (&field)[N]) {
+        std::memcpy(field, p, N);
+        p += N;
+    }
+    void Int(int32_t& v) {
+        v = GetInt32(p);
+        p += 4;
+    }
+};
+struct Writer {
+    char* p;
+    template <size_t N>
+    void Text(const char (&field)[N]) {
+        std::memcpy(p, field, N);
+        p += N;
+    }
+    void Int(int32_t v) {
+        PutInt32(p, v);
+        p += 4;
+    }
+};
+}  // namespace
+
+GeneralRecord GeneralRecord::Decode(const char* bytes) {
+    GeneralRecord r;
+    Reader in{bytes};
+    in.Text(r.code), in.Text(r.prefecture), in.Text(r.city), in.Text(r.townChunk);
+    in.Text(r.cityReading), in.Text(r.readingChunk), in.Int(r.chunkCount);
+    return r;
+}
+
+void GeneralRecord::Encode(char* bytes) const {
+    Writer out{bytes};
+    out.Text(code), out.Text(prefecture), out.Text(city), out.Text(townChunk);
+    out.Text(cityReading), out.Text(readingChunk), out.Int(chunkCount);
+}
+
+BusinessRecord BusinessRecord::Decode(const char* bytes) {
+    BusinessRecord r;
+    Reader in{bytes};
+    in.Text(r.code), in.Text(r.prefecture), in.Text(r.city), in.Text(r.townBlock);
+    in.Text(r.name), in.Text(r.nameReading);
+    return r;
+}
+
+void BusinessRecord::Encode(char* bytes) const {
+    Writer out{bytes};
+    out.Text(code), out.Text(prefecture), out.Text(city), out.Text(townBlock);
+    out.Text(name), out.Text(nameReading);
+}
+
+PostalIndexEntry PostalIndexEntry::Decode(const char* bytes) {
+    PostalIndexEntry e;
+    Reader in{bytes};
+    in.Text(e.code), in.Int(e.recordNumber);
+    return e;
+}
+
+void PostalIndexEntry::Encode(char* bytes) const {
+    Writer out{bytes};
+    out.Text(code), out.Int(recordNumber);
+}
+
+CityIndexEntry CityIndexEntry::Decode(const char* bytes) {
+    CityIndexEntry e;
+    Reader in{bytes};
+    in.Text(e.prefecture), in.Text(e.city), in.Text(e.cityReading);
+    in.Text(e.catchAllCode), in.Text(e.banchiFollowsCode), in.Int(e.recordNumber);
+    return e;
+}
+
+void CityIndexEntry::Encode(char* bytes) const {
+    Writer out{bytes};
+    out.Text(prefecture), out.Text(city), out.Text(cityReading);
+    out.Text(catchAllCode), out.Text(banchiFollowsCode), out.Int(recordNumber);
+}
+
+PrefectureIndexEntry PrefectureIndexEntry::Decode(const char* bytes) {
+    PrefectureIndexEntry e;
+    Reader in{bytes};
+    in.Text(e.prefecture), in.Int(e.cityIndexNumber);
+    return e;
+}
+
+void PrefectureIndexEntry::Encode(char* bytes) const {
+    Writer out{bytes};
+    out.Text(prefecture), out.Int(cityIndexNumber);
+}
+
+}  // namespace zelmora::dictionary

@@ -1,0 +1,83 @@
+#pragma once
+// The fixed-size entries of the eight dictionary files, one small codec per entry type.
+// Text fields are CP932, left-aligned and space padded; integers are 32-bit little-endian.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zelmora::dictionary {
+
+using SjisString = std::string;
+
+// Little-endian 32-bit integers and space-padded text fields.
+int32_t GetInt32(const char* at);
+void PutInt32(char* at, int32_t value);
+// Copies value into a field of width bytes, padded with spaces; a longer value is cut at
+// the last whole character that fits.
+void PutText(char* at, size_t width, std::string_view value);
+// The field without trailing spaces, stopping at a NUL byte.
+SjisString GetText(const char* at, size_t width);
+
+// 7 digits "1000001" -> "100-0001" (first three, "-", characters 4 to 7).
+SjisString FormatPostalCode(std::string_view sevenDigits);
+
+struct GeneralRecord {
+    static constexpr size_t kSize = 132;
+    char code[8];
+    char prefecture[8];
+    char city[22];
+    char townChunk[20];
+    char cityReading[40];
+    char readingChunk[30];
+    int32_t chunkCount;
+
+    static GeneralRecord Decode(const char* bytes);
+    void Encode(char* bytes) const;
+};
+
+struct BusinessRecord {
+    static constexpr size_t kSize = 408;
+    char code[8];
+    char prefecture[8];
+    char city[22];
+    char townBlock[100];
+    char name[150];
+    char nameReading[120];
+
+    static BusinessRecord Decode(const char* bytes);
+    void Encode(char* bytes) const;
+};
+
+struct PostalIndexEntry {
+    static constexpr size_t kSize = 12;
+    char code[8];
+    int32_t recordNumber;
+
+    static PostalIndexEntry Decode(const char* bytes);
+    void Encode(char* bytes) const;
+};
+
+struct CityIndexEntry {
+    static constexpr size_t kSize = 90;
+    char prefecture[8];
+    char city[22];
+    char cityReading[40];
+    char catchAllCode[8];       // 以下に掲載がない場合 entry of the run, else spaces
+    char banchiFollowsCode[8];  // の次に番地がくる場合 entry of the run, else spaces
+    int32_t recordNumber;
+
+    static CityIndexEntry Decode(const char* bytes);
+    void Encode(char* bytes) const;
+};
+
+struct PrefectureIndexEntry {
+    static constexpr size_t kSize = 12;
+    char prefecture[8];
+    int32_t cityIndexNumber;
+
+    static PrefectureIndexEntry Decode(const char* bytes);
+    void Encode(char* bytes) const;
+};
+
+}  // namespace zelmora::dictionary

@@ -1,0 +1,91 @@
+#include "text/encoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace zelmora::text {
+
+const char* const kSjisSubstitute = "\x81\xAC";  // 〓
+
+namespace {
+
+const char* const kUtf8Substitute = "\xEF\xBF\xBD";
+
+// One iconv descriptor per conversion, per call; iconv_t is not thread-safe.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw EncodingError(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    std::string Run(std::string_view in, Unmappable mode, const char* substitute,
+                    size_t (*skip)(std::string_view rest)) {
+        std::string out;
+        out.reserve(in.size() * 3 / 2 + 8);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char buffer[4096];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buffer, dst - buffer);
+            if (rc != static_cast<size_t>(-1)) continue;
+            if (errno == E2BIG) continue;
+            if (mode == Unmappable::Refuse)
+                throw EncodingError("text holds a character that cannot be converted");
+            out += substitute;
+            size_t n = skip(std::string_view(src, srcLeft));
+            src += n;
+            srcLeft -= n;
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        }
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+size_t SkipUtf8Char(std::string_view rest) {
+    size_t n = 1;
+    while (n < rest.size() && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) ++n;
+    return n;
+}
+
+size_t SkipSjisChar(std::string_view rest) {
+    unsigned char c = rest[0];
+    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    return (lead && rest.size() > 1) ? 2 : 1;
+}
+
+}  // namespace
+
+SjisString Utf8ToSjis(std::string_view utf8, Unmappable mode) {
+    Converter c("CP932", "UTF-8");
+    return c.Run(utf8, mode, kSjisSubstitute, SkipUtf8Char);
+}
+
+std::string SjisToUtf8(std::string_view sjis, Unmappable mode) {
+    Converter c("UTF-8", "CP932");
+    return c.Run(sjis, mode, kUtf8Substitute, SkipSjisChar);
+}
+
+const SjisString& J(const char* utf8Literal) {
+    static std::mutex lock;
+    static std::map<const char*, SjisString> cache;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = cache.find(utf8Literal);
+    if (it == cache.end()) it = cache.emplace(utf8Literal, Utf8ToSjis(utf8Literal)).first;
+    return it->second;
+}
+
+}  // namespace zelmora::text

@@ -1,0 +1,112 @@
+#include "text/service.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <random>
+
+namespace zelmora::text {
+
+namespace fs = std::filesystem;
+
+std::string PathDir(std::string_view path) {
+    std::string full = fs::absolute(fs::path(std::string(path))).string();
+    size_t slash = full.rfind('/');
+    if (slash == std::string::npos) return full;
+    return slash == 0 ? std::string("/") : full.substr(0, slash);
+}
+
+std::string PathFileName(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+namespace {
+
+std::mutex folderLock;
+std::string programFolder;
+
+std::string ExecutableFolder() {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    buffer[n] = '\0';
+    return PathDir(buffer);
+}
+
+// A system-wide install cannot write beside its executable; use the user's data folder.
+std::string UserDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (xdg && *xdg) {
+        base = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = std::string(home) + "/.local/share";
+    } else {
+        return {};
+    }
+    std::string folder = base + "/zelmora";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
+}  // namespace
+
+const std::string& ProgramFolder() {
+    std::lock_guard<std::mutex> guard(folderLock);
+    if (programFolder.empty()) {
+        programFolder = ExecutableFolder();
+        if (programFolder.empty() || access(programFolder.c_str(), W_OK) != 0) {
+            std::string user = UserDataFolder();
+            if (!user.empty()) programFolder = user;
+        }
+    }
+    return programFolder;
+}
+
+void SetProgramFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> guard(folderLock);
+    programFolder = folder;
+    while (programFolder.size() > 1 && programFolder.back() == '/') programFolder.pop_back();
+}
+
+std::string MakeTempFileName() {
+    static std::mt19937_64 rng(std::random_device{}());
+    const std::string& folder = ProgramFolder();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        snprintf(name, sizeof name, "__#%08llX.TMP", static_cast<unsigned long long>(rng() & 0xFFFFFFFF));
+        std::string path = folder + "/" + name;
+        int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            close(fd);
+            return path;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+bool IsNumeric(std::string_view text) {
+    if (text.empty()) return false;
+    bool point = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') continue;
+        if ((c == '+' || c == '-') && i == 0) continue;
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zelmora::text
