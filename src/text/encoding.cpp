@@ -17,7 +17,7 @@ const char* const kUtf8Substitute = "\xEF\xBF\xBD";
 
 // One iconv descriptor per conversion, per call; iconv_t is not thread-safe.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
             throw EncodingError(std::string("iconv cannot convert ") + from + " to " + to);
@@ -51,7 +51,7 @@ public:
         return out;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -64,7 +64,11 @@ size_t SkipUtf8Char(std::string_view rest) {
 size_t SkipSjisChar(std::string_view rest) {
     unsigned char c = rest[0];
     bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    return (lead && rest.size() > 1) ? 2 : 1;
+    if (!lead || rest.size() < 2) return 1;
+    // A lead byte before a byte that cannot be a trail stands alone: the next byte
+    // (a line end, a space) is a character of its own and must survive.
+    unsigned char t = rest[1];
+    return (t >= 0x40 && t <= 0xFC && t != 0x7F) ? 2 : 1;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // CP932 <-> UTF-8 at the edges (terminal, GUI, UTF-8 files). All core text is CP932.
 
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace zelmora::text {

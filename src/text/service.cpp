@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -15,7 +16,10 @@ namespace zelmora::text {
 namespace fs = std::filesystem;
 
 std::string PathDir(std::string_view path) {
-    std::string full = fs::absolute(fs::path(std::string(path))).string();
+    std::error_code ec;
+    fs::path absolute = fs::absolute(fs::path(std::string(path)), ec);
+    if (ec) return std::string(path);  // no current folder: nothing to expand against
+    std::string full = absolute.lexically_normal().string();
     size_t slash = full.rfind('/');
     if (slash == std::string::npos) return full;
     return slash == 0 ? std::string("/") : full.substr(0, slash);
@@ -77,11 +81,12 @@ void SetProgramFolder(const std::string& folder) {
 }
 
 std::string MakeTempFileName() {
-    static std::mt19937_64 rng(std::random_device{}());
+    thread_local std::mt19937_64 rng(std::random_device{}());
     const std::string& folder = ProgramFolder();
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[32];
-        snprintf(name, sizeof name, "__#%08llX.TMP", static_cast<unsigned long long>(rng() & 0xFFFFFFFF));
+        snprintf(name, sizeof name, "__#%08llX.TMP",
+                 static_cast<unsigned long long>(rng() & 0xFFFFFFFF));
         std::string path = folder + "/" + name;
         int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0) {

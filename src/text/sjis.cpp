@@ -26,6 +26,15 @@ size_t CharPos(std::string_view pattern, std::string_view text) {
     return 0;
 }
 
+size_t FindAtCharStart(std::string_view text, std::string_view pattern, size_t from) {
+    if (pattern.empty()) return std::string_view::npos;
+    for (size_t i = from; i < text.size() && text.size() - i >= pattern.size();
+         i += CharLength(text, i)) {
+        if (text.compare(i, pattern.size(), pattern) == 0) return i;
+    }
+    return std::string_view::npos;
+}
+
 size_t CharCount(std::string_view text) {
     size_t count = 0;
     for (size_t i = 0; i < text.size(); i += CharLength(text, i)) ++count;
@@ -64,7 +73,8 @@ void TrimRightBlanks(SjisString& text) {
         size_t n = text.size();
         if (n > 0 && text[n - 1] == ' ') {
             text.pop_back();
-        } else if (n >= 2 && text[n - 1] == '\x40' && text[n - 2] == '\x81' && IsTrailByte(text, n)) {
+        } else if (n >= 2 && text[n - 1] == '\x40' && text[n - 2] == '\x81' &&
+                   IsTrailByte(text, n)) {
             text.resize(n - 2);
         } else {
             break;

@@ -42,7 +42,9 @@ SjisString StripQuotes(std::string_view text) {
 SjisString RemoveAll(std::string_view text, std::string_view sub) {
     SjisString out(text);
     if (sub.empty()) return out;
-    for (size_t at; (at = out.find(sub)) != SjisString::npos;) out.erase(at, sub.size());
+    // A byte search could cut a character and leave half of it behind.
+    for (size_t at; (at = FindAtCharStart(out, sub)) != SjisString::npos;)
+        out.erase(at, sub.size());
     return out;
 }
 
