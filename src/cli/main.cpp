@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "text/encoding.h"
 
 using zelmora::cli::Commands;
 
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
         try {
             return c.run(args);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "zelmora-cli %s: %s\n", c.name, e.what());
+            // Messages carry the system's CP932 text.
+            std::string message = zelmora::text::SjisToUtf8(e.what());
+            std::fprintf(stderr, "zelmora-cli %s: %s\n", c.name, message.c_str());
             return 1;
         }
     }

@@ -1,0 +1,75 @@
+// zelmora-cli code PREFIX... [--dir DIR] [--encoding utf-8|cp932]
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/args.h"
+#include "dictionary/postal_field.h"
+#include "dictionary/postal_lookup.h"
+#include "dictionary/result_row.h"
+#include "dictionary/session.h"
+
+namespace zelmora::cli {
+
+using namespace dictionary;
+
+namespace {
+
+// "100", "100-0001", "1000001" all name the same kind of prefix.
+bool ToSearchPrefix(const std::string& input, std::string& prefix) {
+    std::string digits;
+    for (char c : input) {
+        if (c >= '0' && c <= '9')
+            digits += c;
+        else if (c != '-' && c != ' ' && c != '\r')
+            return false;
+    }
+    if (digits.size() < 3 || digits.size() > 7) return false;
+    prefix = PostalSearchPrefix(NormalizePostalField({digits, 0, 0}).text);
+    return true;
+}
+
+// Prints the rows of one prefix; false when the prefix is not a postal code prefix.
+bool PrintRows(Session& session, const std::string& input, const TextCodec& codec) {
+    std::string prefix;
+    if (!ToSearchPrefix(input, prefix)) {
+        std::fprintf(stderr, "zelmora-cli code: '%s' is not a postal code prefix (3 to 7 digits)\n",
+                     input.c_str());
+        return false;
+    }
+    PostalEntry entry;
+    int number = 0;
+    std::string out;
+    for (bool next = false; PostalLookup(session, prefix, next, entry) != 0; next = true) {
+        out += codec.Out(ResultRowOf(entry, ++number));
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return true;
+}
+
+}  // namespace
+
+int RunCode(const std::vector<std::string>& argv) {
+    Args args(argv, {"dir", "encoding"}, {});
+    TextCodec codec(args);
+    Session session;
+    session.folder = DictionaryFolderOption(args);
+    LoadDictionarySession(session);
+    if (!session.generalPresent)
+        throw UsageError("no general dictionary (Address.DAT) in " + session.folder +
+                         ": build one first with zelmora-cli build KEN_ALL.CSV");
+    session.businessEnabled = session.businessPresent;
+    bool ok = true;
+    if (args.Positional().empty()) {
+        std::string line;
+        while (std::getline(std::cin, line)) ok = PrintRows(session, line, codec) && ok;
+    } else {
+        for (const auto& prefix : args.Positional()) ok = PrintRows(session, prefix, codec) && ok;
+    }
+    return ok ? 0 : 1;
+}
+
+}  // namespace zelmora::cli

@@ -1,0 +1,175 @@
+#include "dictionary/csv_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "text/encoding.h"
+#include "text/service.h"
+
+namespace zelmora::dictionary {
+
+using text::J;
+
+namespace {
+
+constexpr size_t kChunk = 128 * 1024;
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+[[noreturn]] void Fail(const char* what, const std::string& path, const std::string& reason) {
+    throw BuildError(J(what) + text::Utf8ToSjis(path, text::Unmappable::Substitute) + " (" +
+                     reason + ")");
+}
+
+}  // namespace
+
+class CsvSource::Input {
+public:
+    virtual ~Input() = default;
+    // Bytes read into buffer, 0 at the end; throws on error.
+    virtual size_t Read(char* buffer, size_t size) = 0;
+};
+
+namespace {
+
+class FileInput : public CsvSource::Input {
+public:
+    FileInput(const std::string& path, timespec& mtime) : path_(path) {
+        fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) Fail("CSVファイルを開けません: ", path, std::strerror(errno));
+        struct stat st {};
+        if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+            close(fd_);
+            Fail("CSVファイルを開けません: ", path, S_ISDIR(st.st_mode) ? "folder" : std::strerror(errno));
+        }
+        mtime = st.st_mtim;
+        posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    ~FileInput() override { close(fd_); }
+    size_t Read(char* buffer, size_t size) override {
+        for (;;) {
+            ssize_t n = read(fd_, buffer, size);
+            if (n >= 0) return static_cast<size_t>(n);
+            if (errno != EINTR) Fail("CSVファイルを読めません: ", path_, std::strerror(errno));
+        }
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// The first entry whose name ends in ".csv" (any case) of a zip archive.
+class ZipInput : public CsvSource::Input {
+public:
+    ZipInput(const std::string& path, timespec& mtime) : path_(path) {
+        int error = 0;
+        archive_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
+        if (!archive_) {
+            zip_error_t ze;
+            zip_error_init_with_code(&ze, error);
+            std::string reason = zip_error_strerror(&ze);
+            zip_error_fini(&ze);
+            Fail("zipファイルを開けません: ", path, reason);
+        }
+        zip_int64_t count = zip_get_num_entries(archive_, 0);
+        for (zip_int64_t i = 0; i < count && !file_; ++i) {
+            zip_stat_t st;
+            if (zip_stat_index(archive_, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
+            if (!EndsWith(Lower(st.name), ".csv")) continue;
+            file_ = zip_fopen_index(archive_, i, 0);
+            if (!file_) Fail("zipファイルを読めません: ", path, zip_strerror(archive_));
+            mtime.tv_sec = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
+            mtime.tv_nsec = 0;
+        }
+        if (!file_) {
+            zip_close(archive_);
+            Fail("zipファイルにCSVファイルがありません: ", path, "no .csv entry");
+        }
+    }
+    ~ZipInput() override {
+        zip_fclose(file_);
+        zip_discard(archive_);
+    }
+    size_t Read(char* buffer, size_t size) override {
+        zip_int64_t n = zip_fread(file_, buffer, size);
+        if (n < 0) Fail("zipファイルを読めません: ", path_, zip_file_strerror(file_));
+        return static_cast<size_t>(n);
+    }
+
+private:
+    std::string path_;
+    zip_t* archive_ = nullptr;
+    zip_file_t* file_ = nullptr;
+};
+
+}  // namespace
+
+CsvSource::CsvSource(const std::string& path) : path_(path) {
+    if (EndsWith(Lower(path), ".zip"))
+        input_ = std::make_unique<ZipInput>(path, mtime_);
+    else
+        input_ = std::make_unique<FileInput>(path, mtime_);
+    buffer_.reserve(2 * kChunk);
+}
+
+CsvSource::~CsvSource() = default;
+
+bool CsvSource::Refill() {
+    if (eof_) return false;
+    buffer_.erase(0, begin_);
+    begin_ = 0;
+    size_t old = buffer_.size();
+    buffer_.resize(old + kChunk);
+    size_t n = input_->Read(buffer_.data() + old, kChunk);
+    buffer_.resize(old + n);
+    if (n == 0) eof_ = true;
+    return n > 0;
+}
+
+bool CsvSource::NextLine(std::string_view& line) {
+    for (;;) {
+        size_t lf = buffer_.find('\n', begin_);
+        if (lf != std::string::npos) {
+            size_t end = (lf > begin_ && buffer_[lf - 1] == '\r') ? lf - 1 : lf;
+            line = std::string_view(buffer_).substr(begin_, end - begin_);
+            begin_ = lf + 1;
+            ++lineNumber_;
+            return true;
+        }
+        if (!Refill()) break;
+    }
+    if (begin_ >= buffer_.size()) return false;
+    // A last line without a line end still counts.
+    size_t end = buffer_.size();
+    if (buffer_[end - 1] == '\r') --end;
+    line = std::string_view(buffer_).substr(begin_, end - begin_);
+    begin_ = buffer_.size();
+    ++lineNumber_;
+    return true;
+}
+
+bool IsGeneralSourceName(const std::string& path) {
+    std::string name = Lower(text::PathFileName(path));
+    return name == "ken_all.csv" || name == "ken_all.zip";
+}
+
+bool IsBusinessSourceName(const std::string& path) {
+    std::string name = Lower(text::PathFileName(path));
+    return name == "jigyosyo.csv" || name == "jigyosyo.zip";
+}
+
+}  // namespace zelmora::dictionary

@@ -1,0 +1,157 @@
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dictionary/builder.h"
+#include "dictionary/csv_source.h"
+#include "dictionary/dictionary_writer.h"
+#include "dictionary/index_runs.h"
+#include "dictionary/records.h"
+#include "dictionary/session.h"
+#include "text/encoding.h"
+#include "text/sjis.h"
+
+namespace zelmora::dictionary {
+
+using text::J;
+
+namespace {
+
+constexpr size_t kTownWidth = 20;
+constexpr size_t kReadingWidth = 30;
+
+// One entry of KEN_ALL.CSV after its continuation lines are joined.
+struct GeneralLine {
+    std::string code;  // NNN-NNNN
+    std::string prefecture, city, cityReading;
+    std::string town, townReading;
+};
+
+[[noreturn]] void NotPublishedFormat(const CsvSource& csv) {
+    throw BuildError(J("KEN_ALL.CSV の形式ではありません (") + std::to_string(csv.LineNumber()) +
+                     J(" 行目): ") + text::Utf8ToSjis(csv.Path(), text::Unmappable::Substitute));
+}
+
+// Reads the next entry; false at the end of the file.
+bool ReadEntry(CsvSource& csv, GeneralLine& entry) {
+    std::string_view line;
+    if (!csv.NextLine(line)) return false;
+    CsvColumns columns(line);
+    if (columns.Count() < 9 || !IsSevenDigits(columns[3])) NotPublishedFormat(csv);
+    entry.code = FormatPostalCode(columns[3]);
+    entry.prefecture = columns[7];
+    entry.city = columns[8];
+    entry.cityReading = columns[5];
+    entry.town = columns[9];
+    entry.townReading = columns[6];
+    if (text::CharPos(J("（"), entry.town) == 0) return true;
+    // A long town name goes on over the following lines up to the closing parenthesis; an
+    // unclosed one ends at the end of the file.
+    while (text::CharPos(J("）"), entry.town) == 0 && csv.NextLine(line)) {
+        CsvColumns more(line);
+        entry.town += more[9];
+        std::string_view reading = more[6];
+        if (reading != entry.townReading) entry.townReading += reading;
+    }
+    return true;
+}
+
+// Pieces of at most width bytes, never ending in the first byte of a double-byte character.
+std::vector<std::string_view> CutPieces(std::string_view text, size_t width) {
+    std::vector<std::string_view> pieces;
+    while (!text.empty()) {
+        size_t n = text.size() <= width ? text.size() : text::FitWholeChars(text, width);
+        if (n == 0) n = text.size() < width ? text.size() : width;  // malformed tail
+        pieces.push_back(text.substr(0, n));
+        text.remove_prefix(n);
+    }
+    return pieces;
+}
+
+class GeneralBuild {
+public:
+    GeneralBuild(const std::string& folder)
+        : folder_(folder),
+          records_(TemporaryPath(folder, files::kAddress)),
+          runs_(TemporaryPath(folder, files::kIdxCity), TemporaryPath(folder, files::kIdxKen)) {}
+
+    void Add(const GeneralLine& entry) {
+        GeneralRecord record;
+        PutText(record.code, 8, entry.code);
+        PutText(record.prefecture, 8, entry.prefecture);
+        PutText(record.city, 22, entry.city);
+        PutText(record.cityReading, 40, entry.cityReading);
+        auto towns = CutPieces(entry.town, kTownWidth);
+        auto readings = CutPieces(entry.townReading, kReadingWidth);
+        size_t n = std::max<size_t>({towns.size(), readings.size(), 1});
+        record.chunkCount = static_cast<int32_t>(n);
+        char bytes[GeneralRecord::kSize];
+        for (size_t k = 0; k < n; ++k) {
+            PutText(record.townChunk, kTownWidth, k < towns.size() ? towns[k] : std::string_view());
+            PutText(record.readingChunk, kReadingWidth, k < readings.size() ? readings[k] : std::string_view());
+            record.Encode(bytes);
+            records_.Append(bytes, sizeof bytes);
+        }
+        runs_.AddKey(record.code, written_ + 1);
+        UpdateRuns(record, entry);
+        written_ += static_cast<int32_t>(n);
+        ++entries_;
+    }
+
+    int32_t Written() const { return written_; }
+
+    BuildSummary Finish(platform::TMsgBox& progress, long lines) {
+        records_.Close();
+        runs_.Close();
+        progress.SetText(J("索引作成中"));
+        WritePostalIndex(runs_.Keys(), TemporaryPath(folder_, files::kIdxYub));
+        return BuildSummary{lines, entries_, written_, runs_.CityEntries(), runs_.PrefectureEntries()};
+    }
+
+private:
+    void UpdateRuns(const GeneralRecord& record, const GeneralLine& entry) {
+        CityIndexEntry fresh;
+        std::memcpy(fresh.prefecture, record.prefecture, 8);
+        std::memcpy(fresh.city, record.city, 22);
+        std::memcpy(fresh.cityReading, record.cityReading, 40);
+        std::memset(fresh.catchAllCode, ' ', 8);
+        std::memset(fresh.banchiFollowsCode, ' ', 8);
+        fresh.recordNumber = written_ + 1;
+        CityIndexEntry& run = runs_.Enter(record.prefecture, record.city, fresh);
+        const std::string& catchAll = J("以下に掲載がない場合");
+        if (run.catchAllCode[0] == ' ' && entry.town.compare(0, catchAll.size(), catchAll) == 0)
+            std::memcpy(run.catchAllCode, record.code, 8);
+        if (run.banchiFollowsCode[0] == ' ' && text::CharPos(J("の次に番地がくる場合"), entry.town) != 0)
+            std::memcpy(run.banchiFollowsCode, record.code, 8);
+    }
+
+    std::string folder_;
+    EntryFile records_;
+    IndexRuns runs_;
+    int32_t written_ = 0;
+    int32_t entries_ = 0;
+};
+
+}  // namespace
+
+BuildSummary BuildGeneralDictionary(const std::string& csvPath, const std::string& folder,
+                                    platform::TMsgBox& progress) {
+    if (csvPath.empty()) throw BuildError(J("KEN_ALL.CSV を指定してください。"));
+    CsvSource csv(csvPath);
+    GeneralBuild build(folder);
+    progress.Show(J("データ変換中"), false, 0, 0);
+    GeneralLine entry;
+    for (;;) {
+        if (build.Written() % 1000 == 0) progress.SetText(ConversionProgressText(build.Written()));
+        if (!ReadEntry(csv, entry)) break;
+        build.Add(entry);
+    }
+    BuildSummary summary = build.Finish(progress, csv.LineNumber());
+    ReplaceDictionary(folder, {files::kAddress, files::kIdxCity, files::kIdxKen, files::kIdxYub},
+                      csv.ModificationTime());
+    progress.Hide();
+    return summary;
+}
+
+}  // namespace zelmora::dictionary

@@ -1,0 +1,87 @@
+#include "dictionary/index_runs.h"
+
+#include "text/encoding.h"
+
+namespace zelmora::dictionary {
+
+IndexRuns::IndexRuns(const std::string& cityPath, const std::string& prefecturePath)
+    : cityFile_(cityPath), prefectureFile_(prefecturePath) {}
+
+CityIndexEntry& IndexRuns::Enter(const char (&prefecture)[8], const char (&city)[22],
+                                 const CityIndexEntry& fresh) {
+    bool newPrefecture = first_ || std::memcmp(prefecture, previousPrefecture_, 8) != 0;
+    bool newCity = newPrefecture || std::memcmp(city, previousCity_, 22) != 0;
+    if (newCity) {
+        WritePendingCity();
+        current_ = fresh;
+        pending_ = true;
+        ++cities_;
+    }
+    if (newPrefecture) {
+        PrefectureIndexEntry entry;
+        std::memcpy(entry.prefecture, prefecture, 8);
+        entry.cityIndexNumber = cities_;
+        char bytes[PrefectureIndexEntry::kSize];
+        entry.Encode(bytes);
+        prefectureFile_.Append(bytes, sizeof bytes);
+        ++prefectures_;
+    }
+    std::memcpy(previousPrefecture_, prefecture, 8);
+    std::memcpy(previousCity_, city, 22);
+    first_ = false;
+    return current_;
+}
+
+void IndexRuns::AddKey(const char (&code)[8], int32_t recordNumber) {
+    PostalKey key;
+    std::memcpy(key.code, code, 8);
+    key.recordNumber = recordNumber;
+    keys_.push_back(key);
+}
+
+void IndexRuns::WritePendingCity() {
+    if (!pending_) return;
+    char bytes[CityIndexEntry::kSize];
+    current_.Encode(bytes);
+    cityFile_.Append(bytes, sizeof bytes);
+    pending_ = false;
+}
+
+void IndexRuns::Close() {
+    WritePendingCity();
+    cityFile_.Close();
+    prefectureFile_.Close();
+}
+
+std::string ConversionProgressText(int32_t written) {
+    return text::J("データ変換中 ( 件数 = ") + std::to_string(written) + text::J(" ）");
+}
+
+CsvColumns::CsvColumns(std::string_view line) {
+    size_t start = 0;
+    // "," (0x2C) is never the second byte of a Shift_JIS character, so a byte scan is safe.
+    for (;;) {
+        size_t comma = line.find(',', start);
+        std::string_view field = line.substr(start, comma == std::string_view::npos ? line.npos : comma - start);
+        if (count_ < kMax) fields_[count_++] = field;
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+}
+
+std::string_view CsvColumns::operator[](size_t k) const {
+    if (k == 0 || k > count_) return {};
+    std::string_view f = fields_[k - 1];
+    if (!f.empty() && f.front() == '"') f.remove_prefix(1);
+    if (!f.empty() && f.back() == '"') f.remove_suffix(1);
+    return f;
+}
+
+bool IsSevenDigits(std::string_view s) {
+    if (s.size() != 7) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace zelmora::dictionary

@@ -1,0 +1,68 @@
+#pragma once
+// What both builders share: the city and prefecture runs, the postal keys, and the
+// progress text. Private to the builders.
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/dictionary_writer.h"
+#include "dictionary/records.h"
+#include "platform/progress.h"
+
+namespace zelmora::dictionary {
+
+class IndexRuns {
+public:
+    IndexRuns(const std::string& cityPath, const std::string& prefecturePath);
+
+    // Starts a new city run when prefecture or city (full field widths) differ from the
+    // previous entry's, and a new prefecture run when the prefecture differs. Returns the
+    // run's entry, which the caller may still change.
+    CityIndexEntry& Enter(const char (&prefecture)[8], const char (&city)[22],
+                          const CityIndexEntry& fresh);
+    void AddKey(const char (&code)[8], int32_t recordNumber);
+    // Writes the pending run and closes both index files.
+    void Close();
+
+    std::vector<PostalKey>& Keys() { return keys_; }
+    int32_t CityEntries() const { return cities_; }
+    int32_t PrefectureEntries() const { return prefectures_; }
+
+private:
+    void WritePendingCity();
+
+    EntryFile cityFile_;
+    EntryFile prefectureFile_;
+    CityIndexEntry current_{};
+    bool pending_ = false;
+    char previousPrefecture_[8] = {};
+    char previousCity_[22] = {};
+    bool first_ = true;
+    int32_t cities_ = 0;
+    int32_t prefectures_ = 0;
+    std::vector<PostalKey> keys_;
+};
+
+// "データ変換中 ( 件数 = N ）"
+std::string ConversionProgressText(int32_t written);
+
+// Columns of one CSV line split at ","; quotes are stripped per field.
+class CsvColumns {
+public:
+    explicit CsvColumns(std::string_view line);
+    // Column k (1-based) with one leading and one trailing quote removed; "" beyond the end.
+    std::string_view operator[](size_t k) const;
+    size_t Count() const { return count_; }
+
+private:
+    static constexpr size_t kMax = 16;
+    std::string_view fields_[kMax];
+    size_t count_ = 0;
+};
+
+// True when s is exactly seven ASCII digits.
+bool IsSevenDigits(std::string_view s);
+
+}  // namespace zelmora::dictionary
