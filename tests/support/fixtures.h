@@ -1,0 +1,31 @@
+#pragma once
+// Small dictionaries in the published CSV layout, written by the tests themselves.
+
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace zelmora::test {
+
+// UTF-8 of the test source to CP932.
+std::string Sjis(const std::string& utf8);
+
+// One KEN_ALL.CSV line (CP932, no line end) from UTF-8 values.
+std::string KenAllLine(const std::string& code7, const std::string& prefecture,
+                       const std::string& city, const std::string& town,
+                       const std::string& cityReading = "", const std::string& townReading = "");
+// One JIGYOSYO.CSV line (CP932, no line end) from UTF-8 values.
+std::string JigyosyoLine(const std::string& code7, const std::string& prefecture,
+                         const std::string& city, const std::string& town,
+                         const std::string& block, const std::string& name,
+                         const std::string& reading = "");
+
+// Joins lines with CR LF, as the published files end their lines.
+std::string CsvFile(const std::vector<std::string>& lines);
+
+// Builds the general (and, when lines are given, the business) dictionary into dir.
+void BuildFixtureDictionaries(const TempDir& dir, const std::vector<std::string>& kenAll,
+                              const std::vector<std::string>& jigyosyo = {});
+
+}  // namespace zelmora::test
