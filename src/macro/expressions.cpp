@@ -1,0 +1,564 @@
+// Expressions: three evaluators (Integer, Real, String) by recursive descent over the
+// tokens, and the calling of routines from them.
+
+#include <cmath>
+
+#include "macro/ansi.h"
+#include "macro/conversions.h"
+#include "macro/interpreter.h"
+#include "macro/messages.h"
+
+namespace zelmora::macro {
+
+namespace {
+
+bool IsRelational(const Cursor& c) {
+    return c.Is(Op::Eq) || c.Is(Op::Ne) || c.Is(Op::Lt) || c.Is(Op::Le) || c.Is(Op::Gt) ||
+           c.Is(Op::Ge);
+}
+
+template <typename T>
+bool Compare(Op op, const T& a, const T& b) {
+    switch (op) {
+        case Op::Eq:
+            return a == b;
+        case Op::Ne:
+            return a != b;
+        case Op::Lt:
+            return a < b;
+        case Op::Le:
+            return a <= b;
+        case Op::Gt:
+            return a > b;
+        default:
+            return a >= b;
+    }
+}
+
+// Byte-wise, unsigned, a proper prefix first.
+int CompareBytes(const std::string& a, const std::string& b) {
+    return a.compare(b);
+}
+
+int64_t Wrap(uint64_t v) {
+    return static_cast<int64_t>(v);
+}
+
+int64_t Truncate(double v) {
+    int64_t r = 0;
+    if (!RealToInteger(v, r)) throw MacroError(msg::InvalidRealOperation());
+    return r;
+}
+
+int64_t StrToIntOr(const std::string& s, int64_t fallback) {
+    int64_t v = 0;
+    return TextToInteger(s, v) ? v : fallback;
+}
+
+double StrToRealOr(const std::string& s, double fallback) {
+    double v = 0;
+    return TextToReal(s, v) ? v : fallback;
+}
+
+// The shift count is the low byte read as a signed byte: 64..127 shift everything out,
+// negative counts shift by the count modulo 32.
+int64_t Shift(int64_t a, int64_t count, bool left) {
+    int8_t c = static_cast<int8_t>(count & 0xFF);
+    unsigned n = c < 0 ? static_cast<unsigned>(c & 31) : static_cast<unsigned>(c);
+    if (n >= 64) return 0;
+    uint64_t u = static_cast<uint64_t>(a);
+    return Wrap(left ? u << n : u >> n);
+}
+
+// IEEE result of a real operation, with the platform's errors for what is no number.
+double CheckReal(double result, bool division, double divisor) {
+    if (std::isnan(result)) throw MacroError(msg::InvalidRealOperation());
+    if (std::isinf(result)) {
+        if (division && divisor == 0) throw MacroError(msg::RealDivisionByZero());
+        throw MacroError(msg::RealOverflow());
+    }
+    return result;
+}
+
+ExprKind KindOf(ValueType t) {
+    switch (t) {
+        case ValueType::Integer:
+            return ExprKind::Integer;
+        case ValueType::Real:
+            return ExprKind::Real;
+        default:
+            return ExprKind::String;
+    }
+}
+
+}  // namespace
+
+DepthGuard::DepthGuard(Interpreter& in) : in_(in) {
+    if (++in_.depth_ > kMaxDepth) {
+        --in_.depth_;
+        throw MacroError(msg::NestingTooDeep());
+    }
+}
+
+NameEntry& Interpreter::EntryOf(const Cursor& c) {
+    const Token* t = c.Current();
+    if (!t->entry) t->entry = &Resolve(c.View());
+    return *t->entry;
+}
+
+ExprKind Interpreter::ExprType(const Cursor& c) {
+    switch (c.Kind()) {
+        case tkString:
+            return ExprKind::String;
+        case tkInteger:
+            return ExprKind::Integer;
+        case tkReal:
+            return ExprKind::Real;
+        case tkIdent: {
+            NameEntry& e = EntryOf(c);
+            if (e.hasVar) return KindOf(e.var.Type);
+            if (e.hasRoutine && e.routine.IsFunction) return KindOf(e.routine.ResultType);
+            return ExprKind::Untyped;
+        }
+        default:
+            return ExprKind::Untyped;
+    }
+}
+
+int64_t Interpreter::EvalInt(const Span& s) {
+    Cursor c(s);
+    switch (ExprType(c)) {
+        case ExprKind::Real:
+            return Truncate(RealExpr(c));
+        case ExprKind::String:
+            return StrToIntOr(StrExpr(c), -1);
+        default:
+            return IntExpr(c);
+    }
+}
+
+double Interpreter::EvalReal(const Span& s) {
+    Cursor c(s);
+    return RealExpr(c);
+}
+
+std::string Interpreter::EvalStr(const Span& s) {
+    Cursor c(s);
+    return StrExpr(c);
+}
+
+// ---- Integer evaluator ----
+
+// IntExpr: IntSimple { relop IntSimple }
+int64_t Interpreter::IntExpr(Cursor& c) {
+    int64_t v = IntSimple(c);
+    while (IsRelational(c)) {
+        Op op = c.Current()->op;
+        c.Next();
+        int64_t w = IntSimple(c);
+        v = Compare(op, v, w) ? -1 : 0;
+    }
+    return v;
+}
+
+// IntSimple: IntTerm { ("+" | "-" | OR | XOR) IntTerm }
+int64_t Interpreter::IntSimple(Cursor& c) {
+    int64_t v = IntTerm(c);
+    for (;;) {
+        if (c.Is(Op::Plus)) {
+            c.Next();
+            v = Wrap(static_cast<uint64_t>(v) + static_cast<uint64_t>(IntTerm(c)));
+        } else if (c.Is(Op::Minus)) {
+            c.Next();
+            v = Wrap(static_cast<uint64_t>(v) - static_cast<uint64_t>(IntTerm(c)));
+        } else if (c.Is(Word::Or)) {
+            c.Next();
+            v |= IntTerm(c);
+        } else if (c.Is(Word::Xor)) {
+            c.Next();
+            v ^= IntTerm(c);
+        } else {
+            return v;
+        }
+    }
+}
+
+// IntTerm: [NOT] IntFactor { ("*" | DIV | MOD | AND | SHL | SHR) IntFactor }
+int64_t Interpreter::IntTerm(Cursor& c) {
+    bool negate = c.Is(Word::Not);
+    if (negate) c.Next();
+    int64_t v = IntFactor(c);
+    if (negate) v = ~v;
+    for (;;) {
+        const Token* t = c.Current();
+        if (!t) return v;
+        if (t->op == Op::Star) {
+            c.Next();
+            v = Wrap(static_cast<uint64_t>(v) * static_cast<uint64_t>(IntFactor(c)));
+        } else if (t->word == Word::Div || t->word == Word::Mod) {
+            bool div = t->word == Word::Div;
+            c.Next();
+            int64_t d = IntFactor(c);
+            if (d == 0) throw MacroError(msg::DivisionByZero());
+            if (d == -1)
+                v = div ? Wrap(0 - static_cast<uint64_t>(v)) : 0;  // no trap on MIN
+            else
+                v = div ? v / d : v % d;
+        } else if (t->word == Word::And) {
+            c.Next();
+            v &= IntFactor(c);
+        } else if (t->word == Word::Shl || t->word == Word::Shr) {
+            bool left = t->word == Word::Shl;
+            c.Next();
+            v = Shift(v, IntFactor(c), left);
+        } else {
+            return v;
+        }
+    }
+}
+
+int64_t Interpreter::IntFactor(Cursor& c) {
+    DepthGuard guard(*this);
+    if (c.Is(Op::LParen)) {
+        c.Next();
+        int64_t v;
+        switch (ExprType(c)) {
+            case ExprKind::Real:
+                v = Truncate(RealExpr(c));
+                break;
+            case ExprKind::String:
+                v = StrToIntOr(StrExpr(c), -1);
+                break;
+            default:
+                v = IntExpr(c);
+        }
+        if (!c.Is(Op::RParen)) throw MacroError(msg::MissingRightParen());
+        c.Next();
+        return v;
+    }
+    if (c.Is(Op::RParen)) {
+        c.Next();
+        throw MacroError(msg::SyntaxError(c.View()));
+    }
+    if (c.Is(Op::Plus)) {
+        c.Next();
+        return IntTerm(c);
+    }
+    if (c.Is(Op::Minus)) {
+        c.Next();
+        return Wrap(0 - static_cast<uint64_t>(IntTerm(c)));
+    }
+    return IntPrimary(c);
+}
+
+int64_t Interpreter::IntPrimary(Cursor& c) {
+    if (c.Kind() == tkInteger) {
+        int64_t v = c.Current()->intValue;
+        c.Next();
+        return v;
+    }
+    if (c.Kind() != tkIdent) throw MacroError(msg::SyntaxError(c.View()));
+    NameEntry& e = EntryOf(c);
+    if (e.hasVar) {
+        if (e.var.Type != ValueType::Integer) throw MacroError(msg::WrongVariableType(c.View()));
+        c.Next();
+        return ReadInt(e.var);
+    }
+    if (!e.hasRoutine || !e.routine.IsFunction) throw MacroError(msg::Undefined(c.View()));
+    if (e.routine.ResultType != ValueType::Integer)
+        throw MacroError(msg::WrongResultType(c.View()));
+    c.Next();
+    Value r;
+    CallRoutine(e, c, r);
+    return r.i;
+}
+
+// ---- Real evaluator ----
+
+double Interpreter::RealExpr(Cursor& c) {
+    double v = RealSimple(c);
+    while (IsRelational(c)) {
+        Op op = c.Current()->op;
+        c.Next();
+        double w = RealSimple(c);
+        v = Compare(op, v, w) ? -1.0 : 0.0;
+    }
+    return v;
+}
+
+double Interpreter::RealSimple(Cursor& c) {
+    double v = RealTerm(c);
+    for (;;) {
+        if (c.Is(Op::Plus)) {
+            c.Next();
+            v = CheckReal(v + RealTerm(c), false, 0);
+        } else if (c.Is(Op::Minus)) {
+            c.Next();
+            v = CheckReal(v - RealTerm(c), false, 0);
+        } else {
+            return v;
+        }
+    }
+}
+
+double Interpreter::RealTerm(Cursor& c) {
+    double v = RealFactor(c);
+    for (;;) {
+        if (c.Is(Op::Star)) {
+            c.Next();
+            v = CheckReal(v * RealFactor(c), false, 0);
+        } else if (c.Is(Op::Slash)) {
+            c.Next();
+            double d = RealFactor(c);
+            v = CheckReal(v / d, true, d);
+        } else {
+            return v;
+        }
+    }
+}
+
+double Interpreter::RealFactor(Cursor& c) {
+    DepthGuard guard(*this);
+    if (c.Is(Op::LParen)) {
+        c.Next();
+        double v;
+        switch (ExprType(c)) {
+            case ExprKind::Integer:
+                v = static_cast<double>(IntExpr(c));
+                break;
+            case ExprKind::String:
+                v = StrToRealOr(StrExpr(c), 0.0);
+                break;
+            default:
+                v = RealExpr(c);
+        }
+        if (!c.Is(Op::RParen)) throw MacroError(msg::MissingRightParen());
+        c.Next();
+        return v;
+    }
+    if (c.Is(Op::RParen)) {
+        c.Next();
+        throw MacroError(msg::SyntaxError(c.View()));
+    }
+    if (c.Is(Op::Plus)) {
+        c.Next();
+        return RealTerm(c);
+    }
+    if (c.Is(Op::Minus)) {
+        c.Next();
+        return -RealTerm(c);
+    }
+    return RealPrimary(c);
+}
+
+double Interpreter::RealPrimary(Cursor& c) {
+    if (c.Kind() == tkInteger || c.Kind() == tkReal) {
+        double v = c.Current()->realValue;
+        c.Next();
+        return v;
+    }
+    if (c.Kind() != tkIdent) throw MacroError(msg::SyntaxError(c.View()));
+    NameEntry& e = EntryOf(c);
+    if (e.hasVar) {
+        if (e.var.Type == ValueType::String) throw MacroError(msg::WrongVariableType(c.View()));
+        c.Next();
+        return e.var.Type == ValueType::Integer ? static_cast<double>(ReadInt(e.var))
+                                                : ReadReal(e.var);
+    }
+    if (!e.hasRoutine || !e.routine.IsFunction) throw MacroError(msg::Undefined(c.View()));
+    if (e.routine.ResultType == ValueType::String) throw MacroError(msg::WrongResultType(c.View()));
+    c.Next();
+    Value r;
+    CallRoutine(e, c, r);
+    return e.routine.ResultType == ValueType::Integer ? static_cast<double>(r.i) : r.r;
+}
+
+// ---- String evaluator ----
+
+std::string Interpreter::StrExpr(Cursor& c) {
+    std::string v = StrSimple(c);
+    while (IsRelational(c)) {
+        Op op = c.Current()->op;
+        c.Next();
+        std::string w = StrSimple(c);
+        v = Compare(op, CompareBytes(v, w), 0) ? "-1" : "0";
+    }
+    return v;
+}
+
+// StrSimple: StrFactor { "+" StrFactor | StrFactor starting with a string literal }
+std::string Interpreter::StrSimple(Cursor& c) {
+    std::string v = StrFactor(c);
+    for (;;) {
+        if (c.Is(Op::Plus)) {
+            c.Next();
+        } else if (c.Kind() != tkString) {
+            return v;
+        }
+        v += StrFactor(c);
+    }
+}
+
+std::string Interpreter::StrFactor(Cursor& c) {
+    DepthGuard guard(*this);
+    if (c.Is(Op::LParen)) {
+        c.Next();
+        std::string v = StrExpr(c);
+        if (!c.Is(Op::RParen)) throw MacroError(msg::MissingRightParen());
+        c.Next();
+        return v;
+    }
+    if (c.Is(Op::RParen)) {
+        c.Next();
+        throw MacroError(msg::SyntaxError(c.View()));
+    }
+    return StrPrimary(c);
+}
+
+std::string Interpreter::StrPrimary(Cursor& c) {
+    const Token* t = c.Current();
+    if (c.Kind() == tkString) {
+        std::string v;
+        if (t->literal >= 0) {
+            const Literal& lit = c.Prog().literals[static_cast<size_t>(t->literal)];
+            if (lit.bad) throw MacroError(msg::NotAnInteger(lit.value));
+            v = lit.value;
+        } else if (!StringLiteralValue(c.View(), v)) {
+            throw MacroError(msg::NotAnInteger(v));
+        }
+        c.Next();
+        return v;
+    }
+    if (c.Kind() != tkIdent) throw MacroError(msg::SyntaxError(c.View()));
+    NameEntry& e = EntryOf(c);
+    if (e.hasVar) {
+        if (e.var.Type != ValueType::String) throw MacroError(msg::WrongVariableType(c.View()));
+        c.Next();
+        return ReadStr(e.var);
+    }
+    if (!e.hasRoutine || !e.routine.IsFunction) throw MacroError(msg::Undefined(c.View()));
+    if (e.routine.ResultType != ValueType::String) throw MacroError(msg::WrongResultType(c.View()));
+    c.Next();
+    Value r;
+    CallRoutine(e, c, r);
+    return std::move(r.s);
+}
+
+// ---- Variables and calls ----
+
+int64_t Interpreter::ReadInt(VariableRecord& v) {
+    int64_t value = v.IntValue;
+    if (v.IsObject && host_.IntObjParam) {
+        int32_t err = 0;
+        host_.IntObjParam(v.Name, v.Index, 0, err, value);
+        if (err != 0) RaiseHostError(err);
+    }
+    return value;
+}
+
+double Interpreter::ReadReal(VariableRecord& v) {
+    double value = v.RealValue;
+    if (v.IsObject && host_.RealObjParam) {
+        int32_t err = 0;
+        host_.RealObjParam(v.Name, v.Index, 0, err, value);
+        if (err != 0) RaiseHostError(err);
+    }
+    return value;
+}
+
+std::string Interpreter::ReadStr(VariableRecord& v) {
+    if (!v.IsObject || !host_.StrObjParam) return v.StrValue;
+    std::string value = v.StrValue;
+    int32_t err = 0;
+    host_.StrObjParam(v.Name, v.Index, 0, err, value);
+    if (err != 0) RaiseHostError(err);
+    return value;
+}
+
+void Interpreter::RaiseHostError(int32_t code) {
+    std::string message;
+    if (host_.ErrorProc)
+        host_.ErrorProc(code, message);
+    else
+        message = msg::HostError(code);
+    throw MacroError(message);
+}
+
+namespace {
+
+// Marks one call of a routine in progress, so a nested call gets argument values of its own.
+class CallFrame {
+  public:
+    explicit CallFrame(NameEntry& e) : e_(e) {
+        if (e_.frames.size() <= e_.activeCalls) e_.frames.push_back(e_.routine.Parameters);
+        args_ = &e_.frames[e_.activeCalls++];
+    }
+    ~CallFrame() { --e_.activeCalls; }
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
+    ArgumentList& Args() { return *args_; }
+
+  private:
+    NameEntry& e_;
+    ArgumentList* args_;
+};
+
+}  // namespace
+
+void Interpreter::CallRoutine(NameEntry& entry, Cursor& c, Value& result) {
+    DepthGuard guard(*this);
+    const size_t n = entry.routine.Parameters.size();
+    if (n > 0) {
+        if (!c.Is(Op::LParen)) throw MacroError(msg::SyntaxError(c.View()));
+        c.Next();
+    }
+    CallFrame frame(entry);
+    ArgumentList& args = frame.Args();
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t first = c.Index();
+        int depth = 0;
+        for (; !c.AtEnd(); c.Next()) {
+            if (depth == 0 && (c.Is(Op::Comma) || c.Is(Op::RParen))) break;
+            if (c.Is(Op::LParen)) ++depth;
+            if (c.Is(Op::RParen)) --depth;
+        }
+        Span arg = Joined(c, first);
+        ParameterRecord& p = args[i].Record;
+        switch (p.Type) {
+            case ValueType::Integer:
+                p.IntValue = EvalInt(arg);
+                break;
+            case ValueType::Real:
+                p.RealValue = EvalReal(arg);
+                break;
+            case ValueType::String:
+                p.StrValue = CutAtNul(EvalStr(arg));
+                break;
+        }
+        if (i + 1 < n) c.Next();
+    }
+    if (entry.routine.BuiltIn)
+        CallBuiltIn(entry.routine, args, c, result);
+    else
+        CallHost(entry.routine, args, result);
+    if (n > 0) {
+        if (!c.Is(Op::RParen)) throw MacroError(msg::SyntaxError(c.View()));
+        c.Next();
+    }
+}
+
+void Interpreter::CallHost(const RoutineRecord& r, const ArgumentList& args, Value& result) {
+    int32_t err = 0;
+    if (!r.IsFunction) {
+        if (host_.ProcParam) host_.ProcParam(r.Name, r.Index, args, err);
+    } else if (r.ResultType == ValueType::Integer) {
+        if (host_.IntFuncParam) host_.IntFuncParam(r.Name, r.Index, args, err, result.i);
+    } else if (r.ResultType == ValueType::Real) {
+        if (host_.RealFuncParam) host_.RealFuncParam(r.Name, r.Index, args, err, result.r);
+    } else {
+        if (host_.StrFuncParam) host_.StrFuncParam(r.Name, r.Index, args, err, result.s);
+    }
+    if (err != 0) RaiseHostError(err);
+}
+
+}  // namespace zelmora::macro
