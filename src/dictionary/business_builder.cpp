@@ -59,7 +59,7 @@ BuildSummary BuildBusinessDictionary(const std::string& csvPath, const std::stri
     for (;;) {
         if (written % 1000 == 0) progress.SetText(ConversionProgressText(written));
         if (!csv.NextLine(line)) break;
-        CsvColumns columns(line);
+        CsvColumns columns(line, 8);
         if (columns.Count() < 8 || !IsSevenDigits(columns[8])) NotPublishedFormat(csv);
         BusinessRecord record = MakeRecord(columns);
         record.Encode(bytes);

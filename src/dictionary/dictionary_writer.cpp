@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "dictionary/csv_source.h"
@@ -65,17 +66,42 @@ void EntryFile::Close() {
     if (close(fd) != 0) Fail("辞書ファイルに書き込めません: ", path_, errno);
 }
 
+PostalKey MakePostalKey(const char (&code)[8], int32_t recordNumber) {
+    uint64_t digits = 0;
+    for (int i : {0, 1, 2, 4, 5, 6, 7}) digits = digits * 10 + static_cast<unsigned>(code[i] - '0');
+    return digits << 32 | static_cast<uint32_t>(recordNumber);
+}
+
+namespace {
+
+// Keys arrive in record-number order, so a stable sort on the code alone (24 bits, two
+// counting passes of 12 bits) gives the order by code, then by record number.
+void SortKeys(std::vector<PostalKey>& keys) {
+    std::vector<PostalKey> scratch(keys.size());
+    for (int shift : {32, 44}) {
+        std::vector<uint32_t> start(4097, 0);
+        for (PostalKey k : keys) ++start[((k >> shift) & 0xFFF) + 1];
+        for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+        for (PostalKey k : keys) scratch[start[(k >> shift) & 0xFFF]++] = k;
+        keys.swap(scratch);
+    }
+}
+
+}  // namespace
+
 void WritePostalIndex(std::vector<PostalKey>& keys, const std::string& path) {
-    std::sort(keys.begin(), keys.end(), [](const PostalKey& a, const PostalKey& b) {
-        int c = std::memcmp(a.code, b.code, 8);
-        return c != 0 ? c < 0 : a.recordNumber < b.recordNumber;
-    });
+    SortKeys(keys);
     EntryFile file(path);
     char bytes[PostalIndexEntry::kSize];
-    for (const auto& key : keys) {
+    for (PostalKey key : keys) {
         PostalIndexEntry entry;
-        std::memcpy(entry.code, key.code, 8);
-        entry.recordNumber = key.recordNumber;
+        auto digits = static_cast<unsigned>(key >> 32);
+        for (int i : {7, 6, 5, 4, 2, 1, 0}) {
+            entry.code[i] = static_cast<char>('0' + digits % 10);
+            digits /= 10;
+        }
+        entry.code[3] = '-';
+        entry.recordNumber = static_cast<int32_t>(key & 0xFFFFFFFFu);
         entry.Encode(bytes);
         file.Append(bytes, sizeof bytes);
     }

@@ -2,6 +2,7 @@
 // Writing a new dictionary beside the old one: four files under "_" names, replaced only
 // when all four are complete.
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -31,11 +32,10 @@ private:
     std::string buffer_;
 };
 
-// Postal index keys: code and first record number, sorted as the index wants them.
-struct PostalKey {
-    char code[8];
-    int32_t recordNumber;
-};
+// Postal index keys: the seven digits of the code above the record number, so that
+// sorting the numbers orders by code, then by record number, as the index wants.
+using PostalKey = uint64_t;
+PostalKey MakePostalKey(const char (&code)[8], int32_t recordNumber);
 void WritePostalIndex(std::vector<PostalKey>& keys, const std::string& path);
 
 // The "_" name of a dictionary file in folder.

@@ -21,11 +21,20 @@ namespace {
 constexpr size_t kTownWidth = 20;
 constexpr size_t kReadingWidth = 30;
 
-// One entry of KEN_ALL.CSV after its continuation lines are joined.
+// One entry of KEN_ALL.CSV after its continuation lines are joined. The views point into
+// the CSV buffer, or into the entry's own copies once further lines have been read.
 struct GeneralLine {
-    std::string code;  // NNN-NNNN
-    std::string prefecture, city, cityReading;
-    std::string town, townReading;
+    std::string_view code7, prefecture, city, cityReading, town, townReading;
+    std::string owned[6];
+
+    // Copies the fields, so that reading the next line cannot invalidate them.
+    void Own() {
+        std::string_view* fields[] = {&code7, &prefecture, &city, &cityReading, &town, &townReading};
+        for (int i = 0; i < 6; ++i) {
+            owned[i].assign(*fields[i]);
+            *fields[i] = owned[i];
+        }
+    }
 };
 
 [[noreturn]] void NotPublishedFormat(const CsvSource& csv) {
@@ -37,36 +46,41 @@ struct GeneralLine {
 bool ReadEntry(CsvSource& csv, GeneralLine& entry) {
     std::string_view line;
     if (!csv.NextLine(line)) return false;
-    CsvColumns columns(line);
+    CsvColumns columns(line, 9);
     if (columns.Count() < 9 || !IsSevenDigits(columns[3])) NotPublishedFormat(csv);
-    entry.code = FormatPostalCode(columns[3]);
+    entry.code7 = columns[3];
     entry.prefecture = columns[7];
     entry.city = columns[8];
     entry.cityReading = columns[5];
     entry.town = columns[9];
     entry.townReading = columns[6];
-    if (text::CharPos(J("（"), entry.town) == 0) return true;
+    static const std::string& open = J("（");
+    static const std::string& close = J("）");
+    if (text::CharPos(open, entry.town) == 0 || text::CharPos(close, entry.town) != 0) return true;
     // A long town name goes on over the following lines up to the closing parenthesis; an
     // unclosed one ends at the end of the file.
-    while (text::CharPos(J("）"), entry.town) == 0 && csv.NextLine(line)) {
-        CsvColumns more(line);
-        entry.town += more[9];
-        std::string_view reading = more[6];
-        if (reading != entry.townReading) entry.townReading += reading;
+    entry.Own();
+    std::string& town = entry.owned[4];
+    std::string& reading = entry.owned[5];
+    while (text::CharPos(close, town) == 0 && csv.NextLine(line)) {
+        CsvColumns more(line, 9);
+        town += more[9];
+        if (more[6] != reading) reading += more[6];
     }
+    entry.town = town;
+    entry.townReading = reading;
     return true;
 }
 
 // Pieces of at most width bytes, never ending in the first byte of a double-byte character.
-std::vector<std::string_view> CutPieces(std::string_view text, size_t width) {
-    std::vector<std::string_view> pieces;
+void CutPieces(std::string_view text, size_t width, std::vector<std::string_view>& pieces) {
+    pieces.clear();
     while (!text.empty()) {
         size_t n = text.size() <= width ? text.size() : text::FitWholeChars(text, width);
         if (n == 0) n = text.size() < width ? text.size() : width;  // malformed tail
         pieces.push_back(text.substr(0, n));
         text.remove_prefix(n);
     }
-    return pieces;
 }
 
 class GeneralBuild {
@@ -78,12 +92,14 @@ public:
 
     void Add(const GeneralLine& entry) {
         GeneralRecord record;
-        PutText(record.code, 8, entry.code);
+        PutText(record.code, 8, FormatPostalCode(entry.code7));
         PutText(record.prefecture, 8, entry.prefecture);
         PutText(record.city, 22, entry.city);
         PutText(record.cityReading, 40, entry.cityReading);
-        auto towns = CutPieces(entry.town, kTownWidth);
-        auto readings = CutPieces(entry.townReading, kReadingWidth);
+        auto& towns = townPieces_;
+        auto& readings = readingPieces_;
+        CutPieces(entry.town, kTownWidth, towns);
+        CutPieces(entry.townReading, kReadingWidth, readings);
         size_t n = std::max<size_t>({towns.size(), readings.size(), 1});
         record.chunkCount = static_cast<int32_t>(n);
         char bytes[GeneralRecord::kSize];
@@ -119,10 +135,11 @@ private:
         std::memset(fresh.banchiFollowsCode, ' ', 8);
         fresh.recordNumber = written_ + 1;
         CityIndexEntry& run = runs_.Enter(record.prefecture, record.city, fresh);
-        const std::string& catchAll = J("以下に掲載がない場合");
+        static const std::string& catchAll = J("以下に掲載がない場合");
+        static const std::string& banchiFollows = J("の次に番地がくる場合");
         if (run.catchAllCode[0] == ' ' && entry.town.compare(0, catchAll.size(), catchAll) == 0)
             std::memcpy(run.catchAllCode, record.code, 8);
-        if (run.banchiFollowsCode[0] == ' ' && text::CharPos(J("の次に番地がくる場合"), entry.town) != 0)
+        if (run.banchiFollowsCode[0] == ' ' && text::CharPos(banchiFollows, entry.town) != 0)
             std::memcpy(run.banchiFollowsCode, record.code, 8);
     }
 
@@ -131,6 +148,7 @@ private:
     IndexRuns runs_;
     int32_t written_ = 0;
     int32_t entries_ = 0;
+    std::vector<std::string_view> townPieces_, readingPieces_;
 };
 
 }  // namespace

@@ -33,10 +33,7 @@ CityIndexEntry& IndexRuns::Enter(const char (&prefecture)[8], const char (&city)
 }
 
 void IndexRuns::AddKey(const char (&code)[8], int32_t recordNumber) {
-    PostalKey key;
-    std::memcpy(key.code, code, 8);
-    key.recordNumber = recordNumber;
-    keys_.push_back(key);
+    keys_.push_back(MakePostalKey(code, recordNumber));
 }
 
 void IndexRuns::WritePendingCity() {
@@ -57,14 +54,15 @@ std::string ConversionProgressText(int32_t written) {
     return text::J("データ変換中 ( 件数 = ") + std::to_string(written) + text::J(" ）");
 }
 
-CsvColumns::CsvColumns(std::string_view line) {
+CsvColumns::CsvColumns(std::string_view line, size_t maxColumns) {
+    if (maxColumns > kMax) maxColumns = kMax;
     size_t start = 0;
     // "," (0x2C) is never the second byte of a Shift_JIS character, so a byte scan is safe.
     for (;;) {
         size_t comma = line.find(',', start);
         std::string_view field = line.substr(start, comma == std::string_view::npos ? line.npos : comma - start);
-        if (count_ < kMax) fields_[count_++] = field;
-        if (comma == std::string_view::npos) break;
+        fields_[count_++] = field;
+        if (comma == std::string_view::npos || count_ == maxColumns) break;
         start = comma + 1;
     }
 }

@@ -50,14 +50,16 @@ std::string ConversionProgressText(int32_t written);
 
 // Columns of one CSV line split at ","; quotes are stripped per field.
 class CsvColumns {
+    static constexpr size_t kMax = 16;
+
 public:
-    explicit CsvColumns(std::string_view line);
+    // Splits no further than maxColumns: the rest of the line is not looked at.
+    explicit CsvColumns(std::string_view line, size_t maxColumns = kMax);
     // Column k (1-based) with one leading and one trailing quote removed; "" beyond the end.
     std::string_view operator[](size_t k) const;
     size_t Count() const { return count_; }
 
 private:
-    static constexpr size_t kMax = 16;
     std::string_view fields_[kMax];
     size_t count_ = 0;
 };

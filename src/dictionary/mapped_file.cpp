@@ -12,7 +12,9 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "dictionary/session.h"
 #include "text/encoding.h"
 
 namespace zelmora::dictionary {
@@ -123,40 +125,37 @@ private:
     bool broken_ = false;
 };
 
-struct CacheEntry {
-    std::shared_ptr<const MappedFile> file;
-    uint64_t checkedAt = 0;  // generation of the last check
-    bool watched = false;
-};
-
-std::mutex cacheLock;
-std::map<std::string, CacheEntry> cache;
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
-
 }  // namespace
 
-std::shared_ptr<const MappedFile> OpenDictionaryFile(const std::string& path, bool recheck) {
-    FolderWatch& watch = FolderWatch::Instance();
-    std::lock_guard<std::mutex> guard(cacheLock);
-    CacheEntry& entry = cache[path];
-    if (!entry.file) {
-        // Watch first, so a change after the mapping is never missed.
-        entry.watched = watch.Watch(FolderOf(path));
-        entry.checkedAt = watch.Generation();
-        entry.file = std::make_shared<MappedFile>(path);
-        return entry.file;
+const MappedFile& DictionaryFiles::Open(const std::string& folder, const char* fileName, bool recheck) {
+    if (folder != folder_) {
+        entries_.clear();
+        folder_ = folder;
     }
-    if (!recheck) return entry.file;
+    FolderWatch& watch = FolderWatch::Instance();
+    Entry* entry = nullptr;
+    for (auto& e : entries_)
+        if (e.fileName == fileName) entry = &e;
+    if (!entry) {
+        entries_.push_back(Entry{fileName, nullptr, 0, false});
+        entry = &entries_.back();
+    }
+    if (!entry->file) {
+        // Watch first, so a change after the mapping is never missed.
+        entry->watched = watch.Watch(folder);
+        entry->checkedAt = watch.Generation();
+        entry->file = std::make_unique<MappedFile>(folder + "/" + fileName);
+        return *entry->file;
+    }
+    if (!recheck) return *entry->file;
     uint64_t now = watch.Generation();
-    if (entry.watched && entry.checkedAt == now) return entry.file;
-    entry.checkedAt = now;
-    if (!entry.file->StillCurrent()) entry.file = std::make_shared<MappedFile>(path);
-    return entry.file;
+    if (entry->watched && entry->checkedAt == now) return *entry->file;
+    entry->checkedAt = now;
+    if (!entry->file->StillCurrent()) entry->file = std::make_unique<MappedFile>(folder + "/" + fileName);
+    return *entry->file;
 }
+
+std::shared_ptr<DictionaryFiles> NewDictionaryFiles() { return std::make_shared<DictionaryFiles>(); }
 
 void DictionaryFilesChanged() { FolderWatch::Instance().Bump(); }
 

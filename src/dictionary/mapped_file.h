@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelmora::dictionary {
 
@@ -42,10 +43,26 @@ private:
     long long mtimeSec_ = 0, mtimeNsec_ = 0;
 };
 
-// The mapping of path as it is on disk now. Re-checks the disk only when its folder has
-// changed since the last check (a watch on the folder tells; where no watch can be set,
-// every call checks). Pass recheck = false for the "next" steps of one enumeration.
-std::shared_ptr<const MappedFile> OpenDictionaryFile(const std::string& path, bool recheck = true);
+// The mappings of one session's dictionary files. Each is checked against the disk when its
+// folder has changed since the last check (a watch on the folder tells; where no watch can
+// be set, every check compares). Not thread-safe: a session belongs to one thread.
+class DictionaryFiles {
+public:
+    // folder/fileName as it is on disk now; recheck = false for the "next" steps of one
+    // enumeration, which keep the mapping their first step saw. fileName is one of the
+    // constants of files::, compared by address.
+    const MappedFile& Open(const std::string& folder, const char* fileName, bool recheck = true);
+
+private:
+    struct Entry {
+        const char* fileName;
+        std::unique_ptr<const MappedFile> file;
+        uint64_t checkedAt = 0;  // change count of the folder at the last check
+        bool watched = false;
+    };
+    std::string folder_;
+    std::vector<Entry> entries_;
+};
 
 // Called by whoever replaces dictionary files in this process, so that the next lookup
 // re-checks at once.

@@ -16,9 +16,9 @@ const char* IndexName(DictionaryKind kind) {
 }
 
 // The kind's postal index, or nullptr when it is not to be read.
-std::shared_ptr<const MappedFile> OpenIndex(const Session& session, DictionaryKind kind, bool recheck) {
+const MappedFile* OpenIndex(const Session& session, DictionaryKind kind, bool recheck) {
     if (kind == DictionaryKind::Business && !session.businessEnabled) return nullptr;
-    auto file = OpenDictionaryFile(session.Path(IndexName(kind)), recheck);
+    const MappedFile* file = &session.files->Open(session.folder, IndexName(kind), recheck);
     if (!file->Missing()) return file;
     if (kind == DictionaryKind::Business) return nullptr;
     throw LookupError(text::J("郵便番号辞書がありません: ") +
@@ -93,7 +93,7 @@ bool ReadBusiness(const MappedFile& records, int32_t number, PostalEntry& entry)
 }  // namespace
 
 int32_t PostalIndexSearch(const Session& session, std::string_view prefix, DictionaryKind kind) {
-    auto index = OpenIndex(session, kind, true);
+    const MappedFile* index = OpenIndex(session, kind, true);
     return index ? SearchIndex(*index, prefix) : 0;
 }
 
@@ -113,7 +113,7 @@ int32_t PostalLookup(Session& session, std::string_view prefix, bool next, Posta
         candidate = session.scanCursor + 1;
     }
     const char* hit = nullptr;
-    std::shared_ptr<const MappedFile> index;
+    const MappedFile* index = nullptr;
     for (;;) {
         index = OpenIndex(session, session.scanKind, recheck);
         hit = index ? index->Entry(candidate, PostalIndexEntry::kSize) : nullptr;
@@ -134,9 +134,10 @@ int32_t PostalLookup(Session& session, std::string_view prefix, bool next, Posta
         session.scanCursor = 0;
         return 0;
     }
-    auto records = OpenDictionaryFile(session.Path(general ? files::kAddress : files::kAddressJ), recheck);
-    bool read = !records->Missing() &&
-                (general ? ReadGeneral(*records, number, entry) : ReadBusiness(*records, number, entry));
+    const MappedFile& records =
+        session.files->Open(session.folder, general ? files::kAddress : files::kAddressJ, recheck);
+    bool read = !records.Missing() &&
+                (general ? ReadGeneral(records, number, entry) : ReadBusiness(records, number, entry));
     if (!read) {
         session.scanCursor = 0;
         return 0;

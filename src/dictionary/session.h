@@ -3,6 +3,7 @@
 // DictionaryKind switches, the user's rule lists and the one shared first/next cursor.
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,9 @@ struct RewriteRule {
 
 constexpr int kMaxPrefectures = 50;
 
+class DictionaryFiles;
+std::shared_ptr<DictionaryFiles> NewDictionaryFiles();
+
 struct Session {
     std::string folder;  // DictionaryFolder, no trailing "/"; set once
     std::array<PrefectureEntry, kMaxPrefectures> prefectures{};
@@ -44,6 +48,9 @@ struct Session {
     // Shared by every first/next lookup; a "first" call abandons the previous walk.
     int32_t scanCursor = 0;
     DictionaryKind scanKind = DictionaryKind::General;
+
+    // Mappings of the dictionary files, kept between lookups (see DictionaryFiles).
+    std::shared_ptr<DictionaryFiles> files = NewDictionaryFiles();
 
     std::string Path(const char* fileName) const { return folder + "/" + fileName; }
 };
