@@ -1,0 +1,120 @@
+#include "settings/settings_storage.h"
+
+#include <sys/stat.h>
+
+#include "settings/cfg_files.h"
+#include "settings/copy_layout.h"
+#include "settings/profile_file.h"
+#include "settings/settings_error.h"
+#include "text/encoding.h"
+#include "text/line_file.h"
+#include "text/service.h"
+#include "text/sjis.h"
+
+namespace zelmora::settings {
+
+namespace files = dictionary::files;
+
+namespace {
+
+constexpr const char* kFolderSection = "Folder";
+constexpr const char* kMacroKey = "Macro";
+constexpr const char* kCopySection = "Copy";
+constexpr const char* kHyphenKey = "YHiphon";
+
+std::string IniPath() {
+    return SettingsFilePath(kIniFile);
+}
+
+std::string DefaultMacroFolder() {
+    return text::ProgramFolder() + "/Macro";
+}
+
+// The INI holds CP932; the file system wants UTF-8. A stored value that is not valid
+// CP932 cannot name a folder and reads as unset.
+std::string StoredMacroFolder() {
+    SjisString stored = ReadProfileText(IniPath(), kFolderSection, kMacroKey);
+    try {
+        return text::SjisToUtf8(stored, text::Unmappable::Refuse);
+    } catch (const text::EncodingError&) {
+        return {};
+    }
+}
+
+// Writes Folder/Macro; a path that CP932 cannot hold is refused rather than mangled.
+void WriteMacroFolder(const std::string& folder) {
+    SjisString stored;
+    try {
+        stored = text::Utf8ToSjis(folder, text::Unmappable::Refuse);
+    } catch (const text::EncodingError&) {
+        throw SettingsError(text::J("マクロの格納場所に保存できない文字があります: ") +
+                            text::Utf8ToSjis(folder, text::Unmappable::Substitute));
+    }
+    WriteProfileText(IniPath(), kFolderSection, kMacroKey, stored);
+}
+
+void TryWriteMacroFolder(const std::string& folder) {
+    try {
+        WriteMacroFolder(folder);
+    } catch (const SettingsError&) {
+        // Read-only program folder or a name CP932 cannot hold: the value is still used.
+    }
+}
+
+std::vector<SjisString> NonBlankLines(const std::vector<SjisString>& lines) {
+    std::vector<SjisString> kept;
+    for (const auto& line : lines)
+        if (!text::TrimBlanks(line).empty()) kept.push_back(line);
+    return kept;
+}
+
+}  // namespace
+
+std::string ResolveMacroFolder() {
+    std::string folder = StoredMacroFolder();
+    if (folder.empty()) folder = DefaultMacroFolder();
+    TryWriteMacroFolder(folder);
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) mkdir(folder.c_str(), 0777);  // one level only
+    return folder;
+}
+
+MainSettings LoadSettings(dictionary::Session& session) {
+    if (StoredMacroFolder().empty()) TryWriteMacroFolder(DefaultMacroFolder());
+    MainSettings settings;
+    settings.yHiphon = ReadProfileInt(IniPath(), kCopySection, kHyphenKey, 0) != 0;
+    dictionary::LoadDictionarySession(session);
+    return settings;
+}
+
+OptionValues ReadOptionValues() {
+    OptionValues values;
+    values.yHiphon = ReadProfileInt(IniPath(), kCopySection, kHyphenKey, 0) != 0;
+    values.copyItems = ReadCopyItems();
+    values.omitPatterns = ReadCfgLines(files::kOmitList);
+    values.macroFolder = StoredMacroFolder();
+    values.cityRules = ReadCfgLines(files::kCityRules);
+    values.townRules = ReadCfgLines(files::kTownRules);
+    values.blockWords = ReadCfgLines(files::kBlockWords);
+    values.repeatNotations = ReadCfgLines(files::kRepeatNotations);
+    return values;
+}
+
+void SaveSettings(const OptionValues& values,
+                  const std::function<void(const SjisString& layout)>& showLayout) {
+    std::string ini = IniPath();
+    EraseProfileSection(ini, kCopySection);
+    WriteProfileText(ini, kCopySection, kHyphenKey, values.yHiphon ? "1" : "0");
+    for (size_t i = 0; i < values.copyItems.size(); ++i)
+        WriteProfileText(ini, kCopySection, "Copyitem" + std::to_string(i),
+                         text::TrimBlanks(values.copyItems[i]));
+    if (showLayout) showLayout(BuildCopyLayout(values.copyItems));
+    WriteCfgLines(files::kOmitList, NonBlankLines(values.omitPatterns));
+    WriteMacroFolder(values.macroFolder);
+    WriteCfgLines(files::kCityRules, values.cityRules);
+    WriteCfgLines(files::kTownRules, values.townRules);
+    WriteCfgLines(files::kBlockWords, values.blockWords);
+    WriteCfgLines(files::kRepeatNotations, values.repeatNotations);
+}
+
+}  // namespace zelmora::settings

@@ -1,0 +1,53 @@
+#pragma once
+// Loading and saving the user's settings: ZELMO.INI (copy options, macro folder) and the
+// five CFG lists, all in the program folder.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dictionary/session.h"
+
+namespace zelmora::settings {
+
+using SjisString = std::string;
+
+// What the main window keeps from the settings.
+struct MainSettings {
+    bool yHiphon = false;  // leave "-" out of postal codes copied with the layout
+};
+
+// Everything the options window edits, as it hands it back on OK. Lists hold the stored
+// lines (rules as before TAB after, notations as five TAB-separated fields).
+struct OptionValues {
+    bool yHiphon = false;
+    std::vector<SjisString> copyItems;        // chosen CopyItem names, in copy order
+    std::vector<SjisString> omitPatterns;     // lines of the omit box
+    std::string macroFolder;                  // a file-system path
+    std::vector<SjisString> cityRules;        // ZELMOXF0.CFG
+    std::vector<SjisString> townRules;        // ZELMOXF1.CFG
+    std::vector<SjisString> blockWords;       // ZELMOXF2.CFG
+    std::vector<SjisString> repeatNotations;  // ZEDOROR3.CFG
+};
+
+// Folder/Macro of ZELMO.INI, or ProgramFolder + "/Macro" when empty (or unreadable as
+// text); written back to the INI and created (one level) when missing. Failures of
+// both are ignored. Returns a file-system path.
+std::string ResolveMacroFolder();
+
+// Writes the default macro folder when none is set, reads Copy/YHiphon and reloads the
+// dictionary session (and with it the five lists). A failed write of the default is
+// ignored: it must not keep the lists from loading.
+MainSettings LoadSettings(dictionary::Session& session = dictionary::TheSession());
+
+// The values the options window starts from; missing files give defaults and empty lists.
+OptionValues ReadOptionValues();
+
+// Writes the values in a fixed order: the Copy section (erased first), the layout shown
+// through showLayout, ZELMOCP1.CFG (lines blank after trimming left out), Folder/Macro
+// and the four rule files. Throws SettingsError naming the file at the first failed
+// write; the files written before it keep their new content, nothing after it is done.
+void SaveSettings(const OptionValues& values,
+                  const std::function<void(const SjisString& layout)>& showLayout = {});
+
+}  // namespace zelmora::settings
