@@ -1,0 +1,40 @@
+#include "address/rewrite_rules.h"
+
+#include "text/henkanj.h"
+#include "text/sjis.h"
+
+namespace zelmora::address {
+
+namespace {
+
+SjisString ApplyRules(SjisString text, const std::vector<dictionary::RewriteRule>& rules) {
+    for (const auto& rule : rules) text = ReplaceAllChars(text, rule.before, rule.after);
+    return text;
+}
+
+}  // namespace
+
+SjisString ReplaceAllChars(std::string_view text, std::string_view before, std::string_view after) {
+    size_t at = text::FindAtCharStart(text, before);
+    if (at == std::string_view::npos) return SjisString(text);
+    SjisString out;
+    size_t done = 0;
+    while (at != std::string_view::npos) {
+        out.append(text.substr(done, at - done));
+        out.append(after);
+        done = at + before.size();
+        at = text::FindAtCharStart(text, before, done);
+    }
+    out.append(text.substr(done));
+    return out;
+}
+
+SjisString ApplyRewriteRules(std::string_view text, RewriteMode mode,
+                             const dictionary::Session& session) {
+    if (mode == RewriteMode::City) return ApplyRules(SjisString(text), session.cityRewriteRules);
+    SjisString result = ApplyRules(text::FullToHalf(text), session.townRewriteRules);
+    for (const auto& word : session.blockWords) result = ReplaceAllChars(result, word, "-");
+    return result;
+}
+
+}  // namespace zelmora::address
