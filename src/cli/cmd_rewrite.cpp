@@ -1,0 +1,51 @@
+// zelmora-cli rewrite --city TEXT | --town TEXT [--dir DIR] [--encoding utf-8|cp932]
+// Shows what the user's rewrite rules make of a city name, or of a town with its block
+// numbers, so that rules can be checked without a search.
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "address/rewrite_rules.h"
+#include "cli/args.h"
+#include "dictionary/session.h"
+#include "text/encoding.h"
+
+namespace zelmora::cli {
+
+namespace {
+
+// Rules come from the folder's CFG files; a folder that is not there is worth saying.
+void LoadRules(dictionary::Session& session) {
+    struct stat st {};
+    if (stat(session.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw UsageError("no folder " +
+                         text::Utf8ToSjis(session.folder, text::Unmappable::Substitute));
+    dictionary::LoadDictionarySession(session);
+}
+
+}  // namespace
+
+int RunRewrite(const std::vector<std::string>& argv) {
+    Args args(argv, {"city", "town", "dir", "encoding"}, {});
+    if (args.Has("city") == args.Has("town") || !args.Positional().empty())
+        throw UsageError(
+            "give --city TEXT or --town TEXT (rules from the program folder, or --dir DIR)");
+    bool city = args.Has("city");
+    TextCodec codec(args);
+    dictionary::Session session;
+    session.folder = DictionaryFolderOption(args);
+    LoadRules(session);
+    auto mode = city ? address::RewriteMode::City : address::RewriteMode::TownAndBlocks;
+    std::string out;
+    for (const auto& text : args.Values(city ? "city" : "town")) {
+        out += codec.Out(address::ApplyRewriteRules(codec.In(text), mode, session));
+        out += '\n';
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
+}  // namespace zelmora::cli
