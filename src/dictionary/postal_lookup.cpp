@@ -25,24 +25,44 @@ const MappedFile* OpenIndex(const Session& session, DictionaryKind kind, bool re
                       text::Utf8ToSjis(session.Path(IndexName(kind)), text::Unmappable::Substitute));
 }
 
+// Codes are compared as big-endian 64-bit numbers over the prefix's length: the byte order
+// of the index in one comparison instead of a call to memcmp per step.
+struct PrefixKey {
+    uint64_t value = 0;
+    uint64_t mask = 0;
+    explicit PrefixKey(std::string_view prefix) {
+        size_t n = prefix.size() < 8 ? prefix.size() : 8;
+        char bytes[8] = {};
+        std::memcpy(bytes, prefix.data(), n);
+        value = __builtin_bswap64(Load(bytes));
+        mask = n == 0 ? 0 : ~uint64_t(0) << (8 * (8 - n));
+    }
+    static uint64_t Load(const char* p) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    uint64_t Of(const char* code) const { return __builtin_bswap64(Load(code)) & mask; }
+};
+
 bool CodeHasPrefix(const char* entry, std::string_view prefix) {
     return prefix.size() <= 8 && std::memcmp(entry, prefix.data(), prefix.size()) == 0;
 }
 
 // Lowest position whose code cut to the prefix's length equals the prefix.
 int32_t SearchIndex(const MappedFile& index, std::string_view prefix) {
+    if (prefix.size() > 8) return 0;
     size_t n = index.EntryCount(PostalIndexEntry::kSize);
-    size_t length = prefix.size() < 8 ? prefix.size() : 8;
+    PrefixKey key(prefix);
     size_t lo = 1, hi = n + 1;  // first position whose code is not below the prefix
     while (lo < hi) {
         size_t mid = lo + (hi - lo) / 2;
-        if (std::memcmp(index.Entry(mid, PostalIndexEntry::kSize), prefix.data(), length) < 0)
+        if (key.Of(index.Entry(mid, PostalIndexEntry::kSize)) < key.value)
             lo = mid + 1;
         else
             hi = mid;
     }
-    if (lo > n || prefix.size() > 8 || !CodeHasPrefix(index.Entry(lo, PostalIndexEntry::kSize), prefix))
-        return 0;
+    if (lo > n || key.Of(index.Entry(lo, PostalIndexEntry::kSize)) != key.value) return 0;
     return static_cast<int32_t>(lo);
 }
 
@@ -57,20 +77,20 @@ void AppendTrimmed(SjisString& out, const char* field, size_t width) {
 bool ReadGeneral(const MappedFile& records, int32_t number, PostalEntry& entry) {
     const char* first = records.Entry(number, GeneralRecord::kSize);
     if (!first) return false;
-    GeneralRecord record = GeneralRecord::Decode(first);
     entry.kind = 1;
-    entry.code.assign(record.code, 8);
-    entry.prefecture.assign(record.prefecture, 8);
-    entry.city.assign(record.city, 22);
-    entry.cityReading.assign(record.cityReading, 40);
+    entry.code.assign(first + GeneralRecord::kCode, 8);
+    entry.prefecture.assign(first + GeneralRecord::kPrefecture, 8);
+    entry.city.assign(first + GeneralRecord::kCity, 22);
+    entry.cityReading.assign(first + GeneralRecord::kCityReading, 40);
     entry.town.clear(), entry.townReading.clear();
     entry.townBlock.clear(), entry.businessName.clear(), entry.businessReading.clear();
-    int32_t count = record.chunkCount < 1 ? 1 : record.chunkCount;
+    int32_t count = GetInt32(first + GeneralRecord::kChunkCount);
+    if (count < 1) count = 1;
     for (int32_t k = 0; k < count; ++k) {
         const char* bytes = records.Entry(number + k, GeneralRecord::kSize);
         if (!bytes) break;
-        AppendTrimmed(entry.town, bytes + 38, 20);
-        AppendTrimmed(entry.townReading, bytes + 98, 30);
+        AppendTrimmed(entry.town, bytes + GeneralRecord::kTownChunk, 20);
+        AppendTrimmed(entry.townReading, bytes + GeneralRecord::kReadingChunk, 30);
     }
     return true;
 }
@@ -78,14 +98,13 @@ bool ReadGeneral(const MappedFile& records, int32_t number, PostalEntry& entry) 
 bool ReadBusiness(const MappedFile& records, int32_t number, PostalEntry& entry) {
     const char* bytes = records.Entry(number, BusinessRecord::kSize);
     if (!bytes) return false;
-    BusinessRecord record = BusinessRecord::Decode(bytes);
     entry.kind = 2;
-    entry.code.assign(record.code, 8);
-    entry.prefecture.assign(record.prefecture, 8);
-    entry.city.assign(record.city, 22);
-    entry.townBlock.assign(record.townBlock, 100);
-    entry.businessName.assign(record.name, 150);
-    entry.businessReading.assign(record.nameReading, 120);
+    entry.code.assign(bytes + BusinessRecord::kCode, 8);
+    entry.prefecture.assign(bytes + BusinessRecord::kPrefecture, 8);
+    entry.city.assign(bytes + BusinessRecord::kCity, 22);
+    entry.townBlock.assign(bytes + BusinessRecord::kTownBlock, 100);
+    entry.businessName.assign(bytes + BusinessRecord::kName, 150);
+    entry.businessReading.assign(bytes + BusinessRecord::kNameReading, 120);
     entry.town.clear(), entry.cityReading.clear(), entry.townReading.clear();
     return true;
 }
@@ -128,7 +147,7 @@ int32_t PostalLookup(Session& session, std::string_view prefix, bool next, Posta
         if (candidate == 0) return 0;
     }
     session.scanCursor = candidate;
-    int32_t number = PostalIndexEntry::Decode(hit).recordNumber;
+    int32_t number = GetInt32(hit + PostalIndexEntry::kRecordNumber);
     bool general = session.scanKind == DictionaryKind::General;
     if (!general && !session.businessEnabled) {
         session.scanCursor = 0;
