@@ -60,7 +60,9 @@ std::vector<std::vector<SjisString>> LoadRepeatNotations(const std::string& path
         entry.push_back(GetField(line, tab, 2));
         entry.push_back(tab);
         for (size_t field = 3; field <= 5; ++field) {
-            for (auto item : SplitFields(GetField(line, tab, field), "#")) entry.emplace_back(item);
+            // The field must outlive the views that SplitFields returns into it.
+            SjisString items = GetField(line, tab, field);
+            for (auto item : SplitFields(items, "#")) entry.emplace_back(item);
             if (field < 5) entry.push_back(tab);
         }
         notations.push_back(std::move(entry));
