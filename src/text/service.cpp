@@ -80,9 +80,10 @@ void SetProgramFolder(const std::string& folder) {
     while (programFolder.size() > 1 && programFolder.back() == '/') programFolder.pop_back();
 }
 
-std::string MakeTempFileName() {
+std::string MakeTempFileName() { return MakeTempFileName(ProgramFolder()); }
+
+std::string MakeTempFileName(const std::string& folder) {
     thread_local std::mt19937_64 rng(std::random_device{}());
-    const std::string& folder = ProgramFolder();
     for (int attempt = 0; attempt < 100; ++attempt) {
         char name[32];
         snprintf(name, sizeof name, "__#%08llX.TMP",

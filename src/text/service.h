@@ -19,6 +19,8 @@ void SetProgramFolder(const std::string& folder);
 // Creates a new empty file "__#<unique>" in the program folder (O_EXCL) and returns
 // its full path; "" when it cannot be created.
 std::string MakeTempFileName();
+// The same in another folder (a session whose folder is not the program folder).
+std::string MakeTempFileName(const std::string& folder);
 
 // Digits, a sign at the first place, at most one point; "" is not numeric.
 bool IsNumeric(std::string_view text);
