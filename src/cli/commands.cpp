@@ -7,6 +7,7 @@ int RunBuild(const std::vector<std::string>& args);
 int RunCode(const std::vector<std::string>& args);
 int RunRewrite(const std::vector<std::string>& args);
 int RunNotation(const std::vector<std::string>& args);
+int RunMacro(const std::vector<std::string>& args);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -14,6 +15,7 @@ const std::vector<Command>& Commands() {
         {"code", "list the entries whose postal code begins with PREFIX", RunCode},
         {"rewrite", "show --city TEXT or --town TEXT after the user's rewrite rules", RunRewrite},
         {"notation", "show a town-area expression after the repeat notations", RunNotation},
+        {"macro", "run a macro program FILE once (--define SYM, --encoding utf-8)", RunMacro},
     };
     return commands;
 }
