@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace zelmora::macro {
@@ -37,6 +38,24 @@ bool ParseDecimal(std::string_view digits, uint64_t& v) {
         v = v * 10 + d;
     }
     return true;
+}
+
+// Roughly where the first significant digit stands (1 for units, 2 for tens, -1 for
+// hundredths), enough to tell an overflow from an underflow.
+long DecimalMagnitude(std::string_view s) {
+    size_t i = 0;
+    long digits = 0;
+    while (i < s.size() && s[i] == '0') ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (digits == 0 && i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] == '0') ++i, --digits;
+    }
+    size_t e = s.find_first_of("eE");
+    long exponent = e == std::string_view::npos
+                        ? 0
+                        : std::strtol(std::string(s.substr(e + 1)).c_str(), nullptr, 10);
+    return digits + exponent;
 }
 
 }  // namespace
@@ -90,7 +109,7 @@ bool TextToReal(std::string_view s, double& value) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec == std::errc::result_out_of_range) {
         // Underflow is zero; overflow is not a number.
-        if (std::fabs(v) > 1) return false;
+        if (DecimalMagnitude(s) > 0) return false;
         v = 0;
     } else if (ec != std::errc() || end != s.data() + s.size()) {
         return false;

@@ -211,11 +211,12 @@ Span Interpreter::ReadProgram(const Program& prog) {
 
 // VarGroup: Name { "," Name } ":" Type ";"
 void Interpreter::ReadVarGroup(Cursor& c) {
-    std::vector<std::string> names;
+    std::vector<std::pair<NameEntry*, std::string>> names;
     for (;;) {
         if (c.Kind() != tkIdent) throw MacroError(msg::SyntaxError(c.View()));
-        if (EntryOf(c).hasVar) throw MacroError(msg::DuplicateVariable(c.View()));
-        names.push_back(c.Text());
+        NameEntry& e = EntryOf(c);
+        if (e.hasVar) throw MacroError(msg::DuplicateVariable(c.View()));
+        names.emplace_back(&e, c.Text());
         c.Next();
         if (!c.Is(Op::Comma)) break;
         c.Next();
@@ -234,12 +235,13 @@ void Interpreter::ReadVarGroup(Cursor& c) {
     c.Next();
     if (!c.Is(Op::Semicolon)) throw MacroError(msg::SyntaxError(c.View()));
     c.Next();
-    for (const auto& n : names) {
-        if (Resolve(n).hasVar) continue;  // named twice in the group: one variable
-        VariableRecord v;
-        v.Name = n;
-        v.Type = type;
-        DeclareVariable(std::move(v));
+    for (auto& [e, name] : names) {
+        if (e->hasVar) continue;  // named twice in the group: one variable
+        e->var = VariableRecord();
+        e->var.Name = std::move(name);
+        e->var.Type = type;
+        e->hasVar = true;
+        programVars_.push_back(e);
     }
 }
 

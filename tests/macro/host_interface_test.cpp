@@ -264,3 +264,53 @@ TEST(HostInterface, ACallFromAnEventDoesNotStartASecondRun) {
 
 }  // namespace
 }  // namespace zelmora::macro
+
+namespace zelmora::macro {
+namespace {
+
+TEST(SourceCache, ANewSourceIsReadAgain) {
+    TPoorPascal pp;
+    pp.DeclareIntVar("N", false, 0);
+    ASSERT_EQ(RunSource(pp, "N := 1"), "");
+    ASSERT_EQ(RunSource(pp, "N := 2;"), "");
+    EXPECT_EQ(pp.GetIntVar("N"), 2);
+    pp.Source.push_back("N := N + 5");
+    ASSERT_NO_THROW(pp.Execute());
+    EXPECT_EQ(pp.GetIntVar("N"), 7);
+}
+
+TEST(SourceCache, NamesDeclaredLaterAreSeenByTheSameSource) {
+    // The scanned program remembers names, not what they stood for.
+    TPoorPascal pp;
+    pp.DeclareIntVar("N", false, 0);
+    pp.Source = test::SourceLines("N := Later + 1");
+    EXPECT_THROW(pp.Execute(), MacroError);
+    pp.DeclareIntVar("Later", false, 41);
+    pp.Execute();
+    EXPECT_EQ(pp.GetIntVar("N"), 42);
+    pp.DeclarePrototype = {"function Later2: Integer;"};
+    pp.IntFuncParam = [](const std::string&, int32_t, const ArgumentList&, int32_t&, int64_t& r) {
+        r = 9;
+    };
+    pp.Source = test::SourceLines("N := Later2");
+    pp.Execute();
+    EXPECT_EQ(pp.GetIntVar("N"), 9);
+    pp.DeclarePrototype.clear();
+    EXPECT_THROW(pp.Execute(), MacroError);
+}
+
+TEST(SourceCache, ACommentThatALiteralUncoversSwallowsTheRestOfItsStatement) {
+    // Line 2's quotes pair up with line 1's, leaving «//» outside any literal. Once joined
+    // into one statement text the comment runs to its end, so «N := 5» never runs.
+    TPoorPascal pp;
+    pp.DeclareStrVar("S", "", false);
+    pp.DeclareIntVar("N", false, 0);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(RunSource(pp, "S := 'a\n'//' ; N := 5"), "");
+        EXPECT_EQ(pp.GetStrVar("S"), "a\r\n");
+        EXPECT_EQ(pp.GetIntVar("N"), 0);
+    }
+}
+
+}  // namespace
+}  // namespace zelmora::macro
