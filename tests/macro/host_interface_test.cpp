@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "macro/poor_pascal.h"
@@ -216,11 +217,16 @@ TEST(HostInterface, RequestStopEndsARunThatDoesNotEnd) {
 TEST(HostInterface, RequestStopFromAnotherThreadEndsLoopsWithoutBlocks) {
     TPoorPascal pp;
     pp.DeclareIntVar("N", false, 0);
+    std::atomic<bool> done{false};
+    // Asks again and again: a request made before Execute starts is cleared by it.
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        pp.RequestStop();
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            pp.RequestStop();
+        }
     });
     std::string error = RunSource(pp, "REPEAT UNTIL False");
+    done = true;
     stopper.join();
     EXPECT_EQ(error, "マクロの実行を中止しました");
 }
