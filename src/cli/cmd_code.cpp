@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "cli/dictionary_option.h"
 #include "dictionary/postal_field.h"
 #include "dictionary/postal_lookup.h"
 #include "dictionary/result_row.h"
@@ -55,13 +56,7 @@ bool PrintRows(Session& session, const std::string& input, const TextCodec& code
 int RunCode(const std::vector<std::string>& argv) {
     Args args(argv, {"dir", "encoding"}, {});
     TextCodec codec(args);
-    Session session;
-    session.folder = DictionaryFolderOption(args);
-    LoadDictionarySession(session);
-    if (!session.generalPresent)
-        throw UsageError("no general dictionary (Address.DAT) in " + session.folder +
-                         ": build one first with zelmora-cli build KEN_ALL.CSV");
-    session.businessEnabled = session.businessPresent;
+    Session session = LoadCliSession(args);
     bool ok = true;
     if (args.Positional().empty()) {
         std::string line;

@@ -129,6 +129,7 @@ private:
 
 const MappedFile& DictionaryFiles::Open(const std::string& folder, const char* fileName, bool recheck) {
     if (folder != folder_) {
+        for (auto& e : entries_) Retire(std::move(e.file));
         entries_.clear();
         folder_ = folder;
     }
@@ -151,8 +152,18 @@ const MappedFile& DictionaryFiles::Open(const std::string& folder, const char* f
     uint64_t now = watch.Generation();
     if (entry->watched && entry->checkedAt == now) return *entry->file;
     entry->checkedAt = now;
-    if (!entry->file->StillCurrent()) entry->file = std::make_unique<MappedFile>(folder + "/" + fileName);
+    if (!entry->file->StillCurrent()) {
+        Retire(std::move(entry->file));
+        entry->file = std::make_unique<MappedFile>(folder + "/" + fileName);
+    }
     return *entry->file;
+}
+
+void DictionaryFiles::Retire(std::unique_ptr<const MappedFile> file) {
+    if (!file) return;
+    constexpr size_t kKeep = 16;
+    if (retired_.size() >= kKeep) retired_.erase(retired_.begin());
+    retired_.push_back(std::move(file));
 }
 
 std::shared_ptr<DictionaryFiles> NewDictionaryFiles() { return std::make_shared<DictionaryFiles>(); }

@@ -60,8 +60,13 @@ private:
         uint64_t checkedAt = 0;  // change count of the folder at the last check
         bool watched = false;
     };
+    void Retire(std::unique_ptr<const MappedFile> file);
+
     std::string folder_;
     std::vector<Entry> entries_;
+    // Mappings replaced by a newer file stay alive a while: a caller may still hold a
+    // reference from earlier in the same search.
+    std::vector<std::unique_ptr<const MappedFile>> retired_;
 };
 
 // Called by whoever replaces dictionary files in this process, so that the next lookup

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dictionary/entry_reader.h"
 #include "dictionary/mapped_file.h"
 #include "dictionary/records.h"
 #include "text/encoding.h"
@@ -66,49 +67,6 @@ int32_t SearchIndex(const MappedFile& index, std::string_view prefix) {
     return static_cast<int32_t>(lo);
 }
 
-void AppendTrimmed(SjisString& out, const char* field, size_t width) {
-    const char* end = field + strnlen(field, width);
-    while (end > field && end[-1] == ' ') --end;
-    const char* begin = field;
-    while (begin < end && *begin == ' ') ++begin;
-    out.append(begin, end);
-}
-
-bool ReadGeneral(const MappedFile& records, int32_t number, PostalEntry& entry) {
-    const char* first = records.Entry(number, GeneralRecord::kSize);
-    if (!first) return false;
-    entry.kind = 1;
-    entry.code.assign(first + GeneralRecord::kCode, 8);
-    entry.prefecture.assign(first + GeneralRecord::kPrefecture, 8);
-    entry.city.assign(first + GeneralRecord::kCity, 22);
-    entry.cityReading.assign(first + GeneralRecord::kCityReading, 40);
-    entry.town.clear(), entry.townReading.clear();
-    entry.townBlock.clear(), entry.businessName.clear(), entry.businessReading.clear();
-    int32_t count = GetInt32(first + GeneralRecord::kChunkCount);
-    if (count < 1) count = 1;
-    for (int32_t k = 0; k < count; ++k) {
-        const char* bytes = records.Entry(number + k, GeneralRecord::kSize);
-        if (!bytes) break;
-        AppendTrimmed(entry.town, bytes + GeneralRecord::kTownChunk, 20);
-        AppendTrimmed(entry.townReading, bytes + GeneralRecord::kReadingChunk, 30);
-    }
-    return true;
-}
-
-bool ReadBusiness(const MappedFile& records, int32_t number, PostalEntry& entry) {
-    const char* bytes = records.Entry(number, BusinessRecord::kSize);
-    if (!bytes) return false;
-    entry.kind = 2;
-    entry.code.assign(bytes + BusinessRecord::kCode, 8);
-    entry.prefecture.assign(bytes + BusinessRecord::kPrefecture, 8);
-    entry.city.assign(bytes + BusinessRecord::kCity, 22);
-    entry.townBlock.assign(bytes + BusinessRecord::kTownBlock, 100);
-    entry.businessName.assign(bytes + BusinessRecord::kName, 150);
-    entry.businessReading.assign(bytes + BusinessRecord::kNameReading, 120);
-    entry.town.clear(), entry.cityReading.clear(), entry.townReading.clear();
-    return true;
-}
-
 }  // namespace
 
 int32_t PostalIndexSearch(const Session& session, std::string_view prefix, DictionaryKind kind) {
@@ -156,7 +114,7 @@ int32_t PostalLookup(Session& session, std::string_view prefix, bool next, Posta
     const MappedFile& records =
         session.files->Open(session.folder, general ? files::kAddress : files::kAddressJ, recheck);
     bool read = !records.Missing() &&
-                (general ? ReadGeneral(records, number, entry) : ReadBusiness(records, number, entry));
+                (general ? ReadGeneralEntry(records, number, entry) > 0 : ReadBusinessEntry(records, number, entry));
     if (!read) {
         session.scanCursor = 0;
         return 0;

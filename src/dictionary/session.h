@@ -48,6 +48,7 @@ struct Session {
     // Shared by every first/next lookup; a "first" call abandons the previous walk.
     int32_t scanCursor = 0;
     DictionaryKind scanKind = DictionaryKind::General;
+    char scanFirstDigit = 0;  // first digit of the last city entry listed, 0 = none yet
 
     // Mappings of the dictionary files, kept between lookups (see DictionaryFiles).
     std::shared_ptr<DictionaryFiles> files = NewDictionaryFiles();

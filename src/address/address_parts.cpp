@@ -1,0 +1,226 @@
+#include "address/address_parts.h"
+
+#include <cstring>
+
+#include "address/dictionary_access.h"
+#include "address/rewrite_rules.h"
+#include "dictionary/records.h"
+#include "dictionary/result_file.h"
+#include "text/encoding.h"
+#include "text/sjis.h"
+
+namespace zelmora::address {
+
+using namespace dictionary;
+using text::J;
+
+namespace {
+
+std::string TableName(const Session& session, int i) {
+    return FieldText(session.prefectures[i].name, 8);
+}
+
+// Byte position (0-based) of the first occurrence of pattern at a character start.
+size_t FindAtCharacter(std::string_view text, std::string_view pattern) {
+    size_t number = text::CharPos(pattern, text);
+    if (number == 0) return std::string_view::npos;
+    return text::CharCopy(text, 1, static_cast<long>(number) - 1).size();
+}
+
+}  // namespace
+
+LeadingPrefectureResult LeadingPrefecture(const Session& session, std::string_view address) {
+    for (int i = 0; i < kMaxPrefectures && session.prefectures[i].name[0] != '\0'; ++i) {
+        std::string name = TableName(session, i);
+        if (!name.empty() && address.substr(0, name.size()) == name) return {true, name};
+    }
+    return {};
+}
+
+CityPosition CityInAddress(const Session& session, std::string_view address, std::string_view city,
+                           std::string_view prefecture) {
+    std::string a = text::TrimBlanks(ApplyRewriteRules(address, RewriteMode::City, session));
+    std::string c = text::TrimBlanks(ApplyRewriteRules(city, RewriteMode::City, session));
+    if (c.empty()) return {};
+    size_t at = FindAtCharacter(a, c);
+    if (at == std::string::npos) return {};
+    // A Tokyo ward stands at the start or right after 東京都: 中央区 is not 札幌市中央区.
+    const std::string& ku = J("区");
+    const std::string& tokyo = J("東京都");
+    bool ward = c.size() >= ku.size() && c.compare(c.size() - ku.size(), ku.size(), ku) == 0;
+    if (ward && text::TrimBlanks(prefecture) == tokyo && at != 0 && a.substr(0, at) != tokyo) return {};
+    return {at + 1, c, text::TrimBlanks(prefecture)};
+}
+
+CityPosition LeadingCity(const Session& session, std::string_view address, std::string_view prefecture) {
+    int32_t start = 0;
+    if (!prefecture.empty()) {
+        for (int i = 0; i < kMaxPrefectures && session.prefectures[i].name[0] != '\0'; ++i) {
+            if (TableName(session, i).find(prefecture) != std::string::npos) {
+                start = session.prefectures[i].generalStart;
+                break;
+            }
+        }
+    }
+    const MappedFile& index = GeneralFile(session, files::kIdxCity);
+    for (int32_t n = start == 0 ? 1 : start; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
+        auto entry = CityIndexEntry::Decode(e);
+        if (!prefecture.empty() && !FieldBeginsWith(entry.prefecture, 8, prefecture)) break;
+        CityPosition found = CityInAddress(session, address, FieldText(entry.city, 22), FieldText(entry.prefecture, 8));
+        if (found.position != 0) return found;
+    }
+    return {};
+}
+
+AddressHead SplitAddressHead(const Session& session, std::string_view address) {
+    std::string text;
+    for (size_t i = 0; i < address.size();) {
+        unsigned char c = address[i];
+        size_t len = (text::IsLeadByte(c) && i + 1 < address.size()) ? 2 : 1;
+        bool blank = c == ' ' || c == '\t' || (len == 2 && address.compare(i, 2, "\x81\x40") == 0);
+        if (!blank) text.append(address.substr(i, len));
+        i += len;
+    }
+    AddressHead head;
+    auto pref = LeadingPrefecture(session, text);
+    if (pref.found) {
+        head.prefecture = pref.prefecture;
+        text.erase(0, pref.prefecture.size());
+    }
+    CityPosition city = LeadingCity(session, text, head.prefecture);
+    head.remainder = text;
+    if (city.position == 0) return head;
+    head.prefecture = city.prefecture;
+    head.city = city.city;
+    // The remainder follows the first 市, 町, 村 or 区 from the city's last character on.
+    size_t i = text::CharCount(city.city);
+    size_t characters = text::CharCount(text);
+    for (size_t k = i < 1 ? 1 : i; k <= characters; ++k) {
+        std::string ch = text::CharCopy(text, static_cast<long>(k), 1);
+        if (ch == J("市") || ch == J("町") || ch == J("村") || ch == J("区")) {
+            head.remainder = text::CharCopy(text, static_cast<long>(k) + 1, static_cast<long>(characters));
+            break;
+        }
+    }
+    return head;
+}
+
+namespace {
+
+// The record of the first city index entry whose city begins with city, searched from the
+// prefecture's start when a prefecture is given; 0 = the start of the record file.
+int32_t NamesStart(const Session& session, bool general, std::string_view prefecture, std::string_view city) {
+    int32_t from = 1;
+    if (!prefecture.empty()) {
+        int i = FindPrefecture(session, prefecture);
+        int32_t start = i < 0 ? 0 : (general ? session.prefectures[i].generalStart : session.prefectures[i].businessStart);
+        if (start != 0) from = start;
+    }
+    const MappedFile& index = general ? GeneralFile(session, files::kIdxCity) : BusinessFile(session, files::kIdxCityJ);
+    for (int32_t n = from; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
+        auto entry = CityIndexEntry::Decode(e);
+        if (FieldBeginsWith(entry.city, 22, city)) return entry.recordNumber;
+    }
+    return 0;
+}
+
+enum class Step { Next, Hit, End };
+
+// The prefecture, city and town tests on one record, moving state from 0 towards 3.
+Step TestRecord(int& state, bool strict, const char* rec, std::string_view prefecture,
+                std::string_view city, std::string_view town, const char* townField, size_t townWidth) {
+    bool prefOk = FieldContains(prefecture, rec + GeneralRecord::kPrefecture, 8);
+    if (state == 0) {
+        if (prefOk)
+            state = 1;
+        else
+            return strict ? Step::End : Step::Next;
+    } else if (!prefOk) {
+        return Step::End;
+    }
+    bool cityOk = FieldContains(city, rec + GeneralRecord::kCity, 22);
+    if (state == 1) {
+        if (cityOk)
+            state = 2;
+        else
+            return strict ? Step::End : Step::Next;
+    } else if (!cityOk) {
+        return Step::End;
+    }
+    if (FieldContains(town, townField, townWidth)) {
+        state = 3;
+        return Step::Hit;
+    }
+    return strict ? Step::End : Step::Next;
+}
+
+std::string CodeOf(const char* rec) { return std::string(rec + GeneralRecord::kCode, 8); }
+
+SjisString LookupGeneral(Session& session, std::string_view prefecture, std::string_view city,
+                         std::string_view town, bool next) {
+    const MappedFile& records = GeneralFile(session, files::kAddress);
+    int32_t start = next ? session.scanCursor + 1 : NamesStart(session, true, prefecture, city);
+    int state = prefecture.empty() ? 1 : 0;
+    for (int32_t n = start == 0 ? 1 : start; const char* rec = records.Entry(n, GeneralRecord::kSize); ++n) {
+        session.scanCursor = n;
+        Step step = TestRecord(state, next, rec, prefecture, city, town, rec + GeneralRecord::kTownChunk, 20);
+        if (step == Step::Hit) return CodeOf(rec);
+        if (step == Step::End) break;
+    }
+    return {};
+}
+
+SjisString LookupBusiness(Session& session, std::string_view prefecture, std::string_view city,
+                          std::string_view town, std::string_view name, bool resume, bool strict) {
+    const MappedFile& records = BusinessFile(session, files::kAddressJ);
+    int32_t start = resume ? session.scanCursor + 1 : (city.empty() ? 1 : NamesStart(session, false, prefecture, city));
+    int state = prefecture.empty() ? 1 : 0;
+    for (int32_t n = start == 0 ? 1 : start; const char* rec = records.Entry(n, BusinessRecord::kSize); ++n) {
+        session.scanCursor = n;
+        if (state == 3) state = 2;  // the town test is taken afresh on every record
+        Step step = TestRecord(state, strict, rec, prefecture, city, town, rec + BusinessRecord::kTownBlock, 100);
+        if (step == Step::End) break;
+        if (step == Step::Hit && FieldContains(name, rec + BusinessRecord::kName, 150)) return CodeOf(rec);
+    }
+    return {};
+}
+
+}  // namespace
+
+SjisString LookupByNames(Session& session, std::string_view prefecture, std::string_view city,
+                         std::string_view town, std::string_view name, bool next) {
+    if (!next) session.scanCursor = 0;
+    bool resumeBusiness = next && session.scanKind == DictionaryKind::Business;
+    if (name.empty() && !resumeBusiness) {
+        if (city.empty() || town.empty()) return {};
+        session.scanKind = DictionaryKind::General;
+        SjisString code = LookupGeneral(session, prefecture, city, town, next);
+        if (!code.empty()) return code;
+        resumeBusiness = false;
+    }
+    session.scanKind = DictionaryKind::Business;
+    bool allowed = !prefecture.empty() ? (!city.empty() && !town.empty()) : (city.empty() == town.empty());
+    if (!session.businessEnabled || !allowed) {
+        session.scanCursor = 0;
+        return {};
+    }
+    if (!resumeBusiness) session.scanCursor = 0;
+    return LookupBusiness(session, prefecture, city, town, name, resumeBusiness, next);
+}
+
+SjisString CityRepresentativeCode(const Session& session, std::string_view prefecture, std::string_view city,
+                                  bool partial) {
+    if (city.empty()) return {};
+    const MappedFile& index = GeneralFile(session, files::kIdxCity);
+    for (int32_t n = 1; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
+        auto entry = CityIndexEntry::Decode(e);
+        bool match = partial ? (prefecture.empty() || FieldContains(prefecture, entry.prefecture, 8)) &&
+                                   FieldContains(city, entry.city, 22)
+                             : (prefecture.empty() || FieldBeginsWith(entry.prefecture, 8, prefecture)) &&
+                                   FieldBeginsWith(entry.city, 22, city);
+        if (match) return std::string(entry.catchAllCode, 8);
+    }
+    return {};
+}
+
+}  // namespace zelmora::address

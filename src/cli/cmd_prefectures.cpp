@@ -1,0 +1,63 @@
+// zelmora-cli prefectures | cities PREF | list PREF CITY: browsing the dictionary.
+
+#include <string>
+#include <vector>
+
+#include "address/name_search.h"
+#include "cli/dictionary_option.h"
+#include "dictionary/session.h"
+#include "text/encoding.h"
+#include "text/sjis.h"
+
+namespace zelmora::cli {
+
+using namespace address;
+
+int RunPrefectures(const std::vector<std::string>& argv) {
+    Args args(argv, {"dir", "encoding"}, {});
+    if (!args.Positional().empty()) throw UsageError("usage: zelmora-cli prefectures [--dir DIR]");
+    TextCodec codec(args);
+    auto session = LoadCliSession(args);
+    for (int i = 1; i <= dictionary::kMaxPrefectures; ++i) {
+        std::string name = dictionary::PrefectureName(session, i);
+        if (name.empty()) break;
+        PrintLine(codec.Out(text::TrimBlanks(name)));
+    }
+    return 0;
+}
+
+int RunCities(const std::vector<std::string>& argv) {
+    Args args(argv, {"dir", "encoding"}, {});
+    if (args.Positional().size() != 1) throw UsageError("usage: zelmora-cli cities PREFECTURE [--dir DIR]");
+    TextCodec codec(args);
+    auto session = LoadCliSession(args);
+    std::string prefecture = codec.In(args.Positional()[0]);
+    int count = 0;
+    for (auto item = CityList(session, prefecture, false); !item.city.empty(); item = CityList(session, prefecture, true)) {
+        PrintLine(codec.Out(item.city + "\t" + item.reading));
+        ++count;
+    }
+    return count > 0 ? 0 : 1;
+}
+
+// The city listing: every entry of the city, general first, as the list page shows it.
+int RunList(const std::vector<std::string>& argv) {
+    Args args(argv, {"dir", "encoding"}, {});
+    if (args.Positional().size() != 2) throw UsageError("usage: zelmora-cli list PREFECTURE CITY [--dir DIR]");
+    TextCodec codec(args);
+    auto session = LoadCliSession(args);
+    std::string prefecture = codec.In(args.Positional()[0]);
+    std::string city = codec.In(args.Positional()[1]);
+    const std::string& join = text::J("‥");
+    int count = 0;
+    for (auto e = CityEntries(session, prefecture, city, false); !e.town.empty();
+         e = CityEntries(session, prefecture, city, true)) {
+        std::string town = e.townReading.empty() ? e.town : e.town + join + e.townReading;
+        std::string name = e.businessReading.empty() ? e.businessName : e.businessName + join + e.businessReading;
+        PrintLine(codec.Out(e.code + "\t" + town + "\t" + name));
+        ++count;
+    }
+    return count > 0 ? 0 : 1;
+}
+
+}  // namespace zelmora::cli

@@ -1,0 +1,36 @@
+// zelmora-cli search [--pref P] [--city C] [--town T] [--name N] [--reading]
+//                    [--general|--business]: the name search, rows in the ResultRow layout.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "address/name_search.h"
+#include "cli/dictionary_option.h"
+#include "dictionary/result_file.h"
+
+namespace zelmora::cli {
+
+using namespace address;
+
+int RunSearch(const std::vector<std::string>& argv) {
+    Args args(argv, {"dir", "encoding", "pref", "city", "town", "name"}, {"reading", "general", "business"});
+    if (!args.Positional().empty() || (args.Has("general") && args.Has("business")))
+        throw UsageError("usage: zelmora-cli search [--pref P] [--city C] [--town T] [--name N] [--reading] "
+                         "[--general|--business] [--dir DIR]");
+    TextCodec codec(args);
+    std::string pref = codec.In(args.Value("pref")), city = codec.In(args.Value("city"));
+    std::string town = codec.In(args.Value("town")), name = codec.In(args.Value("name"));
+    if (pref.empty() && city.empty() && town.empty() && name.empty())
+        throw UsageError("say what to search for: --pref, --city, --town or --name");
+    auto session = LoadCliSession(args);
+    auto selection = args.Has("general") ? DictionarySelection::General
+                     : args.Has("business") ? DictionarySelection::Business
+                                            : DictionarySelection::Both;
+    auto result = NameSearch(session, pref, city, town, name,
+                             args.Has("reading") ? SearchMode::Reading : SearchMode::Kanji, selection);
+    for (const auto& row : dictionary::ReadResultFile(result.path)) PrintLine(codec.Out(row));
+    return result.count > 0 ? 0 : 1;
+}
+
+}  // namespace zelmora::cli

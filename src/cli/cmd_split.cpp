@@ -1,0 +1,31 @@
+// zelmora-cli split ADDRESS...: prefecture, city and remainder of written addresses.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "address/address_parts.h"
+#include "cli/dictionary_option.h"
+
+namespace zelmora::cli {
+
+int RunSplit(const std::vector<std::string>& argv) {
+    Args args(argv, {"dir", "encoding"}, {});
+    TextCodec codec(args);
+    auto session = LoadCliSession(args);
+    auto split = [&](const std::string& input) {
+        auto head = address::SplitAddressHead(session, codec.In(input));
+        PrintLine(codec.Out(head.prefecture + "\t" + head.city + "\t" + head.remainder));
+    };
+    if (args.Positional().empty()) {
+        for (std::string line; std::getline(std::cin, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            split(line);
+        }
+    } else {
+        for (const auto& a : args.Positional()) split(a);
+    }
+    return 0;
+}
+
+}  // namespace zelmora::cli

@@ -1,0 +1,164 @@
+// Prefecture, city and remainder of written addresses; codes from given names.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "address/address_parts.h"
+#include "address/name_search.h"
+#include "dictionary/result_file.h"
+#include "text/tstr.h"
+#include "dictionary/builder.h"
+#include "support/fixtures.h"
+
+namespace zelmora::address {
+namespace {
+
+using test::JigyosyoLine;
+using test::KenAllLine;
+using test::Sjis;
+
+class AddressPartsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string longTown = "大通西（１～１９丁目）旭町三丁目の一部";  // crosses a 20-byte chunk
+        test::BuildFixtureDictionaries(
+            dir,
+            {
+                KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合"),
+                KenAllLine("0600042", "北海道", "札幌市中央区", longTown),
+                KenAllLine("0640941", "北海道", "札幌市中央区", "旭ケ丘"),
+                KenAllLine("0640942", "北海道", "札幌市中央区", "旭ケ丘東"),
+                KenAllLine("0640943", "北海道", "札幌市中央区", "伏見"),
+                KenAllLine("1040061", "東京都", "中央区", "銀座"),
+                KenAllLine("2260025", "神奈川県", "横浜市緑区", "十日市場町"),
+            },
+            {
+                JigyosyoLine("1048111", "東京都", "中央区", "銀座", "１丁目", "銀座見本商事"),
+                JigyosyoLine("1048112", "東京都", "中央区", "銀座", "２丁目", "銀座見本銀行"),
+            });
+        dir.Write("ZELMOXF0.CFG", Sjis("ヶ\tケ\r\n"));
+        session.folder = dir.Path();
+        dictionary::LoadDictionarySession(session);
+    }
+
+    test::TempDir dir;
+    dictionary::Session session;
+};
+
+TEST_F(AddressPartsTest, SplitAddressHead) {
+    struct Case {
+        const char* address;
+        const char* prefecture;
+        const char* city;
+        const char* remainder;
+    } cases[] = {
+        {"神奈川県 横浜市緑区十日市場町", "神奈川県", "横浜市緑区", "十日市場町"},
+        {"中央区銀座１－２－３", "東京都", "中央区", "銀座１－２－３"},
+        {"東京都　中央区 銀座1-2", "東京都", "中央区", "銀座1-2"},
+        {"札幌市中央区北一条", "北海道", "札幌市中央区", "北一条"},
+        {"北海道札幌市中央区旭ケ丘５", "北海道", "札幌市中央区", "旭ケ丘５"},
+        {"大阪府大阪市北区", "", "", "大阪府大阪市北区"},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        auto head = SplitAddressHead(session, Sjis(c.address));
+        EXPECT_EQ(head.prefecture, Sjis(c.prefecture)) << c.address;
+        EXPECT_EQ(head.city, Sjis(c.city)) << c.address;
+        EXPECT_EQ(head.remainder, Sjis(c.remainder)) << c.address;
+    }
+}
+
+TEST_F(AddressPartsTest, TokyoWardStandsAtTheStartOrAfterTokyo) {
+    std::string ward = Sjis("中央区"), tokyo = Sjis("東京都");
+    EXPECT_EQ(CityInAddress(session, Sjis("中央区銀座"), ward, tokyo).position, 1u);
+    EXPECT_EQ(CityInAddress(session, Sjis("東京都中央区銀座"), ward, tokyo).position, 7u);
+    EXPECT_EQ(CityInAddress(session, Sjis("札幌市中央区北一条"), ward, tokyo).position, 0u);
+    EXPECT_EQ(CityInAddress(session, Sjis("札幌市中央区北一条"), Sjis("札幌市中央区"), Sjis("北海道")).position, 1u);
+}
+
+TEST_F(AddressPartsTest, CityRulesApplyToBothSides) {
+    auto found = LeadingCity(session, Sjis("札幌市中央区旭ヶ丘"), "");
+    EXPECT_EQ(found.position, 1u);
+    EXPECT_EQ(found.prefecture, Sjis("北海道"));
+}
+
+TEST_F(AddressPartsTest, LeadingPrefecture) {
+    EXPECT_EQ(LeadingPrefecture(session, Sjis("神奈川県横浜市")).prefecture, Sjis("神奈川県"));
+    EXPECT_FALSE(LeadingPrefecture(session, Sjis("横浜市")).found);
+}
+
+TEST_F(AddressPartsTest, LookupByNamesFirstAndNext) {
+    std::string pref = Sjis("北海道"), city = Sjis("札幌市中央区");
+    // 旭ケ丘 and 旭ケ丘東 follow each other: the next call finds the second.
+    EXPECT_EQ(LookupByNames(session, pref, city, Sjis("旭ケ丘"), "", false), "064-0941");
+    EXPECT_EQ(LookupByNames(session, pref, city, Sjis("旭ケ丘"), "", true), "064-0942");
+    EXPECT_EQ(LookupByNames(session, pref, city, Sjis("旭ケ丘"), "", true), "");
+    // A unique town: the next call gives nothing.
+    EXPECT_EQ(LookupByNames(session, "", city, Sjis("伏見"), "", false), "064-0943");
+    EXPECT_EQ(LookupByNames(session, "", city, Sjis("伏見"), "", true), "");
+    // A fragment across two chunks of a long town text is not found.
+    EXPECT_EQ(LookupByNames(session, pref, city, Sjis("目）旭"), "", false), "");
+    // Without city or town there is no general lookup.
+    EXPECT_EQ(LookupByNames(session, pref, "", Sjis("伏見"), "", false), "");
+}
+
+TEST_F(AddressPartsTest, LookupByNamesOfBusinesses) {
+    std::string city = Sjis("中央区"), town = Sjis("銀座");
+    EXPECT_EQ(LookupByNames(session, "", city, town, Sjis("見本銀行"), false), "104-8112");
+    EXPECT_EQ(LookupByNames(session, "", city, town, Sjis("銀座見本"), false), "104-8111");
+    EXPECT_EQ(LookupByNames(session, "", city, town, Sjis("銀座見本"), true), "104-8112");
+    EXPECT_EQ(LookupByNames(session, "", "", "", Sjis("見本銀行"), false), "104-8112");
+    session.businessEnabled = false;
+    EXPECT_EQ(LookupByNames(session, "", city, town, Sjis("見本銀行"), false), "");
+}
+
+TEST_F(AddressPartsTest, CityRepresentativeCode) {
+    EXPECT_EQ(CityRepresentativeCode(session, "", Sjis("札幌市中央区"), false), "060-0000");
+    EXPECT_EQ(CityRepresentativeCode(session, Sjis("東京都"), Sjis("中央区"), false), "        ");
+    EXPECT_EQ(CityRepresentativeCode(session, "", Sjis("市中央"), true), "060-0000");
+    EXPECT_EQ(CityRepresentativeCode(session, "", Sjis("市中央"), false), "");
+    EXPECT_EQ(CityRepresentativeCode(session, "", "", false), "");
+}
+
+// The published files: 2026-05 data in ../shared/data.
+class RealDataParts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string data = test::SharedDataFolder();
+        if (data.empty()) return;
+        dir = std::make_unique<test::TempDir>();
+        platform::SilentMsgBox progress;
+        dictionary::BuildGeneralDictionary(data + "/ken_all.zip", dir->Path(), progress);
+    }
+    static void TearDownTestSuite() { dir.reset(); }
+    void SetUp() override {
+        if (!dir) GTEST_SKIP() << "published data not found";
+        session.folder = dir->Path();
+        dictionary::LoadDictionarySession(session);
+    }
+    static std::unique_ptr<test::TempDir> dir;
+    dictionary::Session session;
+};
+std::unique_ptr<test::TempDir> RealDataParts::dir;
+
+TEST_F(RealDataParts, SplitsARealAddress) {
+    auto head = SplitAddressHead(session, Sjis("神奈川県 横浜市緑区十日市場町"));
+    EXPECT_EQ(head.prefecture, Sjis("神奈川県"));
+    EXPECT_EQ(head.city, Sjis("横浜市緑区"));
+    EXPECT_EQ(head.remainder, Sjis("十日市場町"));
+}
+
+TEST_F(RealDataParts, ReadingSearchForYokohamaFindsYokohamaEntries) {
+    auto result = NameSearch(session, "", Sjis("よこはま"), "", "", SearchMode::Reading, DictionarySelection::Both);
+    auto rows = dictionary::ReadResultFile(result.path);
+    int yokohamaCity = 0;
+    for (const auto& row : rows) {
+        EXPECT_NE(text::GetField(row, "\t", 7).find(Sjis("ﾖｺﾊﾏ")), std::string::npos) << row;
+        if (text::GetField(row, "\t", 4).rfind(Sjis("横浜市"), 0) == 0) ++yokohamaCity;
+    }
+    EXPECT_GT(yokohamaCity, 100);
+}
+
+}  // namespace
+}  // namespace zelmora::address
