@@ -1,0 +1,445 @@
+#include "address/whole_address_search.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "address/notation_words.h"
+#include "address/rewrite_rules.h"
+#include "dictionary/mapped_file.h"
+#include "dictionary/records.h"
+#include "text/encoding.h"
+#include "text/henkanj.h"
+#include "text/service.h"
+#include "text/sjis.h"
+
+namespace zelmora::address {
+
+using dictionary::BusinessRecord;
+using dictionary::CityIndexEntry;
+using dictionary::GeneralRecord;
+using dictionary::GetText;
+using text::J;
+
+namespace {
+
+// ---------------------------------------------------------------- rows
+
+SjisString RowNumber(char kind, int number) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%c%06d", kind, number);
+    return buffer;
+}
+
+SjisString Row(const std::vector<SjisString>& fields) {
+    SjisString row;
+    for (const auto& f : fields) {
+        if (!row.empty()) row += '\t';
+        row += f;
+    }
+    return row;
+}
+
+SjisString Trim(std::string_view s) {
+    return text::TrimBlanks(s);
+}
+
+SjisString ItemRow(const CityTowns& city, const TownItem& item, const SjisString& expression,
+                   int number) {
+    const TownPart& p = item.part;
+    if (city.kind == DictionaryKind::Business) {
+        SjisString name = Trim(item.businessName);
+        if (!Trim(item.businessReading).empty()) name += "(" + Trim(item.businessReading) + ")";
+        return Row({RowNumber('1', number), item.code, city.prefecture, city.city, Trim(p.base),
+                    name, "", "", Trim(p.readingBase + p.readingGroup)});
+    }
+    SjisString town = p.base, reading = p.readingBase;
+    if (!expression.empty()) town += J("（") + expression + J("）");
+    if (!p.readingGroup.empty()) reading += J("（") + p.readingGroup + J("）");
+    return Row({RowNumber('0', number), item.code, city.prefecture, city.city, Trim(town), "",
+                Trim(city.cityReading), Trim(reading)});
+}
+
+SjisString NotListedRow(const CityTowns& city, int number) {
+    return Row({RowNumber('0', number), city.catchAllCode, city.prefecture, city.city,
+                J("（掲載なし）"), "", Trim(city.cityReading), J("(ｹｲｻｲﾅｼ)")});
+}
+
+// ---------------------------------------------------------------- towns of a city
+
+struct Candidate {
+    size_t item;
+    int score;
+    int adjustment;
+    SjisString expression;  // as shown: the prepared form once the blocks were tested
+};
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+           (text.size() == suffix.size() ||
+            !text::IsTrailByte(text, text.size() - suffix.size() + 1));
+}
+
+// The state that the town tests of one city share.
+class CityMatch {
+  public:
+    CityMatch(const Session& session, const CityTowns& city)
+        : session_(session), city_(city), notation_(session) {}
+
+    void Run(std::string_view remainder, int& number, std::vector<SjisString>& rows);
+
+  private:
+    bool MatchTownBase(std::string_view t, const TownItem& item);
+    bool MatchTownPrefix(std::string_view t, std::string_view piece);
+    void DropAdjustedCandidates();
+    void DropBelow(int score);
+    void MatchBlocks(std::string_view t);
+    void Write(const Candidate& c, int& number, std::vector<SjisString>& rows) const {
+        rows.push_back(ItemRow(city_, city_.items[c.item], c.expression, ++number));
+    }
+
+    const Session& session_;
+    const CityTowns& city_;
+    NotationMatcher notation_;
+    std::vector<Candidate> candidates_;
+    int cut_ = 0;
+    int adjustment_ = 0;
+};
+
+bool CityMatch::MatchTownPrefix(std::string_view t, std::string_view piece) {
+    adjustment_ = 0;
+    if (StartsWith(t, piece)) return true;
+    if (city_.kind == DictionaryKind::Business) return false;
+    static const SjisString& cho = J("町");
+    if (EndsWith(piece, cho) && StartsWith(t, piece.substr(0, piece.size() - cho.size()))) {
+        adjustment_ = -2;  // the user left out the 町
+        return true;
+    }
+    return false;
+}
+
+bool CityMatch::MatchTownBase(std::string_view t, const TownItem& item) {
+    if (item.rewrittenBase.empty()) return true;
+    static const SjisString& wave = J("～");
+    bool matched = false;
+    for (const auto& piece : item.basePieces) {
+        if (text::FindAtCharStart(piece, wave) != std::string_view::npos) {
+            if (notation_.MatchRangePiece(0, t, piece)) cut_ = notation_.score, matched = true;
+        } else if (MatchTownPrefix(t, piece)) {
+            cut_ = static_cast<int>(piece.size()) + adjustment_;
+            matched = true;
+        }
+    }
+    return matched;
+}
+
+void CityMatch::DropAdjustedCandidates() {
+    if (candidates_.size() < 2) return;
+    bool plain = std::any_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) {
+        return c.adjustment == 0 && !IsSpecialWord(city_.items[c.item].part.base);
+    });
+    if (!plain) return;
+    std::erase_if(candidates_, [](const Candidate& c) { return c.adjustment != 0; });
+}
+
+void CityMatch::DropBelow(int score) {
+    std::erase_if(candidates_, [&](const Candidate& c) { return c.score < score; });
+}
+
+void CityMatch::MatchBlocks(std::string_view t) {
+    if (static_cast<size_t>(cut_) >= t.size()) return;
+    SjisString u = text::FullToHalf(t.substr(cut_));
+    notation_.score = 0;
+    std::vector<Candidate> kept;
+    for (auto& c : candidates_) {
+        const SjisString& x = city_.items[c.item].part.expression;
+        if (x.empty()) {
+            kept.push_back(std::move(c));
+            continue;
+        }
+        ExpressionResult r = notation_.MatchExpression(u, x);
+        c.expression = r.prepared;
+        if (r.outcome == ExpressionOutcome::Failed) continue;
+        if (r.outcome == ExpressionOutcome::SetScore) c.score = r.score;
+        if (r.outcome == ExpressionOutcome::Matched) c.score += r.score;
+        kept.push_back(std::move(c));
+    }
+    candidates_ = std::move(kept);
+    if (candidates_.size() > 1)
+        std::erase_if(candidates_, [](const Candidate& c) { return IsWeakWord(c.expression); });
+    static const SjisString& other = J("「その他」");
+    if (candidates_.size() > 1)
+        std::erase_if(candidates_, [](const Candidate& c) {
+            return text::FindAtCharStart(c.expression, other) != std::string_view::npos;
+        });
+}
+
+void CityMatch::Run(std::string_view r, int& number, std::vector<SjisString>& rows) {
+    const auto& items = city_.items;
+    if (items.empty()) return;
+    // A village that is one area answers for any address in it.
+    if (EndsWith(items[0].part.base, J("一円"))) {
+        Write({0, 0, 0, items[0].part.expression}, number, rows);
+        return;
+    }
+    // The block number follows the city name directly.
+    if (!r.empty()) {
+        size_t first = text::IsLeadByte(r[0]) && r.size() > 1 ? 2 : 1;
+        if (text::IsNumeric(text::FullToHalf(r.substr(0, first))) &&
+            !city_.banchiFollowsCode.empty()) {
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i].code == city_.banchiFollowsCode) {
+                    Write({i, 0, 0, items[i].part.expression}, number, rows);
+                    return;
+                }
+        }
+    }
+    SjisString t = ApplyRewriteRules(r, RewriteMode::TownAndBlocks, session_);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (MatchTownBase(t, items[i]))
+            candidates_.push_back({i, cut_, adjustment_, items[i].part.expression});
+    if (t.size() < static_cast<size_t>(cut_)) return;
+    if (city_.kind == DictionaryKind::Business) {
+        if (t.size() == static_cast<size_t>(cut_) && candidates_.size() == 1) {
+            Write(candidates_[0], number, rows);
+            return;
+        }
+        if (!t.empty() && t.back() == '-') t.pop_back();
+        for (const auto& c : candidates_) {
+            SjisString b = items[c.item].rewrittenBase;
+            if (!b.empty() && b.back() == '-') b.pop_back();
+            if (b == t) {
+                Write(c, number, rows);
+                return;
+            }
+        }
+        return;
+    }
+    if (!candidates_.empty()) {
+        DropAdjustedCandidates();
+        DropBelow(cut_);
+        MatchBlocks(t);
+        int top = cut_;
+        for (const auto& c : candidates_) top = std::max(top, c.score);
+        DropBelow(top);
+    }
+    for (const auto& c : candidates_) Write(c, number, rows);
+    if (candidates_.empty()) rows.push_back(NotListedRow(city_, ++number));
+}
+
+}  // namespace
+
+void PrepareTownItems(const Session& session, CityTowns& city) {
+    for (auto& item : city.items) {
+        item.rewrittenBase = ApplyRewriteRules(item.part.base, RewriteMode::TownAndBlocks, session);
+        item.basePieces = SplitOutsideBrackets(item.rewrittenBase, J("、"), true);
+    }
+}
+
+void MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
+                int& number, std::vector<SjisString>& rows) {
+    CityMatch(session, city).Run(remainder, number, rows);
+}
+
+// ---------------------------------------------------------------- dictionary walk
+
+namespace {
+
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    long long mtimeSec = 0, mtimeNsec = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+    struct stat st {};
+    FileStamp s;
+    if (stat(path.c_str(), &st) != 0) return s;
+    s.device = st.st_dev, s.inode = st.st_ino, s.size = st.st_size;
+    s.mtimeSec = st.st_mtim.tv_sec, s.mtimeNsec = st.st_mtim.tv_nsec;
+    return s;
+}
+
+bool SameRules(const std::vector<dictionary::RewriteRule>& a,
+               const std::vector<dictionary::RewriteRule>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.before == y.before && x.after == y.after;
+    });
+}
+
+// What one dictionary kind's files give, kept while the files on disk and the rules that
+// shaped it stay the same: each search still sees the dictionary as it is now.
+struct KindCache {
+    FileStamp index, records;
+    std::vector<dictionary::RewriteRule> cityRules, townRules;
+    std::vector<SjisString> blockWords;
+    std::vector<SjisString> rewrittenCities;  // per city index entry
+    std::unordered_map<std::string, std::vector<size_t>> queries;
+    std::unordered_map<size_t, std::unique_ptr<CityTowns>> cities;
+
+    bool Current(const FileStamp& i, const FileStamp& r, const Session& s) const {
+        return i == index && r == records && SameRules(s.cityRewriteRules, cityRules) &&
+               SameRules(s.townRewriteRules, townRules) && s.blockWords == blockWords;
+    }
+    void Reset(const FileStamp& i, const FileStamp& r, const Session& s) {
+        *this = KindCache{};
+        index = i, records = r;
+        cityRules = s.cityRewriteRules, townRules = s.townRewriteRules, blockWords = s.blockWords;
+    }
+};
+
+thread_local KindCache generalCache, businessCache;
+
+[[noreturn]] void MissingFile(const std::string& path) {
+    throw dictionary::LookupError(J("辞書ファイルが見つかりません: ") +
+                                  text::Utf8ToSjis(path, text::Unmappable::Substitute));
+}
+
+SjisString JoinedChunks(const dictionary::MappedFile& records, size_t n, int count, size_t offset,
+                        size_t width) {
+    SjisString joined;
+    for (int k = 0; k < count; ++k) {
+        const char* r = records.Entry(n + k, GeneralRecord::kSize);
+        if (!r) break;
+        joined += text::TrimBlanks(std::string_view(r + offset, strnlen(r + offset, width)));
+    }
+    return joined;
+}
+
+// The entries of the city that an index entry starts, cut into items.
+std::unique_ptr<CityTowns> CollectCityTowns(const Session& session, DictionaryKind kind,
+                                            const CityIndexEntry& entry,
+                                            const dictionary::MappedFile& records) {
+    auto city = std::make_unique<CityTowns>();
+    city->kind = kind;
+    city->prefecture = GetText(entry.prefecture, 8);
+    city->city = GetText(entry.city, 22);
+    city->catchAllCode = SjisString(entry.catchAllCode, 8);
+    city->banchiFollowsCode = Trim(GetText(entry.banchiFollowsCode, 8));
+    bool general = kind == DictionaryKind::General;
+    size_t size = general ? GeneralRecord::kSize : BusinessRecord::kSize;
+    for (size_t n = entry.recordNumber > 0 ? entry.recordNumber : 1;;) {
+        const char* r = records.Entry(n, size);
+        if (!r || std::memcmp(r + GeneralRecord::kCity, entry.city, 22) != 0) break;
+        SjisString code = Trim(GetText(r, 8));
+        if (general) {
+            int count =
+                std::max(1, static_cast<int>(dictionary::GetInt32(r + GeneralRecord::kChunkCount)));
+            SjisString town = JoinedChunks(records, n, count, GeneralRecord::kTownChunk, 20);
+            SjisString reading = JoinedChunks(records, n, count, GeneralRecord::kReadingChunk, 30);
+            city->cityReading = GetText(r + GeneralRecord::kCityReading, 40);
+            for (auto& part : SplitTownField(town, reading, kind))
+                city->items.push_back({std::move(part), code, "", "", "", {}});
+            n += count;
+        } else {
+            SjisString town = Trim(GetText(r + BusinessRecord::kTownBlock, 100));
+            for (auto& part : SplitTownField(town, town, kind))
+                city->items.push_back({std::move(part),
+                                       code,
+                                       GetText(r + BusinessRecord::kName, 150),
+                                       GetText(r + BusinessRecord::kNameReading, 120),
+                                       "",
+                                       {}});
+            n += 1;
+        }
+    }
+    PrepareTownItems(session, *city);
+    return city;
+}
+
+// The city index entries whose rewritten city contains city (and whose prefecture
+// contains prefecture, when given).
+const std::vector<size_t>& MatchingCities(KindCache& cache, const Session& session,
+                                          const dictionary::MappedFile& index,
+                                          std::string_view prefecture, const SjisString& city) {
+    size_t count = index.EntryCount(CityIndexEntry::kSize);
+    if (cache.rewrittenCities.size() != count) {
+        cache.rewrittenCities.clear();
+        for (size_t n = 1; n <= count; ++n)
+            cache.rewrittenCities.push_back(
+                ApplyRewriteRules(GetText(index.Entry(n, CityIndexEntry::kSize) + 8, 22),
+                                  RewriteMode::City, session));
+    }
+    std::string key = std::string(prefecture) + '\0' + city;
+    auto found = cache.queries.find(key);
+    if (found != cache.queries.end()) return found->second;
+    if (cache.queries.size() > 20000) cache.queries.clear();
+    std::vector<size_t> matches;
+    for (size_t n = 1; n <= count; ++n) {
+        const char* e = index.Entry(n, CityIndexEntry::kSize);
+        if (!prefecture.empty() && !dictionary::FieldContains(prefecture, e, 8)) continue;
+        const SjisString& rewritten = cache.rewrittenCities[n - 1];
+        if (dictionary::FieldContains(city, rewritten.c_str(),
+                                      std::min<size_t>(22, rewritten.size())))
+            matches.push_back(n);
+    }
+    return cache.queries.emplace(std::move(key), std::move(matches)).first->second;
+}
+
+void SearchKind(Session& session, DictionaryKind kind, std::string_view prefecture,
+                const SjisString& city, std::string_view remainder, int& number,
+                std::vector<SjisString>& rows) {
+    bool general = kind == DictionaryKind::General;
+    const char* indexName = general ? dictionary::files::kIdxCity : dictionary::files::kIdxCityJ;
+    const char* recordName = general ? dictionary::files::kAddress : dictionary::files::kAddressJ;
+    // Stamps taken before the files are opened: a file replaced in between is seen as
+    // changed at the next search at the latest.
+    FileStamp indexStamp = StampOf(session.Path(indexName));
+    FileStamp recordStamp = StampOf(session.Path(recordName));
+    const auto& index = session.files->Open(session.folder, indexName);
+    const auto& records = session.files->Open(session.folder, recordName);
+    if (index.Missing()) MissingFile(session.Path(indexName));
+    if (records.Missing()) MissingFile(session.Path(recordName));
+    KindCache& cache = general ? generalCache : businessCache;
+    if (!cache.Current(indexStamp, recordStamp, session))
+        cache.Reset(indexStamp, recordStamp, session);
+    if (city.empty()) return;  // an empty city matches no entry
+    for (size_t n : MatchingCities(cache, session, index, prefecture, city)) {
+        auto& towns = cache.cities[n];
+        if (!towns) {
+            CityIndexEntry entry = CityIndexEntry::Decode(index.Entry(n, CityIndexEntry::kSize));
+            towns = CollectCityTowns(session, kind, entry, records);
+        }
+        MatchTowns(session, *towns, remainder, number, rows);
+    }
+}
+
+}  // namespace
+
+std::vector<SjisString> WholeAddressRows(Session& session, std::string_view prefecture,
+                                         std::string_view city, std::string_view remainder,
+                                         DictionarySelection selection) {
+    std::vector<SjisString> rows;
+    SjisString rewrittenCity = ApplyRewriteRules(city, RewriteMode::City, session);
+    if (prefecture.empty() && rewrittenCity.empty()) return rows;
+    int number = 0;
+    if (selection != DictionarySelection::Business)
+        SearchKind(session, DictionaryKind::General, prefecture, rewrittenCity, remainder, number,
+                   rows);
+    if (selection != DictionarySelection::General)
+        SearchKind(session, DictionaryKind::Business, prefecture, rewrittenCity, remainder, number,
+                   rows);
+    return rows;
+}
+
+dictionary::SearchResult WholeAddressSearch(Session& session, std::string_view prefecture,
+                                            std::string_view city, std::string_view remainder,
+                                            DictionarySelection selection) {
+    dictionary::ResultFileWriter writer(session.folder);
+    for (auto& row : WholeAddressRows(session, prefecture, city, remainder, selection))
+        writer.Add(std::move(row));
+    return writer.Finish();
+}
+
+}  // namespace zelmora::address

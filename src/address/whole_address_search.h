@@ -1,0 +1,54 @@
+#pragma once
+// Finding the postal code of an address written in one piece: the cities that match the
+// written city, their town entries cut with the notation rules, and one ResultRow line per
+// entry whose town name begins the rest of the address and whose block expression covers
+// the numbers that follow. A general city without such an entry gives its not-listed row.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "address/name_search.h"
+#include "address/town_notation.h"
+#include "dictionary/result_file.h"
+#include "dictionary/session.h"
+
+namespace zelmora::address {
+
+// Writes the rows into a ResultFile in the session folder and returns their number.
+dictionary::SearchResult WholeAddressSearch(Session& session, std::string_view prefecture,
+                                            std::string_view city, std::string_view remainder,
+                                            DictionarySelection selection);
+// The same rows, handed over directly.
+std::vector<SjisString> WholeAddressRows(Session& session, std::string_view prefecture,
+                                         std::string_view city, std::string_view remainder,
+                                         DictionarySelection selection);
+
+// One candidate entry part of the city being examined (TownItem).
+struct TownItem {
+    TownPart part;
+    SjisString code;  // trimmed
+    SjisString businessName, businessReading;
+    // The base after the town-and-blocks rewrite, and cut into its pieces.
+    SjisString rewrittenBase;
+    std::vector<SjisString> basePieces;
+};
+
+// What the matcher knows of one city index entry.
+struct CityTowns {
+    DictionaryKind kind = DictionaryKind::General;
+    SjisString prefecture, city, cityReading;  // trimmed
+    SjisString catchAllCode;                   // 8 bytes as stored
+    SjisString banchiFollowsCode;              // trimmed
+    std::vector<TownItem> items;               // in entry order
+};
+
+// Fills rewrittenBase and basePieces of every item from the session's rules.
+void PrepareTownItems(const Session& session, CityTowns& city);
+
+// Appends the rows of one city for the written remainder; number is the running number of
+// the search's rows.
+void MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
+                int& number, std::vector<SjisString>& rows);
+
+}  // namespace zelmora::address
