@@ -14,7 +14,6 @@ int RunRewrite(const std::vector<std::string>& args);
 int RunNotation(const std::vector<std::string>& args);
 int RunMacro(const std::vector<std::string>& args);
 int RunAddress(const std::vector<std::string>& args);
-int RunAddress(const std::vector<std::string>& args);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -28,7 +27,6 @@ const std::vector<Command>& Commands() {
         {"rewrite", "show --city TEXT or --town TEXT after the user's rewrite rules", RunRewrite},
         {"notation", "show a town-area expression after the repeat notations", RunNotation},
         {"macro", "run a macro program FILE once (--define SYM, --encoding utf-8)", RunMacro},
-        {"address", "postal code of whole written ADDRESS (--code, --codes, --general, --business)", RunAddress},
         {"address", "postal code of whole written ADDRESS (--code, --codes, --general, --business)", RunAddress},
     };
     return commands;
