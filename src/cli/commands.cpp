@@ -14,6 +14,7 @@ int RunRewrite(const std::vector<std::string>& args);
 int RunNotation(const std::vector<std::string>& args);
 int RunMacro(const std::vector<std::string>& args);
 int RunAddress(const std::vector<std::string>& args);
+int RunConvert(const std::vector<std::string>& args);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -28,6 +29,7 @@ const std::vector<Command>& Commands() {
         {"notation", "show a town-area expression after the repeat notations", RunNotation},
         {"macro", "run a macro program FILE once (--define SYM, --encoding utf-8)", RunMacro},
         {"address", "postal code of whole written ADDRESS (--code, --codes, --general, --business)", RunAddress},
+        {"convert", "run a line macro (--macro NAME | --macro-file PATH) over IN into OUT", RunConvert},
     };
     return commands;
 }

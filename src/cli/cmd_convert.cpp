@@ -1,0 +1,203 @@
+// zelmora-cli convert --macro NAME|--macro-file PATH [--dir DIR] [--encoding cp932|utf-8]
+//                     [IN [OUT]]
+// Runs a line macro over every line of IN (or standard input) into OUT (or standard
+// output), the way the batch conversion does. NAME is a file of the macro folder ("!NAME");
+// ".LMC" may be left out. Text is CP932 unless --encoding utf-8 is given (for IN, OUT and
+// --macro-file; macro-folder files are always CP932). OUT is replaced only when the run is
+// over. Ctrl+C stops the run and keeps the lines converted so far.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "address/default_rules.h"
+#include "cli/args.h"
+#include "linemacro/default_macros.h"
+#include "linemacro/ty_macro.h"
+#include "macro/tokenizer.h"
+#include "platform/clipboard.h"
+#include "platform/progress.h"
+#include "settings/settings_error.h"
+#include "settings/settings_storage.h"
+#include "text/encoding.h"
+#include "text/line_file.h"
+#include "text/service.h"
+#include "text/sjis.h"
+
+namespace zelmora::cli {
+
+using linemacro::ConversionResult;
+using linemacro::FileEncoding;
+
+namespace {
+
+linemacro::TYMacro* running = nullptr;
+
+extern "C" void CancelOnInterrupt(int) {
+    if (running) running->Cancel();
+}
+
+std::string Utf8(const std::string& sjis) {
+    return text::SjisToUtf8(sjis, text::Unmappable::Substitute);
+}
+
+FileEncoding EncodingOption(const Args& args) {
+    std::string e = args.Value("encoding", "cp932");
+    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (e == "cp932" || e == "sjis" || e == "shift_jis") return FileEncoding::Cp932;
+    if (e == "utf-8" || e == "utf8") return FileEncoding::Utf8;
+    throw UsageError("--encoding takes cp932 or utf-8, not " + e);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return a == b;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The rule files the address search expects, installed beside a general dictionary.
+void InstallRules(const std::string& folder) {
+    if (!IsRegularFile(folder + "/Address.DAT")) return;
+    try {
+        address::InstallDefaultRuleFiles(folder);
+    } catch (const settings::SettingsError& e) {
+        std::fprintf(stderr, "zelmora-cli convert: default rule files not installed: %s\n",
+                     Utf8(e.what()).c_str());
+    }
+}
+
+std::vector<std::string> MacroFileLines(const std::string& path, FileEncoding encoding) {
+    std::string content;
+    if (!text::ReadWholeFile(path, content)) throw UsageError("cannot read macro file " + path);
+    std::vector<std::string> lines = macro::SplitLines(content);
+    if (encoding == FileEncoding::Cp932) return lines;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        try {
+            lines[i] = text::Utf8ToSjis(lines[i]);
+        } catch (const text::EncodingError&) {
+            throw UsageError(path + ":" + std::to_string(i + 1) +
+                             ": holds a character that CP932 cannot hold");
+        }
+    }
+    return lines;
+}
+
+// The macro of --macro or --macro-file; false when the macro-folder file is missing (the
+// runtime has said so).
+bool ChooseMacro(const Args& args, linemacro::TYMacro& runtime, FileEncoding encoding) {
+    if (args.Has("macro") == args.Has("macro-file"))
+        throw UsageError("give --macro NAME or --macro-file PATH");
+    if (args.Has("macro-file")) {
+        runtime.SetMacroText(MacroFileLines(args.Value("macro-file"), encoding));
+        return true;
+    }
+    std::string folder = settings::ResolveMacroFolder();
+    linemacro::InstallDefaultMacros(folder);
+    std::string name = args.Value("macro");
+    if (linemacro::FindMacroFile(folder, name).empty() && name.find('.') == std::string::npos)
+        name += ".LMC";
+    return runtime.SelectMacro("!" + name);
+}
+
+void ReportFailure(const ConversionResult& r, const linemacro::TYMacro& runtime,
+                   const std::string& input) {
+    std::string where = "line " + std::to_string(r.errorLine) + " of " + input;
+    if (r.writeFailed) where = "writing the output";
+    std::fprintf(stderr, "zelmora-cli convert: %s: %s\n", where.c_str(), Utf8(r.errorText).c_str());
+    const auto& macroText = runtime.MacroText();
+    if (r.macroLine > 0 && static_cast<size_t>(r.macroLine) <= macroText.size())
+        std::fprintf(stderr, "  macro line %d: %s\n", r.macroLine,
+                     Utf8(text::TrimBlanks(macroText[r.macroLine - 1])).c_str());
+}
+
+int ExitStatus(const ConversionResult& r) {
+    switch (r.outcome) {
+        case ConversionResult::Outcome::Completed:
+            return 0;
+        case ConversionResult::Outcome::Cancelled:
+            std::fprintf(stderr, "zelmora-cli convert: stopped after %lld lines; they are kept\n",
+                         static_cast<long long>(r.lines));
+            return 130;
+        default:
+            return 1;
+    }
+}
+
+// Runs the conversion with Ctrl+C turned into the cancel button.
+ConversionResult Run(linemacro::TYMacro& runtime, linemacro::LineSource& in, const std::string& out,
+                     FileEncoding encoding) {
+    running = &runtime;
+    struct sigaction action {
+    }, previous{};
+    action.sa_handler = CancelOnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a read from a terminal ends at Ctrl+C
+    sigaction(SIGINT, &action, &previous);
+    ConversionResult r;
+    if (out.empty() || out == "-") {
+        linemacro::FdLineSink sink(STDOUT_FILENO, "standard output", encoding);
+        r = runtime.Convert(in, sink);
+        try {
+            sink.Flush();
+        } catch (const linemacro::LineWriteError& e) {
+            r.outcome = ConversionResult::Outcome::Failed;
+            r.writeFailed = true;
+            r.errorText = e.what();
+        }
+    } else {
+        r = runtime.ConvertToFile(in, out);
+    }
+    sigaction(SIGINT, &previous, nullptr);
+    running = nullptr;
+    return r;
+}
+
+}  // namespace
+
+int RunConvert(const std::vector<std::string>& argv) {
+    Args args(argv, {"macro", "macro-file", "dir", "encoding"}, {});
+    const auto& files = args.Positional();
+    if (files.size() > 2) throw UsageError("give at most IN and OUT");
+    FileEncoding encoding = EncodingOption(args);
+    std::string input = files.empty() ? "-" : files[0];
+    std::string output = files.size() < 2 ? "-" : files[1];
+    if (input != "-" && !IsRegularFile(input)) throw UsageError(input + ": no such file");
+    if (input != "-" && output != "-" && SameFile(input, output))
+        throw UsageError("IN and OUT are the same file; write to another one");
+    if (args.Has("dir")) text::SetProgramFolder(DictionaryFolderOption(args));
+
+    InstallRules(text::ProgramFolder());
+    dictionary::Session session;
+    session.folder = text::ProgramFolder();
+    platform::InMemoryClipboard clipboard;
+    std::unique_ptr<platform::TMsgBox> progress = platform::MakeConsoleMsgBox();
+    linemacro::TYMacro runtime(session, clipboard, *progress);
+    runtime.fileEncoding = encoding;
+    if (!ChooseMacro(args, runtime, encoding)) return 1;
+
+    std::unique_ptr<linemacro::LineSource> in;
+    if (input == "-")
+        in = std::make_unique<linemacro::FdLineSource>(STDIN_FILENO, "standard input", encoding,
+                                                       false);
+    else
+        in = linemacro::FdLineSource::Open(input, encoding);
+    ConversionResult r = Run(runtime, *in, output, encoding);
+    if (r.outcome == ConversionResult::Outcome::Failed ||
+        r.outcome == ConversionResult::Outcome::NotStarted)
+        ReportFailure(r, runtime, input == "-" ? "standard input" : input);
+    return ExitStatus(r);
+}
+
+}  // namespace zelmora::cli
