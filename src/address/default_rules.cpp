@@ -27,7 +27,8 @@ const std::vector<DefaultRuleFile>& DefaultRuleFiles() {
         {files::kCityRules, Lines({"ヶ\tケ", "ヵ\tカ"})},
         {files::kTownRules, Lines({"が\tケ", "之\tノ"})},
         {files::kBlockWords, Lines({"丁目", "番地", "番", "号"})},
-        {files::kRepeatNotations, Lines({})},
+        {files::kRepeatNotations, Lines({"、\t、\t$#9\t9\t9", "、\t、\t$#9\t9\t9#丁目",
+                                         "、\t、\t$#9\t9\t9#番地", "・\t、\t9#の#$#9\t9\t9"})},
         {files::kOmitList, Lines({"以下に掲載がない場合"})},
     };
     return defaults;

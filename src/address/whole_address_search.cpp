@@ -75,7 +75,9 @@ struct Candidate {
     size_t item;
     int score;
     int adjustment;
-    SjisString expression;  // as shown: the prepared form once the blocks were tested
+    int consumed;                // bytes of the written town that the item's own base accounts for
+    SjisString expression;       // as shown: the prepared form once the blocks were tested
+    bool blocksMatched = false;  // no expression, or one that the written blocks matched
 };
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -89,13 +91,23 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
             !text::IsTrailByte(text, text.size() - suffix.size() + 1));
 }
 
+SjisString WithoutBrackets(std::string_view text) {
+    SjisString out;
+    for (size_t i = 0; i < text.size();
+         i += text::IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1)
+        if (text[i] != '(' && text[i] != ')')
+            out += text.substr(i, text::IsLeadByte(text[i]) ? 2 : 1);
+    return out;
+}
+
 // The state that the town tests of one city share.
 class CityMatch {
   public:
     CityMatch(const Session& session, const CityTowns& city)
         : session_(session), city_(city), notation_(session) {}
 
-    void Run(std::string_view remainder, int& number, std::vector<SjisString>& rows);
+    // True when the row written is the city's not-listed row.
+    bool Run(std::string_view remainder, int& number, std::vector<SjisString>& rows);
 
   private:
     bool MatchTownBase(std::string_view t, const TownItem& item);
@@ -120,7 +132,8 @@ bool CityMatch::MatchTownPrefix(std::string_view t, std::string_view piece) {
     if (StartsWith(t, piece)) return true;
     if (city_.kind == DictionaryKind::Business) return false;
     static const SjisString& cho = J("町");
-    if (EndsWith(piece, cho) && StartsWith(t, piece.substr(0, piece.size() - cho.size()))) {
+    if (piece.size() > cho.size() && EndsWith(piece, cho) &&
+        StartsWith(t, piece.substr(0, piece.size() - cho.size()))) {
         adjustment_ = -2;  // the user left out the 町
         return true;
     }
@@ -128,7 +141,9 @@ bool CityMatch::MatchTownPrefix(std::string_view t, std::string_view piece) {
 }
 
 bool CityMatch::MatchTownBase(std::string_view t, const TownItem& item) {
-    if (item.rewrittenBase.empty()) return true;
+    // An entry without a town name (its field begins with a number) needs something
+    // written to compare its numbers with; for the city alone the not-listed row answers.
+    if (item.rewrittenBase.empty()) return !t.empty() || item.part.expression.empty();
     static const SjisString& wave = J("～");
     bool matched = false;
     for (const auto& piece : item.basePieces) {
@@ -156,26 +171,41 @@ void CityMatch::DropBelow(int score) {
 }
 
 void CityMatch::MatchBlocks(std::string_view t) {
-    if (static_cast<size_t>(cut_) >= t.size()) return;
-    SjisString u = text::FullToHalf(t.substr(cut_));
+    // Each candidate's expression is compared with what follows its own town name: with
+    // one offset for the whole city (the last base that matched), 東光１条 was compared
+    // as 光1条 whenever a shorter base such as 東 matched after it.
     notation_.score = 0;
+    bool tested = false;
     std::vector<Candidate> kept;
     for (auto& c : candidates_) {
         const SjisString& x = city_.items[c.item].part.expression;
-        if (x.empty()) {
+        if (x.empty() || static_cast<size_t>(c.consumed) >= t.size()) {
+            c.blocksMatched = x.empty();
             kept.push_back(std::move(c));
             continue;
         }
-        ExpressionResult r = notation_.MatchExpression(u, x);
+        tested = true;
+        ExpressionResult r = notation_.MatchExpression(text::FullToHalf(t.substr(c.consumed)), x);
         c.expression = r.prepared;
         if (r.outcome == ExpressionOutcome::Failed) continue;
         if (r.outcome == ExpressionOutcome::SetScore) c.score = r.score;
         if (r.outcome == ExpressionOutcome::Matched) c.score += r.score;
+        c.blocksMatched =
+            r.outcome == ExpressionOutcome::Matched || r.outcome == ExpressionOutcome::SetScore;
         kept.push_back(std::move(c));
     }
     candidates_ = std::move(kept);
-    if (candidates_.size() > 1)
-        std::erase_if(candidates_, [](const Candidate& c) { return IsWeakWord(c.expression); });
+    if (!tested) return;
+    // A weak entry (その他 …) gives way to an entry that the written blocks positively
+    // chose; an entry whose blocks were not written does not outrank it.
+    // The weak words are read in the dictionary's form too: a notation that turns "・" into
+    // "、" must not make 地階・階層不明 an ordinary entry.
+    auto weak = [&](const Candidate& c) {
+        return IsWeakWord(c.expression) || IsWeakWord(city_.items[c.item].part.expression);
+    };
+    bool chosen = std::any_of(candidates_.begin(), candidates_.end(),
+                              [&](const Candidate& c) { return c.blocksMatched && !weak(c); });
+    if (candidates_.size() > 1 && chosen) std::erase_if(candidates_, weak);
     static const SjisString& other = J("「その他」");
     if (candidates_.size() > 1)
         std::erase_if(candidates_, [](const Candidate& c) {
@@ -183,13 +213,13 @@ void CityMatch::MatchBlocks(std::string_view t) {
         });
 }
 
-void CityMatch::Run(std::string_view r, int& number, std::vector<SjisString>& rows) {
+bool CityMatch::Run(std::string_view r, int& number, std::vector<SjisString>& rows) {
     const auto& items = city_.items;
-    if (items.empty()) return;
+    if (items.empty()) return false;
     // A village that is one area answers for any address in it.
     if (EndsWith(items[0].part.base, J("一円"))) {
-        Write({0, 0, 0, items[0].part.expression}, number, rows);
-        return;
+        Write({0, 0, 0, 0, items[0].part.expression}, number, rows);
+        return false;
     }
     // The block number follows the city name directly.
     if (!r.empty()) {
@@ -198,31 +228,33 @@ void CityMatch::Run(std::string_view r, int& number, std::vector<SjisString>& ro
             !city_.banchiFollowsCode.empty()) {
             for (size_t i = 0; i < items.size(); ++i)
                 if (items[i].code == city_.banchiFollowsCode) {
-                    Write({i, 0, 0, items[i].part.expression}, number, rows);
-                    return;
+                    Write({i, 0, 0, 0, items[i].part.expression}, number, rows);
+                    return false;
                 }
         }
     }
     SjisString t = ApplyRewriteRules(r, RewriteMode::TownAndBlocks, session_);
+    // Business towns are compared without their brackets, as their entries are kept.
+    if (city_.kind == DictionaryKind::Business) t = WithoutBrackets(t);
     for (size_t i = 0; i < items.size(); ++i)
         if (MatchTownBase(t, items[i]))
-            candidates_.push_back({i, cut_, adjustment_, items[i].part.expression});
-    if (t.size() < static_cast<size_t>(cut_)) return;
+            candidates_.push_back({i, cut_, adjustment_, items[i].rewrittenBase.empty() ? 0 : cut_,
+                                   items[i].part.expression});
+    if (t.size() < static_cast<size_t>(cut_)) return false;
     if (city_.kind == DictionaryKind::Business) {
         if (t.size() == static_cast<size_t>(cut_) && candidates_.size() == 1) {
             Write(candidates_[0], number, rows);
-            return;
+            return false;
         }
+        // Every business at that very address answers: the address alone cannot tell
+        // them apart, and the first one's code would pass for the others'.
         if (!t.empty() && t.back() == '-') t.pop_back();
         for (const auto& c : candidates_) {
             SjisString b = items[c.item].rewrittenBase;
             if (!b.empty() && b.back() == '-') b.pop_back();
-            if (b == t) {
-                Write(c, number, rows);
-                return;
-            }
+            if (b == t) Write(c, number, rows);
         }
-        return;
+        return false;
     }
     if (!candidates_.empty()) {
         DropAdjustedCandidates();
@@ -233,7 +265,9 @@ void CityMatch::Run(std::string_view r, int& number, std::vector<SjisString>& ro
         DropBelow(top);
     }
     for (const auto& c : candidates_) Write(c, number, rows);
-    if (candidates_.empty()) rows.push_back(NotListedRow(city_, ++number));
+    if (!candidates_.empty()) return false;
+    rows.push_back(NotListedRow(city_, ++number));
+    return true;
 }
 
 }  // namespace
@@ -245,9 +279,9 @@ void PrepareTownItems(const Session& session, CityTowns& city) {
     }
 }
 
-void MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
+bool MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
                 int& number, std::vector<SjisString>& rows) {
-    CityMatch(session, city).Run(remainder, number, rows);
+    return CityMatch(session, city).Run(remainder, number, rows);
 }
 
 // ---------------------------------------------------------------- dictionary walk
@@ -405,13 +439,38 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
     if (!cache.Current(indexStamp, recordStamp, session))
         cache.Reset(indexStamp, recordStamp, session);
     if (city.empty()) return;  // an empty city matches no entry
+    // The written city is contained in several index entries: the runs of a city whose
+    // entries are interrupted by another city's, and other cities (秋田市 is contained in
+    // 北秋田市). A not-listed row is written only when none of them found an entry, and
+    // once for each city and catch-all code.
+    struct CityRun {
+        const CityTowns* towns;
+        std::vector<SjisString> rows;
+        bool notListed;
+    };
+    std::vector<CityRun> runs;
     for (size_t n : MatchingCities(cache, session, index, prefecture, city)) {
         auto& towns = cache.cities[n];
         if (!towns) {
             CityIndexEntry entry = CityIndexEntry::Decode(index.Entry(n, CityIndexEntry::kSize));
             towns = CollectCityTowns(session, kind, entry, records);
         }
-        MatchTowns(session, *towns, remainder, number, rows);
+        CityRun run{towns.get(), {}, false};
+        run.notListed = MatchTowns(session, *towns, remainder, number, run.rows);
+        runs.push_back(std::move(run));
+    }
+    bool answered =
+        std::any_of(runs.begin(), runs.end(), [](const CityRun& r) { return !r.notListed; });
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (runs[i].notListed) {
+            const CityTowns& c = *runs[i].towns;
+            bool repeated = std::any_of(runs.begin(), runs.begin() + i, [&](const CityRun& r) {
+                return r.notListed && r.towns->prefecture == c.prefecture &&
+                       r.towns->city == c.city && r.towns->catchAllCode == c.catchAllCode;
+            });
+            if (answered || repeated) continue;
+        }
+        for (auto& row : runs[i].rows) rows.push_back(std::move(row));
     }
 }
 

@@ -47,8 +47,8 @@ struct CityTowns {
 void PrepareTownItems(const Session& session, CityTowns& city);
 
 // Appends the rows of one city for the written remainder; number is the running number of
-// the search's rows.
-void MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
+// the search's rows. True when the row written is the city's not-listed row.
+bool MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
                 int& number, std::vector<SjisString>& rows);
 
 }  // namespace zelmora::address

@@ -1,0 +1,342 @@
+// Accuracy of the whole-address matcher over the published data: every entry written in
+// several ways, looked up, and counted.
+//   recall:    the entry's own code is among the rows
+//   precision: it is the only row
+// accuracy_address [DATA_FOLDER] [--misses N]   (DATA_FOLDER holds ken_all.zip, jigyosyo.zip)
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "address/address_parts.h"
+#include "address/default_rules.h"
+#include "address/town_notation.h"
+#include "address/whole_address_search.h"
+#include "dictionary/builder.h"
+#include "dictionary/mapped_file.h"
+#include "dictionary/records.h"
+#include "dictionary/session.h"
+#include "platform/progress.h"
+#include "text/encoding.h"
+#include "text/henkanj.h"
+#include "text/sjis.h"
+#include "text/tstr.h"
+
+namespace {
+
+using namespace zelmora;
+using dictionary::GeneralRecord;
+using text::J;
+
+struct Entry {
+    std::string code, prefecture, city, town;  // CP932, town joined
+};
+
+std::string U(const std::string& sjis) {
+    return text::SjisToUtf8(sjis);
+}
+
+std::vector<Entry> GeneralEntries(dictionary::Session& session) {
+    const auto& file = session.files->Open(session.folder, dictionary::files::kAddress);
+    std::vector<Entry> entries;
+    for (size_t n = 1; const char* r = file.Entry(n, GeneralRecord::kSize);) {
+        int count =
+            std::max(1, static_cast<int>(dictionary::GetInt32(r + GeneralRecord::kChunkCount)));
+        Entry e{dictionary::GetText(r, 8), dictionary::GetText(r + 8, 8),
+                dictionary::GetText(r + 16, 22), ""};
+        for (int k = 0; k < count; ++k)
+            if (const char* c = file.Entry(n + k, GeneralRecord::kSize))
+                e.town += text::TrimBlanks(std::string_view(c + GeneralRecord::kTownChunk, 20));
+        entries.push_back(std::move(e));
+        n += count;
+    }
+    return entries;
+}
+
+std::vector<Entry> BusinessEntries(dictionary::Session& session) {
+    const auto& file = session.files->Open(session.folder, dictionary::files::kAddressJ);
+    std::vector<Entry> entries;
+    for (size_t n = 1; const char* r = file.Entry(n, dictionary::BusinessRecord::kSize); ++n)
+        entries.push_back({dictionary::GetText(r, 8), dictionary::GetText(r + 8, 8),
+                           dictionary::GetText(r + 16, 22), dictionary::GetText(r + 38, 100)});
+    return entries;
+}
+
+bool IsFullDigitAt(const std::string& s, size_t i) {
+    return i + 1 < s.size() && static_cast<unsigned char>(s[i]) == 0x82 &&
+           static_cast<unsigned char>(s[i + 1]) >= 0x4F &&
+           static_cast<unsigned char>(s[i + 1]) <= 0x58;
+}
+
+size_t CharLen(const std::string& s, size_t i) {
+    return text::IsLeadByte(s[i]) && i + 1 < s.size() ? 2 : 1;
+}
+
+std::string HalfDigits(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); i += CharLen(s, i))
+        out += IsFullDigitAt(s, i)
+                   ? std::string(1, char('0' + (static_cast<unsigned char>(s[i + 1]) - 0x4F)))
+                   : s.substr(i, CharLen(s, i));
+    return out;
+}
+
+std::string FullDigits(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); i += CharLen(s, i)) {
+        if (s[i] >= '0' && s[i] <= '9' && CharLen(s, i) == 1)
+            out += "\x82", out += char(0x4F + (s[i] - '0'));
+        else if (s[i] == '-' && CharLen(s, i) == 1)
+            out += J("－");
+        else
+            out += s.substr(i, CharLen(s, i));
+    }
+    return out;
+}
+
+bool HasDigit(const std::string& s) {
+    for (size_t i = 0; i < s.size(); i += CharLen(s, i))
+        if (IsFullDigitAt(s, i) || (s[i] >= '0' && s[i] <= '9')) return true;
+    return false;
+}
+
+// Shape of a town text for grouping misses: digit runs become 9.
+std::string Pattern(const std::string& town) {
+    std::string half = HalfDigits(town), out;
+    for (size_t i = 0; i < half.size(); i += CharLen(half, i)) {
+        bool digit = half[i] >= '0' && half[i] <= '9';
+        if (digit && !out.empty() && out.back() == '9') continue;
+        out += digit ? std::string("9") : half.substr(i, CharLen(half, i));
+    }
+    return out;
+}
+
+struct Query {
+    std::string written;
+    const Entry* entry;
+    std::string shown;  // field 5 that identifies the entry ("" = any row with its code)
+};
+
+struct Outcome {
+    long total = 0, recalled = 0, precise = 0, shared = 0;
+    std::map<std::string, std::vector<std::string>> recallMisses, precisionMisses;
+};
+
+std::string Field(const std::string& row, int k) {
+    return text::GetField(row, "\t", k);
+}
+
+// The town field of a row without its bracketed expression.
+std::string TownName(const std::string& town) {
+    return town.substr(0, std::min(town.size(), text::FindAtCharStart(town, J("（"))));
+}
+
+void Run(dictionary::Session& session, const Query& q, bool mustNotFind, Outcome& o,
+         address::DictionarySelection selection) {
+    address::AddressHead head = address::SplitAddressHead(session, q.written);
+    auto rows =
+        address::WholeAddressRows(session, head.prefecture, head.city, head.remainder, selection);
+    bool found = false;
+    for (const auto& row : rows)
+        if (text::TrimBlanks(Field(row, 2)) == q.entry->code &&
+            (q.shown.empty() || Field(row, 5) == q.shown))
+            found = true;
+    ++o.total;
+    std::string example = U(q.written) + "  ->";
+    for (size_t i = 0; i < rows.size() && i < 4; ++i)
+        example += " " + U(Field(rows[i], 2)) + ":" + U(Field(rows[i], 5));
+    if (rows.size() > 4) example += " ... (" + std::to_string(rows.size()) + " rows)";
+    std::string key = U(Pattern(q.entry->town));
+    if (mustNotFind) {
+        if (!found)
+            ++o.recalled, ++o.precise;
+        else
+            o.recallMisses[key].push_back(example);
+        return;
+    }
+    if (found)
+        ++o.recalled;
+    else
+        o.recallMisses[key].push_back(example);
+    if (found && rows.size() == 1) {
+        ++o.precise;
+    } else if (found) {
+        // Shared: every row is an entry of the same written town name (the floors of one
+        // building, the parts of one town), or of a business at the very same address.
+        std::string name = TownName(Field(rows[0], 5));
+        bool shared = true;
+        for (const auto& row : rows)
+            shared =
+                shared && TownName(Field(row, 5)) == name && Field(row, 4) == Field(rows[0], 4);
+        if (shared)
+            ++o.shared;
+        else
+            o.precisionMisses[key].push_back(example);
+    }
+}
+
+void PrintMisses(const char* what, const std::map<std::string, std::vector<std::string>>& misses,
+                 int limit) {
+    std::vector<std::pair<size_t, std::string>> order;
+    for (const auto& [k, v] : misses) order.push_back({v.size(), k});
+    std::sort(order.rbegin(), order.rend());
+    for (int i = 0; i < limit && i < static_cast<int>(order.size()); ++i) {
+        const auto& list = misses.at(order[i].second);
+        std::printf("    %s %5zu  %s\n        e.g. %s\n", what, order[i].first,
+                    order[i].second.c_str(), list.front().c_str());
+    }
+}
+
+void Report(const char* name, const Outcome& o, int limit) {
+    auto pct = [&](long n) { return o.total ? 100.0 * n / o.total : 100.0; };
+    std::printf(
+        "%-28s %7ld  recall %7.3f%%  precision %7.3f%%  (ambiguous %ld, of which %ld share the "
+        "written town)\n",
+        name, o.total, pct(o.recalled), pct(o.precise), o.recalled - o.precise, o.shared);
+    PrintMisses("recall miss", o.recallMisses, limit);
+    PrintMisses("ambiguous  ", o.precisionMisses, limit);  // those not explained by a shared name
+}
+
+// One number from inside the first readable piece of the expression, and one just past
+// the largest number of the whole expression (only when every piece is readable).
+struct BlockWritings {
+    std::string inside, outside;
+};
+
+BlockWritings Blocks(const dictionary::Session& session, const std::string& expression) {
+    BlockWritings w;
+    long maxNumber = -1;
+    std::string lastSuffix;
+    bool allReadable = true;
+    for (const auto& piece : address::PrepareExpression(expression, session)) {
+        // n[suffix] or a～b[suffix], suffix without digits
+        size_t i = 0;
+        auto number = [&](long& v) {
+            size_t start = i;
+            v = 0;
+            while (i < piece.size() && piece[i] >= '0' && piece[i] <= '9')
+                v = v * 10 + (piece[i++] - '0');
+            return i > start && v < 100000;
+        };
+        long a = 0, b = 0;
+        bool ok = number(a);
+        b = a;
+        if (ok && piece.compare(i, J("～").size(), J("～")) == 0) {
+            i += J("～").size();
+            ok = number(b) && b >= a;
+        }
+        std::string suffix = ok ? piece.substr(i) : "";
+        if (ok && (HasDigit(suffix) || suffix.find('-') != std::string::npos ||
+                   text::FindAtCharStart(suffix, "\xA2") != std::string::npos ||
+                   text::FindAtCharStart(suffix, J("～")) != std::string::npos))
+            ok = false;
+        if (!ok) {
+            allReadable = false;
+            continue;
+        }
+        if (w.inside.empty()) w.inside = std::to_string((a + b) / 2) + suffix;
+        if (b > maxNumber) maxNumber = b, lastSuffix = suffix;
+    }
+    if (allReadable && maxNumber >= 0) w.outside = std::to_string(maxNumber + 1) + lastSuffix;
+    return w;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string data = ZELMORA_SHARED_DATA;
+    int limit = 12;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--misses") == 0 && i + 1 < argc)
+            limit = std::atoi(argv[++i]);
+        else
+            data = argv[i];
+    }
+    if (!std::filesystem::exists(data + "/ken_all.zip")) {
+        std::fprintf(stderr, "accuracy_address: no ken_all.zip in %s\n", data.c_str());
+        return 2;
+    }
+    std::string folder =
+        std::filesystem::temp_directory_path() / ("zelmora-accuracy-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    struct Cleanup {
+        std::string f;
+        ~Cleanup() { std::filesystem::remove_all(f); }
+    } cleanup{folder};
+    platform::SilentMsgBox progress;
+    dictionary::BuildGeneralDictionary(data + "/ken_all.zip", folder, progress);
+    bool business = std::filesystem::exists(data + "/jigyosyo.zip");
+    if (business) dictionary::BuildBusinessDictionary(data + "/jigyosyo.zip", folder, progress);
+    address::InstallDefaultRuleFiles(folder);
+    dictionary::Session session;
+    session.folder = folder;
+    dictionary::LoadDictionarySession(session);
+
+    const auto general = GeneralEntries(session);
+    const std::string catchAll = J("以下に掲載がない場合"), banchi = J("の次に番地がくる場合");
+    const std::string open = J("（"), blank = " ", wide = J("　");
+    Outcome town, inside, outside, half, full, blanks, businessOutcome;
+    auto gen = address::DictionarySelection::General;
+    for (const auto& e : general) {
+        std::string head =
+            e.town.substr(0, std::min(e.town.size(), text::FindAtCharStart(e.town, open)));
+        if (text::FindAtCharStart(e.town, catchAll) == 0) head.clear();
+        if (text::FindAtCharStart(e.town, banchi) != std::string::npos) head = J("１番地");
+        // A name that is itself a range (野々宿６０地割～野々宿６２地割) is written as its
+        // first member.
+        if (size_t wave = text::FindAtCharStart(head, J("～")); wave != std::string::npos)
+            head.resize(wave);
+        Query q{e.prefecture + e.city + head, &e, ""};
+        Run(session, q, false, town, gen);
+        Run(session, {e.prefecture + blank + e.city + wide + head, &e, ""}, false, blanks, gen);
+        std::vector<std::string> writings;
+        if (HasDigit(head)) writings.push_back(head);
+        size_t at = text::FindAtCharStart(e.town, open);
+        if (at != std::string::npos && text::FindAtCharStart(e.town, catchAll) != 0 &&
+            text::FindAtCharStart(e.town, banchi) == std::string::npos) {
+            auto parts = address::SplitTownField(e.town, "", dictionary::DictionaryKind::General);
+            for (const auto& part : parts) {
+                BlockWritings w = Blocks(session, part.expression);
+                std::string shown = part.base + open +
+                                    address::PreparedExpressionText(part.expression, session) +
+                                    J("）");
+                if (!w.inside.empty()) {
+                    Run(session, {e.prefecture + e.city + part.base + w.inside, &e, shown}, false,
+                        inside, gen);
+                    writings.push_back(part.base + w.inside);
+                }
+                if (!w.outside.empty())
+                    Run(session, {e.prefecture + e.city + part.base + w.outside, &e, shown}, true,
+                        outside, gen);
+            }
+        }
+        for (const auto& w : writings) {
+            Run(session, {e.prefecture + e.city + HalfDigits(w), &e, ""}, false, half, gen);
+            Run(session, {e.prefecture + e.city + FullDigits(HalfDigits(w)), &e, ""}, false, full,
+                gen);
+        }
+    }
+    if (business) {
+        for (const auto& e : BusinessEntries(session))
+            Run(session, {e.prefecture + e.city + e.town, &e, ""}, false, businessOutcome,
+                address::DictionarySelection::Business);
+    }
+    std::printf("Whole-address accuracy over %s (%zu general entries)\n\n", data.c_str(),
+                general.size());
+    Report("town name without notation", town, limit);
+    Report("block number inside", inside, limit);
+    Report("block number just outside", outside, limit);
+    Report("half-width digits", half, limit);
+    Report("full-width digits", full, limit);
+    Report("blanks between the parts", blanks, limit);
+    if (business) Report("business town and block", businessOutcome, limit);
+    return 0;
+}
