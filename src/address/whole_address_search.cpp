@@ -130,7 +130,14 @@ class CityMatch {
 bool CityMatch::MatchTownPrefix(std::string_view t, std::string_view piece) {
     adjustment_ = 0;
     if (StartsWith(t, piece)) return true;
-    if (city_.kind == DictionaryKind::Business) return false;
+    // A business address written without its last block word (２丁目１番 as 2-1) is
+    // still the whole address.
+    if (city_.kind == DictionaryKind::Business) {
+        if (piece.empty() || piece.back() != '-' || t != piece.substr(0, piece.size() - 1))
+            return false;
+        adjustment_ = -1;  // the name then accounts for the whole written text
+        return true;
+    }
     static const SjisString& cho = J("町");
     if (piece.size() > cho.size() && EndsWith(piece, cho) &&
         StartsWith(t, piece.substr(0, piece.size() - cho.size()))) {
@@ -464,10 +471,20 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
     for (size_t i = 0; i < runs.size(); ++i) {
         if (runs[i].notListed) {
             const CityTowns& c = *runs[i].towns;
-            bool repeated = std::any_of(runs.begin(), runs.begin() + i, [&](const CityRun& r) {
+            auto same = [&](const CityRun& r) {
                 return r.notListed && r.towns->prefecture == c.prefecture &&
-                       r.towns->city == c.city && r.towns->catchAllCode == c.catchAllCode;
-            });
+                       r.towns->city == c.city;
+            };
+            bool blank = text::TrimBlanks(c.catchAllCode).empty();
+            // Once per catch-all code; a run without one gives way to a run that has one.
+            bool repeated =
+                std::any_of(runs.begin(), runs.begin() + i,
+                            [&](const CityRun& r) {
+                                return same(r) && r.towns->catchAllCode == c.catchAllCode;
+                            }) ||
+                (blank && std::any_of(runs.begin(), runs.end(), [&](const CityRun& r) {
+                     return same(r) && !text::TrimBlanks(r.towns->catchAllCode).empty();
+                 }));
             if (answered || repeated) continue;
         }
         for (auto& row : runs[i].rows) rows.push_back(std::move(row));

@@ -1,0 +1,276 @@
+// The whole-address matcher over small dictionaries built from published-format lines.
+
+#include "address/whole_address_search.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "dictionary/session.h"
+#include "support/fixtures.h"
+#include "text/encoding.h"
+#include "text/tstr.h"
+
+namespace zelmora::address {
+namespace {
+
+using test::JigyosyoLine;
+using test::KenAllLine;
+using test::Sjis;
+using test::TempDir;
+using text::J;
+
+std::string U(const std::string& sjis) {
+    return text::SjisToUtf8(sjis);
+}
+
+class WholeAddressTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Rules({"丁目", "番地", "番", "号"}); }
+    // Block words and repeat notations as the rule files hold them (UTF-8 here).
+    void Rules(std::vector<std::string> blockWords, std::vector<std::string> notations = {}) {
+        std::string words, lines;
+        for (auto& w : blockWords) words += Sjis(w) + "\r\n";
+        for (auto& n : notations) lines += Sjis(n) + "\r\n";
+        dir.Write("ZELMOXF2.CFG", words);
+        dir.Write("ZEDOROR3.CFG", lines);
+    }
+    void Build(const std::vector<std::string>& general,
+               const std::vector<std::string>& business = {}) {
+        test::BuildFixtureDictionaries(dir, general, business);
+        Load();
+    }
+    void Load() {
+        session = Session();
+        session.folder = dir.Path();
+        dictionary::LoadDictionarySession(session);
+    }
+    // "code town" of each row, in UTF-8.
+    std::vector<std::string> Rows(const std::string& prefecture, const std::string& city,
+                                  const std::string& remainder,
+                                  DictionarySelection selection = DictionarySelection::General) {
+        std::vector<std::string> out;
+        for (auto& row :
+             WholeAddressRows(session, Sjis(prefecture), Sjis(city), Sjis(remainder), selection))
+            out.push_back(U(text::GetField(row, "\t", 2)) + " " + U(text::GetField(row, "\t", 5)));
+        return out;
+    }
+    std::vector<std::string> RawRows(const std::string& city, const std::string& remainder,
+                                     DictionarySelection selection = DictionarySelection::General) {
+        std::vector<std::string> out;
+        for (auto& row : WholeAddressRows(session, "", Sjis(city), Sjis(remainder), selection))
+            out.push_back(U(row));
+        return out;
+    }
+
+    TempDir dir;
+    Session session;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(WholeAddressTest, TownNameThenBlockExpression) {
+    Build({KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合"),
+           KenAllLine("0600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）"),
+           KenAllLine("0640820", "北海道", "札幌市中央区", "大通西（２０～２８丁目）"),
+           KenAllLine("0600001", "北海道", "札幌市中央区", "北一条西（１～１９丁目）")});
+    struct Case {
+        const char* remainder;
+        Strings rows;
+    } cases[] = {
+        {"大通西５丁目３", {"060-0042 大通西（１～１９丁目）"}},
+        {"大通西5-3", {"060-0042 大通西（１～１９丁目）"}},
+        {"大通西２２丁目", {"064-0820 大通西（２０～２８丁目）"}},
+        {"大通西", {"060-0042 大通西（１～１９丁目）", "064-0820 大通西（２０～２８丁目）"}},
+        {"大通西30丁目", {"060-0000 （掲載なし）"}},
+        {"南一条", {"060-0000 （掲載なし）"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows("北海道", "札幌市中央区", c.remainder), c.rows) << c.remainder;
+}
+
+TEST_F(WholeAddressTest, NotListedRowCarriesTheCatchAllCodeAsStored) {
+    Build({KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合", "ｵｶﾔｼ"),
+           KenAllLine("3940005", "長野県", "岡谷市", "本町", "ｵｶﾔｼ"),
+           KenAllLine("3950001", "長野県", "飯田市", "本町", "ｲｲﾀﾞｼ")});
+    EXPECT_EQ(RawRows("岡谷市", "中町"),
+              Strings{"0000001\t394-0000\t長野県\t岡谷市\t（掲載なし）\t\tｵｶﾔｼ\t(ｹｲｻｲﾅｼ)"});
+    EXPECT_EQ(RawRows("飯田市", "中町"),  // no catch-all entry: eight blanks
+              Strings{"0000001\t        \t長野県\t飯田市\t（掲載なし）\t\tｲｲﾀﾞｼ\t(ｹｲｻｲﾅｼ)"});
+    EXPECT_EQ(RawRows("岡谷市", "本町"),
+              Strings{"0000001\t394-0005\t長野県\t岡谷市\t本町\t\tｵｶﾔｼ\t"});
+}
+
+TEST_F(WholeAddressTest, OneAreaVillageAndNumberAfterTheCityName) {
+    Build({KenAllLine("1000301", "東京都", "利島村", "利島村一円"),
+           KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
+           KenAllLine("3940091", "長野県", "岡谷市", "岡谷市の次に番地がくる場合"),
+           KenAllLine("3940005", "長野県", "岡谷市", "本町")});
+    for (const char* remainder : {"", "123", "本町"})
+        EXPECT_EQ(Rows("東京都", "利島村", remainder), Strings{"100-0301 利島村一円"}) << remainder;
+    EXPECT_EQ(Rows("長野県", "岡谷市", "1234"), Strings{"394-0091 岡谷市の次に番地がくる場合"});
+    EXPECT_EQ(Rows("長野県", "岡谷市", "１２３４"), Strings{"394-0091 岡谷市の次に番地がくる場合"});
+    EXPECT_EQ(Rows("長野県", "岡谷市", "本町1"), Strings{"394-0005 本町"});
+    EXPECT_EQ(Rows("長野県", "岡谷市", ""), Strings{"394-0000 （掲載なし）"});
+}
+
+TEST_F(WholeAddressTest, LongestTownNameAndTheLeftOutCho) {
+    Build({KenAllLine("1000001", "東京都", "甲市", "本町"),
+           KenAllLine("1000002", "東京都", "甲市", "本町通"),
+           KenAllLine("1000003", "東京都", "乙市", "本町"),
+           KenAllLine("1000004", "東京都", "丙市", "本町"),
+           KenAllLine("1000005", "東京都", "丙市", "本"),
+           KenAllLine("1000006", "東京都", "丁市", "町")});
+    EXPECT_EQ(Rows("", "甲市", "本町通1-2"), Strings{"100-0002 本町通"});
+    EXPECT_EQ(Rows("", "甲市", "本町1-2"), Strings{"100-0001 本町"});
+    EXPECT_EQ(Rows("", "乙市", "本1-2"), Strings{"100-0003 本町"});     // 町 left out: −2
+    EXPECT_EQ(Rows("", "丙市", "本1-2"), Strings{"100-0005 本"});       // an exact name wins
+    EXPECT_EQ(Rows("", "丁市", ""), Strings{"         （掲載なし）"});  // 町 alone is not left out
+}
+
+TEST_F(WholeAddressTest, ChomeExpressionScoresOverEveryOtherCandidate) {
+    Build({KenAllLine("1000000", "東京都", "甲市", "以下に掲載がない場合"),
+           KenAllLine("1000001", "東京都", "甲市", "旭町（丁目）"),
+           KenAllLine("1000002", "東京都", "甲市", "旭町１丁目")});
+    EXPECT_EQ(Rows("", "甲市", "旭町1丁目5"), Strings{"100-0001 旭町（丁目）"});
+    EXPECT_EQ(Rows("", "甲市", "旭町東"), Strings{"100-0000 （掲載なし）"});  // score 0, dropped
+}
+
+// 東光１条 was compared as 光1条 when the shorter name 東 matched after it.
+TEST_F(WholeAddressTest, BlocksAreComparedAfterEachCandidatesOwnName) {
+    Build({KenAllLine("0700000", "北海道", "旭川市", "以下に掲載がない場合"),
+           KenAllLine("0788341", "北海道", "旭川市", "東光１条"),
+           KenAllLine("0788342", "北海道", "旭川市", "東光２条"),
+           KenAllLine("0708011", "北海道", "旭川市", "東１条"),
+           KenAllLine("0700031", "北海道", "旭川市", "１条通（１～１７丁目）"),
+           KenAllLine("0700032", "北海道", "旭川市", "２条通")});
+    EXPECT_EQ(Rows("北海道", "旭川市", "東光１条"), Strings{"078-8341 東光（１条）"});
+    EXPECT_EQ(Rows("北海道", "旭川市", "東1条"), Strings{"070-8011 東（１条）"});
+    EXPECT_EQ(Rows("北海道", "旭川市", "1条通5丁目"), Strings{"070-0031 １条通（１～１７丁目）"});
+    EXPECT_EQ(Rows("北海道", "旭川市", "2条通5丁目"), Strings{"070-0032 （２条通）"});
+    // A name-less entry needs written blocks: the city alone gives the not-listed row.
+    EXPECT_EQ(Rows("北海道", "旭川市", ""), Strings{"070-0000 （掲載なし）"});
+}
+
+TEST_F(WholeAddressTest, WeakEntriesGiveWayOnlyToChosenEntries) {
+    Build({KenAllLine("0395304", "青森県", "むつ市", "川内町蛎崎（半右エ門沢）"),
+           KenAllLine("0395303", "青森県", "むつ市", "川内町蛎崎（その他）"),
+           KenAllLine("0395300", "青森県", "むつ市", "川内町（その他）"),
+           KenAllLine("6650808", "兵庫県", "宝塚市", "切畑（長尾山「その他」）"),
+           KenAllLine("6660161", "兵庫県", "宝塚市", "切畑（長尾山１９－１４）")});
+    EXPECT_EQ(Rows("", "むつ市", "川内町蛎崎半右エ門沢"),
+              Strings{"039-5304 川内町蛎崎（半右エ門沢）"});
+    EXPECT_EQ(Rows("", "むつ市", "川内町蛎崎"),
+              (Strings{"039-5304 川内町蛎崎（半右エ門沢）", "039-5303 川内町蛎崎（その他）"}));
+    EXPECT_EQ(Rows("", "むつ市", "川内町野平"), Strings{"039-5300 川内町（その他）"});
+    EXPECT_EQ(Rows("", "宝塚市", "切畑長尾山19-14"), Strings{"666-0161 切畑（長尾山１９－１４）"});
+    EXPECT_EQ(Rows("", "宝塚市", "切畑長尾山5"), Strings{"665-0808 切畑（長尾山「その他」）"});
+}
+
+// Ａ町（１丁目「１１を除く」） must not answer for the block it excludes.
+TEST_F(WholeAddressTest, ExcludedBlockIsNotAnsweredByItsEntry) {
+    Build({KenAllLine("1000000", "東京都", "甲市", "以下に掲載がない場合"),
+           KenAllLine("1000001", "東京都", "甲市", "Ａ町（１丁目「１１を除く」）"),
+           KenAllLine("1000002", "東京都", "甲市", "Ａ町（１丁目「１１」）")});
+    EXPECT_EQ(Rows("", "甲市", "Ａ町1丁目11"), Strings{"100-0002 Ａ町（１丁目「１１」）"});
+    EXPECT_EQ(Rows("", "甲市", "Ａ町１－１１－３"), Strings{"100-0002 Ａ町（１丁目「１１」）"});
+    EXPECT_EQ(Rows("", "甲市", "Ａ町1丁目12"), Strings{"100-0001 Ａ町（１丁目「１１を除く」）"});
+}
+
+TEST_F(WholeAddressTest, ShownExpressionIsThePreparedOne) {
+    Rules({"丁目"}, {"、\t、\t$#9\t9\t9"});
+    Build({KenAllLine("9480000", "新潟県", "十日町市", "以下に掲載がない場合"),
+           KenAllLine("9480011", "新潟県", "十日町市", "新座（第３、４）")});
+    EXPECT_EQ(Rows("", "十日町市", "新座第4"), Strings{"948-0011 新座（第３、第４）"});
+    EXPECT_EQ(Rows("", "十日町市", "新座"),
+              Strings{"948-0011 新座（第３、４）"});  // blocks not tested
+    EXPECT_EQ(Rows("", "十日町市", "新座第5"), Strings{"948-0000 （掲載なし）"});
+}
+
+TEST_F(WholeAddressTest, OneNotListedRowForACityAndTheCitiesThatContainIt) {
+    Build({KenAllLine("0100000", "秋田県", "秋田市", "以下に掲載がない場合"),
+           KenAllLine("0100816", "秋田県", "秋田市", "泉"),
+           KenAllLine("0183300", "秋田県", "北秋田市", "以下に掲載がない場合"),
+           KenAllLine("0183313", "秋田県", "北秋田市", "旭町"),
+           KenAllLine("0180001", "秋田県", "能代市", "大町"),
+           KenAllLine("0100921", "秋田県", "秋田市", "大町")});  // a second run of 秋田市
+    EXPECT_EQ(Rows("秋田県", "秋田市", "泉"), Strings{"010-0816 泉"});
+    EXPECT_EQ(Rows("秋田県", "秋田市", "大町"), Strings{"010-0921 大町"});
+    EXPECT_EQ(Rows("秋田県", "秋田市", "旭町"), Strings{"018-3313 旭町"});
+    EXPECT_EQ(Rows("秋田県", "秋田市", "中通"),
+              (Strings{"010-0000 （掲載なし）", "018-3300 （掲載なし）"}));
+}
+
+TEST_F(WholeAddressTest, EmptyCityGivesNoRowsAndRowsNameTheirPrefecture) {
+    Build({KenAllLine("0380000", "青森県", "外ヶ浜町", "以下に掲載がない場合"),
+           KenAllLine("0200000", "岩手県", "盛岡市", "以下に掲載がない場合")});
+    EXPECT_TRUE(Rows("", "", "本町").empty());
+    EXPECT_TRUE(Rows("青森県", "", "本町").empty());
+    auto rows = WholeAddressRows(session, "", Sjis("外ヶ浜町"), "", DictionarySelection::General);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(U(text::GetField(rows[0], "\t", 3)), "青森県");
+}
+
+TEST_F(WholeAddressTest, BusinessEntryOnlyForItsWholeAddress) {
+    Build(
+        {KenAllLine("1000000", "東京都", "千代田区", "以下に掲載がない場合"),
+         KenAllLine("1000013", "東京都", "千代田区", "霞が関")},
+        {JigyosyoLine("1008901", "東京都", "千代田区", "霞が関", "１丁目３－１", "甲省", "ｺｳｼｮｳ"),
+         JigyosyoLine("1008902", "東京都", "千代田区", "霞が関", "１丁目３－１", "乙庁"),
+         JigyosyoLine("1008903", "東京都", "千代田区", "霞が関", "２丁目１番", "丙局"),
+         JigyosyoLine("1008904", "東京都", "千代田区", "大手町", "１－１（私書箱１号）", "丁社")});
+    auto business = DictionarySelection::Business;
+    EXPECT_EQ(Rows("", "千代田区", "霞が関１丁目３－１", business),
+              (Strings{"100-8901 霞が関１丁目３－１", "100-8902 霞が関１丁目３－１"}));
+    EXPECT_EQ(Rows("", "千代田区", "霞が関1-3-1", business).size(), 2u);
+    EXPECT_EQ(Rows("", "千代田区", "霞が関2-1", business), Strings{"100-8903 霞が関２丁目１番"});
+    EXPECT_TRUE(Rows("", "千代田区", "霞が関1-3", business).empty());
+    EXPECT_TRUE(Rows("", "千代田区", "霞が関", business).empty());  // no not-listed row
+    EXPECT_EQ(Rows("", "千代田区", "大手町1-1(私書箱1号)", business),
+              Strings{"100-8904 大手町１－１私書箱１号"});
+    auto raw = RawRows("千代田区", "霞が関1-3-1", business);
+    EXPECT_EQ(raw[0],
+              "1000001\t100-8901\t東京都\t千代田区\t霞が関１丁目３－１\t甲省(ｺｳｼｮｳ)"
+              "\t\t\t霞が関１丁目３－１");
+    // Both dictionaries: general rows first, numbered on.
+    auto both = RawRows("千代田区", "霞が関1-3-1", DictionarySelection::Both);
+    ASSERT_EQ(both.size(), 3u);
+    EXPECT_EQ(both[0].substr(0, 17), "0000001\t100-0013\t");
+    EXPECT_EQ(both[2].substr(0, 8), "1000003\t");
+}
+
+TEST_F(WholeAddressTest, SearchWritesTheResultFile) {
+    Build({KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
+           KenAllLine("3940005", "長野県", "岡谷市", "本町")});
+    auto result = WholeAddressSearch(session, Sjis("長野県"), Sjis("岡谷市"), Sjis("本町"),
+                                     DictionarySelection::General);
+    EXPECT_EQ(result.count, 1);
+    std::ifstream in(result.path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(U(bytes), "0000001\t394-0005\t長野県\t岡谷市\t本町\t\t\t\r\n");
+    auto none = WholeAddressSearch(session, "", "", "", DictionarySelection::General);
+    EXPECT_EQ(none.count, 0);
+    EXPECT_TRUE(dictionary::ReadResultFile(none.path).empty());
+    dictionary::ReadResultFile(result.path);
+}
+
+TEST_F(WholeAddressTest, EachSearchSeesTheDictionaryAndRulesAsTheyAreNow) {
+    Build({KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
+           KenAllLine("3940005", "長野県", "岡谷市", "本町")});
+    EXPECT_EQ(Rows("", "岡谷市", "本町"), Strings{"394-0005 本町"});
+    test::BuildFixtureDictionaries(
+        dir, {KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
+              KenAllLine("3940006", "長野県", "岡谷市", "本町")});
+    EXPECT_EQ(Rows("", "岡谷市", "本町"), Strings{"394-0006 本町"});  // same session, rebuilt files
+    Build({KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
+           KenAllLine("3940007", "長野県", "岡谷市", "本町（１丁目）")});
+    EXPECT_EQ(Rows("", "岡谷市", "本町1丁目"), Strings{"394-0007 本町（１丁目）"});
+    Rules({});
+    Load();
+    EXPECT_EQ(Rows("", "岡谷市", "本町1丁目"), Strings{"394-0007 本町（１丁目）"});
+    EXPECT_EQ(Rows("", "岡谷市", "本町1-"),
+              Strings{"394-0000 （掲載なし）"});  // 丁目 no block word now
+}
+
+}  // namespace
+}  // namespace zelmora::address
