@@ -1,0 +1,110 @@
+// Whole written addresses looked up in dictionaries built from the published data in
+// ../shared/data, with the default rule files. Skipped when the data is not there.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "address/address_parts.h"
+#include "address/default_rules.h"
+#include "address/whole_address_search.h"
+#include "dictionary/builder.h"
+#include "dictionary/session.h"
+#include "platform/progress.h"
+#include "support/temp_dir.h"
+#include "text/encoding.h"
+#include "text/tstr.h"
+
+namespace zelmora::address {
+namespace {
+
+class RealDataWholeAddress : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        std::string data = test::SharedDataFolder();
+        if (data.empty() || !std::filesystem::exists(data + "/ken_all.zip")) return;
+        dir = new test::TempDir;
+        platform::SilentMsgBox progress;
+        dictionary::BuildGeneralDictionary(data + "/ken_all.zip", dir->Path(), progress);
+        dictionary::BuildBusinessDictionary(data + "/jigyosyo.zip", dir->Path(), progress);
+        InstallDefaultRuleFiles(dir->Path());
+    }
+    static void TearDownTestSuite() {
+        delete dir;
+        dir = nullptr;
+    }
+    void SetUp() override {
+        if (!dir) GTEST_SKIP() << "published data not found";
+        session.folder = dir->Path();
+        dictionary::LoadDictionarySession(session);
+    }
+    // Every distinct code of the rows, in row order, separated by blanks.
+    std::string Codes(const char* address, DictionarySelection selection) {
+        AddressHead head = SplitAddressHead(session, text::J(address));
+        std::string codes;
+        for (const auto& row :
+             WholeAddressRows(session, head.prefecture, head.city, head.remainder, selection)) {
+            std::string code = text::GetField(row, "\t", 2);
+            if (codes.find(code) == std::string::npos) codes += (codes.empty() ? "" : " ") + code;
+        }
+        return codes;
+    }
+
+    static test::TempDir* dir;
+    dictionary::Session session;
+};
+
+test::TempDir* RealDataWholeAddress::dir = nullptr;
+
+TEST_F(RealDataWholeAddress, EachNotationFormGivesTheCodeOfTheData) {
+    struct Case {
+        const char* address;
+        const char* codes;
+        const char* form;
+    } cases[] = {
+        {"北海道札幌市中央区大通西５丁目３", "060-0042", "range of 丁目"},
+        {"北海道札幌市中央区大通西5-3", "060-0042", "half-width, block words as hyphens"},
+        {"北海道　札幌市中央区 大通西２０丁目", "064-0820", "blanks between the parts"},
+        {"北海道札幌市中央区", "060-0000", "city alone: catch-all code"},
+        {"東京都利島村", "100-0301", "一円 village"},
+        {"東京都利島村１２３", "100-0301", "一円 village with a number"},
+        {"長野県岡谷市1234", "394-0091", "number right after the city"},
+        {"東京都千代田区丸の内１丁目", "100-0005", "plain town"},
+        {"中央区銀座1-2-3", "104-0061", "no prefecture"},
+        {"秋田県秋田市泉", "010-0816", "city contained in another (北秋田市)"},
+        {"神奈川県横浜市緑区十日市場", "226-0025", "町 left out"},
+        {"神奈川県横浜市西区みなとみらいランドマークタワー10階", "220-8110", "building floor"},
+        {"東京都豊島区東池袋サンシャイン６０　４５階", "170-6045",
+         "number in the name before a group"},
+        {"北海道旭川市東光１条", "078-8341", "shorter name 東 in the same city"},
+        {"北海道旭川市１０条通２０丁目", "078-8220", "name that begins with a number"},
+        {"岩手県和賀郡西和賀町野々宿61地割", "029-5522", "range whose end repeats the name"},
+        {"岩手県九戸郡洋野町種市第５地割宿戸", "028-7902", "name that is a range"},
+        {"新潟県十日町市新座第４", "948-0011", "list with a left-out prefix (repeat notation)"},
+        {"新潟県上越市大豆４の４", "942-0083", "list joined with ・ (repeat notation)"},
+        {"岩手県岩手郡葛巻町葛巻第41地割1", "028-5102", "range of 地割 with an exclusion"},
+        {"岩手県岩手郡葛巻町葛巻第40地割57番地125", "028-5402", "the excluded block: その他"},
+        {"兵庫県宝塚市切畑長尾山5", "665-0808", "sub-list その他"},
+        {"東京都港区六本木六本木ヒルズ森タワー５３階", "106-6153", "Tokyo ward, building"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Codes(c.address, DictionarySelection::General), c.codes)
+            << c.form << ": " << c.address;
+}
+
+TEST_F(RealDataWholeAddress, BusinessAddressesGiveTheirOwnCode) {
+    struct Case {
+        const char* address;
+        const char* codes;
+    } cases[] = {
+        {"東京都品川区西五反田４丁目３２－１", "141-8623"},
+        {"千葉県千葉市中央区青葉町９５５－２", "260-8682"},
+        {"山梨県南巨摩郡身延町下山２７９", "409-2598"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Codes(c.address, DictionarySelection::Business), c.codes) << c.address;
+}
+
+}  // namespace
+}  // namespace zelmora::address
