@@ -1,0 +1,85 @@
+// zelmora-cli convert, run as a user would run it, on the fixture dictionaries.
+
+#include <gtest/gtest.h>
+
+#include "linemacro_fixture.h"
+#include "support/run_command.h"
+
+namespace zelmora::linemacro {
+namespace {
+
+using test::Sjis;
+using zelmora::test::RunProgram;
+
+struct Folder {
+    test::TempDir dir;
+    Folder() { test::BuildSmallDictionaries(dir); }
+    std::vector<std::string> Args(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"convert", "--dir", dir.Path()});
+        return args;
+    }
+};
+
+TEST(ConvertCommand, StandardInputToStandardOutputInUtf8) {
+    Folder f;
+    f.dir.Write("m.pas", "BEGIN Line := GetZip2(Line, 1) + TAB + Line; END.\n");
+    auto r = RunProgram("zelmora-cli",
+                        f.Args({"--macro-file", f.dir.File("m.pas"), "--encoding", "utf-8"}),
+                        "神奈川県横浜市緑区長津田町\n東京都千代田区千代田\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "226-0026\t神奈川県横浜市緑区長津田町\r\n100-0001\t東京都千代田区千代田\r\n");
+}
+
+TEST(ConvertCommand, FileToFileInCp932WithAMacroOfTheMacroFolder) {
+    Folder f;
+    f.dir.Write("in.txt", Sjis("神奈川県横浜市緑区長津田町\r\n"));
+    f.dir.Write("out.txt", "old");
+    // the default macros arrive with the first run; ".LMC" may be left out
+    auto r = RunProgram(
+        "zelmora-cli", f.Args({"--macro", "adr2zip", f.dir.File("in.txt"), f.dir.File("out.txt")}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(f.dir.Read("out.txt"), Sjis("226-0026\t神奈川県横浜市緑区長津田町\t\r\n"));
+}
+
+TEST(ConvertCommand, AnErrorNamesTheInputLineAndTheMacroLine) {
+    Folder f;
+    f.dir.Write("m.pas", "VAR n : Integer;\nBEGIN\n  n := 1 div (3 - LINENO);\nEND.\n");
+    f.dir.Write("in.txt", "a\nb\nc\nd\n");
+    auto r = RunProgram("zelmora-cli", f.Args({"--macro-file", f.dir.File("m.pas"),
+                                               f.dir.File("in.txt"), f.dir.File("out.txt")}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("3行 でエラーが発生しました！"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("line 3 of " + f.dir.File("in.txt") + ": ゼロによる除算"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("macro line 3: n := 1 div (3 - LINENO);"), std::string::npos) << r.err;
+    EXPECT_EQ(f.dir.Read("out.txt"), "a\r\nb\r\n");  // the lines before are kept
+}
+
+TEST(ConvertCommand, RefusalsSayWhatIsWrong) {
+    Folder f;
+    f.dir.Write("in.txt", "a\n");
+    f.dir.Write("m.pas", "BEGIN END.");
+    std::string in = f.dir.File("in.txt");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {f.Args({in}), "give --macro NAME or --macro-file PATH"},
+        {f.Args({"--macro", "x", "--macro-file", "y", in}),
+         "give --macro NAME or --macro-file PATH"},
+        {f.Args({"--macro-file", f.dir.File("m.pas"), in, in}), "same file"},
+        {f.Args({"--macro-file", f.dir.File("m.pas"), f.dir.File("none.txt")}), "no such file"},
+        {f.Args({"--macro", "NOSUCH", in}), "該当のマクロファイルがありません。"},
+        {f.Args({"--macro-file", f.dir.File("m.pas"), "--encoding", "latin1", in}), "--encoding"},
+    };
+    for (const auto& c : cases) {
+        auto r = RunProgram("zelmora-cli", c.args);
+        EXPECT_NE(r.status, 0) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(f.dir.Read("in.txt"), "a\n");
+}
+
+}  // namespace
+}  // namespace zelmora::linemacro
