@@ -138,7 +138,9 @@ std::vector<SjisString> SplitOutsideBrackets(std::string_view text, std::string_
 }
 
 SjisString PreparedExpressionText(std::string_view expression, const Session& session) {
-    return ApplyRepeatNotations(ReplaceAll(expression, J("及び"), J("、")), session);
+    static const SjisString& oyobi = J("及び");
+    static const SjisString& comma = J("、");
+    return ApplyRepeatNotations(ReplaceAll(expression, oyobi, comma), session);
 }
 
 namespace {

@@ -224,7 +224,8 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<SjisString>& ro
     const auto& items = city_.items;
     if (items.empty()) return false;
     // A village that is one area answers for any address in it.
-    if (EndsWith(items[0].part.base, J("一円"))) {
+    static const SjisString& oneArea = J("一円");
+    if (EndsWith(items[0].part.base, oneArea)) {
         Write({0, 0, 0, 0, items[0].part.expression}, number, rows);
         return false;
     }

@@ -15,19 +15,15 @@ namespace {
 
 const char* const kUtf8Substitute = "\xEF\xBF\xBD";
 
-// One iconv descriptor per conversion, per call; iconv_t is not thread-safe.
+// One iconv descriptor per conversion direction and thread (iconv_t is not thread-safe,
+// and opening one per call costs more than most conversions), reset before each use.
 class Converter {
   public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw EncodingError(std::string("iconv cannot convert ") + from + " to " + to);
-    }
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    Converter(const char* to, const char* from) : cd_(Descriptor(to, from)) {}
 
     std::string Run(std::string_view in, Unmappable mode, const char* substitute,
                     size_t (*skip)(std::string_view rest)) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         std::string out;
         out.reserve(in.size() * 3 / 2 + 8);
         char* src = const_cast<char*>(in.data());
@@ -52,6 +48,20 @@ class Converter {
     }
 
   private:
+    static iconv_t Descriptor(const char* to, const char* from) {
+        struct Open {
+            iconv_t cd;
+            Open(const char* to, const char* from) : cd(iconv_open(to, from)) {}
+            ~Open() {
+                if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+            }
+        };
+        thread_local Open toSjis("CP932", "UTF-8"), toUtf8("UTF-8", "CP932");
+        iconv_t cd = std::string_view(to) == "CP932" ? toSjis.cd : toUtf8.cd;
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            throw EncodingError(std::string("iconv cannot convert ") + from + " to " + to);
+        return cd;
+    }
     iconv_t cd_;
 };
 

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Times `zelmora-cli address --code` on a list of written addresses made from the
+# published data: bench/address_cli_bench.sh [BUILD_DIR] [COUNT] [DATA_DIR]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${1:-$here/../build}"
+count="${2:-100000}"
+data="${3:-$here/../../shared/data}"
+cli="$build/bin/zelmora-cli"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+"$cli" build "$data/ken_all.zip" --dir "$work" >/dev/null
+"$cli" build "$data/jigyosyo.zip" --dir "$work" >/dev/null
+
+# Every general entry as prefecture + city + town name, then with a block number from
+# its notation or a made-up one, repeated until count lines.
+python3 - "$data/ken_all.zip" "$count" > "$work/addresses.txt" <<'PY'
+import csv, io, re, sys, zipfile
+path, count = sys.argv[1], int(sys.argv[2])
+with zipfile.ZipFile(path) as z:
+    name = [n for n in z.namelist() if n.upper().endswith(".CSV")][0]
+    rows = list(csv.reader(io.TextIOWrapper(z.open(name), encoding="cp932")))
+lines = []
+for i, r in enumerate(rows):
+    town = r[8].split("（")[0]
+    if town.startswith("以下に掲載がない場合") or "の次に" in town:
+        town = ""
+    first = re.search(r"[０-９]+", r[8][len(town):])
+    block = first.group(0) if first else str(i % 30 + 1)
+    lines.append(r[6] + r[7] + town)
+    lines.append(r[6] + r[7] + town + block + "－" + str(i % 20 + 1))
+out = (lines * (count // len(lines) + 1))[:count]
+sys.stdout.write("\n".join(out) + "\n")
+PY
+
+"$cli" address --dir "$work" --code < "$work/addresses.txt" >/dev/null  # installs the rule files
+start=$(date +%s.%N)
+"$cli" address --dir "$work" --code < "$work/addresses.txt" > "$work/codes.txt"
+end=$(date +%s.%N)
+python3 - "$start" "$end" "$count" "$work/codes.txt" <<'PY'
+import sys
+start, end, count = float(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3])
+codes = open(sys.argv[4], encoding="utf-8").read().split("\n")[:-1]
+one = sum(1 for c in codes if c and c != "*")
+print(f"zelmora-cli address --code: {count} addresses in {end - start:.2f} s = {count / (end - start):,.0f} per second "
+      f"(one code {one}, several {codes.count('*')}, none {codes.count('')})")
+PY

@@ -1,0 +1,138 @@
+// Whole-address searches per second on addresses made from the published data
+// (../shared/data): the split into prefecture, city and remainder, the matcher alone, both,
+// and the search that writes its ResultFile. The command-line figure: address_cli_bench.sh.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "address/address_parts.h"
+#include "address/default_rules.h"
+#include "address/town_notation.h"
+#include "address/whole_address_search.h"
+#include "dictionary/builder.h"
+#include "dictionary/mapped_file.h"
+#include "dictionary/records.h"
+#include "dictionary/result_file.h"
+#include "dictionary/session.h"
+#include "platform/progress.h"
+#include "text/encoding.h"
+#include "text/sjis.h"
+
+namespace {
+
+using namespace zelmora;
+using dictionary::GeneralRecord;
+
+struct Fixture {
+    std::string folder;
+    dictionary::Session session;
+    std::vector<std::string> addresses;       // written in one piece
+    std::vector<address::AddressHead> heads;  // the same, split
+    ~Fixture() { std::filesystem::remove_all(folder); }
+};
+
+// Every general entry written as prefecture + city + town name, and once more with a
+// block number after it.
+std::vector<std::string> WrittenAddresses(dictionary::Session& session) {
+    const auto& file = session.files->Open(session.folder, dictionary::files::kAddress);
+    std::vector<std::string> out;
+    const std::string open = text::J("（"), catchAll = text::J("以下に掲載がない場合");
+    for (size_t n = 1; const char* r = file.Entry(n, GeneralRecord::kSize);) {
+        int count =
+            std::max(1, static_cast<int>(dictionary::GetInt32(r + GeneralRecord::kChunkCount)));
+        std::string town;
+        for (int k = 0; k < count; ++k)
+            if (const char* c = file.Entry(n + k, GeneralRecord::kSize))
+                town += text::TrimBlanks(std::string_view(c + GeneralRecord::kTownChunk, 20));
+        town = town.substr(0, std::min(town.size(), text::FindAtCharStart(town, open)));
+        if (town.rfind(catchAll, 0) == 0) town.clear();
+        std::string head = dictionary::GetText(r + 8, 8) + dictionary::GetText(r + 16, 22) + town;
+        out.push_back(head);
+        out.push_back(head + std::to_string(n % 30 + 1) + "-" + std::to_string(n % 20 + 1));
+        n += count;
+    }
+    return out;
+}
+
+Fixture* TheFixture() {
+    static std::unique_ptr<Fixture> fixture = [] {
+        std::string data = ZELMORA_SHARED_DATA;
+        if (!std::filesystem::exists(data + "/ken_all.zip")) return std::unique_ptr<Fixture>();
+        auto f = std::make_unique<Fixture>();
+        f->folder = std::filesystem::temp_directory_path() /
+                    ("zelmora-bench-address-" + std::to_string(getpid()));
+        std::filesystem::create_directories(f->folder);
+        platform::SilentMsgBox progress;
+        dictionary::BuildGeneralDictionary(data + "/ken_all.zip", f->folder, progress);
+        dictionary::BuildBusinessDictionary(data + "/jigyosyo.zip", f->folder, progress);
+        address::InstallDefaultRuleFiles(f->folder);
+        f->session.folder = f->folder;
+        dictionary::LoadDictionarySession(f->session);
+        f->addresses = WrittenAddresses(f->session);
+        for (const auto& a : f->addresses)
+            f->heads.push_back(address::SplitAddressHead(f->session, a));
+        return f;
+    }();
+    return fixture.get();
+}
+
+template <typename Step>
+void Run(benchmark::State& state, Step step) {
+    Fixture* f = TheFixture();
+    if (!f) {
+        state.SkipWithError("published data not found");
+        return;
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        step(*f, i);
+        i = (i + 1) % f->addresses.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SplitAddressHead(benchmark::State& state) {
+    Run(state, [](Fixture& f, size_t i) {
+        benchmark::DoNotOptimize(address::SplitAddressHead(f.session, f.addresses[i]));
+    });
+}
+BENCHMARK(BM_SplitAddressHead);
+
+void BM_WholeAddressRows(benchmark::State& state) {
+    Run(state, [](Fixture& f, size_t i) {
+        const auto& h = f.heads[i];
+        benchmark::DoNotOptimize(address::WholeAddressRows(
+            f.session, h.prefecture, h.city, h.remainder, address::DictionarySelection::Both));
+    });
+}
+BENCHMARK(BM_WholeAddressRows);
+
+// What one address costs a caller: split, then match both dictionaries.
+void BM_SplitAndMatch(benchmark::State& state) {
+    Run(state, [](Fixture& f, size_t i) {
+        auto h = address::SplitAddressHead(f.session, f.addresses[i]);
+        benchmark::DoNotOptimize(address::WholeAddressRows(
+            f.session, h.prefecture, h.city, h.remainder, address::DictionarySelection::Both));
+    });
+}
+BENCHMARK(BM_SplitAndMatch);
+
+// The search as the window runs it: rows handed over in a ResultFile, read and deleted.
+void BM_WholeAddressSearchWithResultFile(benchmark::State& state) {
+    Run(state, [](Fixture& f, size_t i) {
+        const auto& h = f.heads[i];
+        auto result = address::WholeAddressSearch(f.session, h.prefecture, h.city, h.remainder,
+                                                  address::DictionarySelection::Both);
+        benchmark::DoNotOptimize(dictionary::ReadResultFile(result.path));
+    });
+}
+BENCHMARK(BM_WholeAddressSearchWithResultFile);
+
+}  // namespace
+
+BENCHMARK_MAIN();
