@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -71,8 +72,9 @@ bool NextClipboardLine(std::string_view text, size_t& position, SjisString& line
     return true;
 }
 
-ClipboardLineSource::ClipboardLineSource(std::string_view text)
-    : text_(text.substr(0, text.find('\0'))) {}
+ClipboardLineSource::ClipboardLineSource(std::string text) : text_(std::move(text)) {
+    text_.resize(std::min(text_.size(), text_.find('\0')));
+}
 
 bool ClipboardLineSource::ReadLine(SjisString& line) {
     return NextClipboardLine(text_, position_, line);

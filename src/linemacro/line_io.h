@@ -48,11 +48,11 @@ bool NextClipboardLine(std::string_view text, size_t& position, SjisString& line
 // Clipboard text as lines (NextClipboardLine); the text ends at its first NUL byte.
 class ClipboardLineSource : public LineSource {
   public:
-    explicit ClipboardLineSource(std::string_view text);
+    explicit ClipboardLineSource(std::string text);
     bool ReadLine(SjisString& line) override;
 
   private:
-    std::string_view text_;
+    std::string text_;
     size_t position_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <new>
 
 #include "linemacro/macro_lookups.h"
@@ -312,7 +313,7 @@ bool TYMacro::SourceExists(const std::string& path) {
 
 bool TYMacro::ClipboardText(std::string& text) {
     text = clipboard_.GetText();
-    text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+    text.resize(std::min(text.size(), text.find('\0')));  // CF_TEXT ends at its NUL
     if (!text.empty()) return true;
     Message(J("クリップボードに、文字データがありません"));
     return false;
@@ -373,7 +374,7 @@ void TYMacro::CopyClipToFile(const std::string& Folder, const std::string& File,
     if (!target) return;
     platform::WaitCursor wait;
     if (!SelectMacro(Macro)) return;
-    ClipboardLineSource in(text);
+    ClipboardLineSource in(std::move(text));
     ConvertToFile(in, *target);
 }
 
@@ -384,7 +385,7 @@ void TYMacro::CopyClipToClip(const std::string& Macro) {
     platform::WaitCursor wait;
     if (!SelectMacro(Macro)) return;
     try {
-        ClipboardLineSource in(text);
+        ClipboardLineSource in(std::move(text));
         LineListSink out;
         if (Convert(in, out).outcome == Outcome::Failed) return;
         std::string joined;
