@@ -24,12 +24,14 @@ std::vector<std::string> Lines(std::initializer_list<const char*> utf8) {
 // Why each rule is there: docs/default-rules.md.
 const std::vector<DefaultRuleFile>& DefaultRuleFiles() {
     static const std::vector<DefaultRuleFile> defaults = {
-        {files::kCityRules, Lines({"ヶ\tケ", "ヵ\tカ"})},
+        {files::kCityRules, Lines({"ヶ\tケ", "ヵ\tカ", "之\tノ"})},
         {files::kTownRules, Lines({"が\tケ", "之\tノ"})},
         {files::kBlockWords, Lines({"丁目", "番地", "番", "号"})},
         {files::kRepeatNotations, Lines({"、\t、\t$#9\t9\t9", "、\t、\t$#9\t9\t9#丁目",
                                          "、\t、\t$#9\t9\t9#番地", "・\t、\t9#の#$#9\t9\t9"})},
-        {files::kOmitList, Lines({"以下に掲載がない場合"})},
+        {files::kOmitList,
+         Lines({"以下に掲載がない場合", "ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ", "*の次に番地がくる場合",
+                "*ﾉﾂｷﾞﾆﾊﾞﾝﾁｶﾞｸﾙﾊﾞｱｲ", "（掲載なし）", "(ｹｲｻｲﾅｼ)"})},
     };
     return defaults;
 }
