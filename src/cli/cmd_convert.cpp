@@ -22,6 +22,7 @@
 #include "linemacro/ty_macro.h"
 #include "macro/tokenizer.h"
 #include "platform/clipboard.h"
+#include "platform/dialogs.h"
 #include "platform/progress.h"
 #include "settings/settings_error.h"
 #include "settings/settings_storage.h"
@@ -38,6 +39,19 @@ using linemacro::FileEncoding;
 namespace {
 
 linemacro::TYMacro* running = nullptr;
+
+// The runtime's boxes on the terminal: a CR of the system's texts starts a new line there
+// instead of overwriting the line it ends.
+class TerminalDialogs : public platform::ConsoleDialogs {
+  public:
+    int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override {
+        std::string shown = text;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] == '\r' && (i + 1 == shown.size() || shown[i + 1] != '\n'))
+                shown[i] = '\n';
+        return ConsoleDialogs::MessageBox(shown, caption, flags);
+    }
+};
 
 extern "C" void CancelOnInterrupt(int) {
     if (running) running->Cancel();
@@ -183,6 +197,8 @@ int RunConvert(const std::vector<std::string>& argv) {
     session.folder = text::ProgramFolder();
     platform::InMemoryClipboard clipboard;
     std::unique_ptr<platform::TMsgBox> progress = platform::MakeConsoleMsgBox();
+    TerminalDialogs dialogs;
+    platform::ScopedDialogs dialogsScope(dialogs);
     linemacro::TYMacro runtime(session, clipboard, *progress);
     runtime.fileEncoding = encoding;
     if (!ChooseMacro(args, runtime, encoding)) return 1;

@@ -78,8 +78,9 @@ class TYMacro {
     // leaves path as it was.
     ConversionResult ConvertToFile(LineSource& source, const std::string& path);
 
-    // Ends the conversion at the next line or macro statement, keeping the output so far.
-    // Safe from any thread and from a signal handler.
+    // Ends the conversion at the next line or macro statement, keeping the output so far;
+    // later conversions of this runtime end at once. Safe from any thread and from a
+    // signal handler.
     void Cancel();
     bool CancelRequested() const;
 
