@@ -35,6 +35,7 @@ class RealData : public ::testing::Test {
         dictionary::BuildGeneralDictionary(data + "/ken_all.zip", dir->Path(), progress);
         dictionary::BuildBusinessDictionary(data + "/jigyosyo.zip", dir->Path(), progress);
         address::InstallDefaultRuleFiles(dir->Path());
+        dir->Write("ZELMOCP1.CFG", Sjis("以下に掲載がない場合\r\n"));  // the tests' own omit list
         mkdir((dir->Path() + "/Macro").c_str(), 0755);
         InstallDefaultMacros(dir->Path() + "/Macro");
     }
@@ -73,7 +74,7 @@ TEST_F(RealData, GetAddressOfOneCodeOfManyAndOfABusiness) {
               "100-8111|東京都|千代田区|千代田１－１|宮内庁|||ｸﾅｲﾁﾖｳ");
     EXPECT_EQ(GetAddress(session, "1000001", "|"), "|||||||");
     EXPECT_EQ(GetAddress(session, "  ", "|"), "");
-    // the default omit list takes the catch-all text out of the town
+    // the omit list takes the catch-all text out of the town, not out of its reading
     EXPECT_EQ(Utf8(GetAddress(session, "060-0000", "|")),
               "060-0000|北海道|札幌市中央区|||ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ|ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ|");
 }
