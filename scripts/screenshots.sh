@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Screenshots of every page of the window with real results, taken under Xvfb:
+# PNG files in OUTDIR (default BUILD/screenshots). Uses the published data in
+# ../shared/data when it is there, else the sample dictionary.
+# usage: scripts/screenshots.sh [OUTDIR]     (BUILD: $ZELMORA_BUILD, default build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${ZELMORA_BUILD:-build}
+out=$(realpath -m "${1:-$build/screenshots}")
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target zelmora_screenshots zelmora-cli sample_csv >/dev/null
+folder=$(mktemp -d /tmp/zelmora-shots-XXXXXX)
+trap 'rm -rf "$folder"' EXIT
+data=../shared/data
+if [ -f "$data/ken_all.zip" ] && [ -f "$data/jigyosyo.zip" ]; then
+  sources=("$data/ken_all.zip" "$data/jigyosyo.zip")
+else
+  echo "No published data in $data: the screenshots show the sample dictionary."
+  sources=("$build/sample/KEN_ALL.CSV" "$build/sample/JIGYOSYO.CSV")
+fi
+for source in "${sources[@]}"; do "$build/bin/zelmora-cli" build "$source" --dir "$folder" >/dev/null; done
+xvfb-run -a -s "-screen 0 1024x700x24 -nolisten tcp" \
+  "$build/bin/zelmora_screenshots" "$folder" "$out"

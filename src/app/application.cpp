@@ -1,0 +1,88 @@
+#include "app/application.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/frm_zlmr.h"
+#include "app/qt_services.h"
+#include "app/qt_text.h"
+#include "platform/dialogs.h"
+#include "platform/message_pump.h"
+#include "platform/single_instance.h"
+#include "text/encoding.h"
+#include "text/service.h"
+
+namespace zelmora::app {
+
+using text::J;
+
+namespace {
+
+// Set only by tests: the program folder to work in instead of the executable's folder,
+// and a trace of start-up and search times on stderr.
+constexpr const char* kFolderVariable = "ZELMORA_PROGRAM_FOLDER";
+constexpr const char* kTraceVariable = "ZELMORA_TRACE";
+
+QElapsedTimer& StartClock() {
+    static QElapsedTimer clock;
+    return clock;
+}
+
+void Trace(const QString& line) {
+    std::fprintf(stderr, "zelmora trace: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        platform::CurrentDialogs().MessageBox(e.what(), "",
+                                              platform::MB_OK | platform::MB_ICONHAND);
+        return false;
+    }
+}
+
+int ProgramEntry(QApplication& application) {
+    platform::SingleInstanceLock lock("ExZelmora！");
+    application.setApplicationDisplayName("ZELMORA");
+    if (!lock.Acquire()) {
+        platform::CurrentDialogs().MessageBox(J("Zelmora！ を２重起動することはできません。"), "",
+                                              platform::MB_OK);
+        return 1;
+    }
+    if (const char* folder = std::getenv(kFolderVariable); folder && *folder)
+        text::SetProgramFolder(folder);
+    TfrmZLMR window(dictionary::TheSession());
+    bool trace = std::getenv(kTraceVariable) != nullptr;
+    if (trace) {
+        window.onPostalSearchShown = [](const QString& prefix, int rows, qint64 ms) {
+            Trace(QString("postal search %1: %2 rows shown %3 ms after the key press")
+                      .arg(prefix)
+                      .arg(rows)
+                      .arg(ms));
+        };
+        window.GR1->afterNextPaint = [] {
+            Trace(QString("window usable %1 ms after start (drawn with its grid)")
+                      .arg(StartClock().elapsed()));
+        };
+    }
+    window.show();
+    return application.exec();
+}
+
+int RunZelmora(int argc, char** argv) {
+    StartClock().start();
+    TApplication application(argc, argv);
+    QtDialogs dialogs;
+    platform::ScopedDialogs installedDialogs(dialogs);
+    QtMessagePump pump;
+    platform::ScopedMessagePump installedPump(pump);
+    return ProgramEntry(application);
+}
+
+}  // namespace zelmora::app

@@ -1,0 +1,513 @@
+// TfrmZLMR: building the window, its creation steps, page changes and the count panel.
+
+#include "app/frm_zlmr.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenuBar>
+
+#include "address/default_rules.h"
+#include "app/qt_services.h"
+#include "app/qt_text.h"
+#include "platform/dialogs.h"
+#include "settings/copy_layout.h"
+#include "settings/settings_storage.h"
+#include "text/encoding.h"
+#include "text/service.h"
+#include "text/sjis.h"
+
+namespace zelmora::app {
+
+using text::J;
+
+namespace {
+
+constexpr const char* kCaption = "Zelmora！ - Ver.1.04B for Windows";
+constexpr const char* kProduct = "Zelmora！";
+constexpr int kCountInterval = 500;  // ms, Timer1
+
+QToolButton* ToolButton(QToolBar* bar, const char* name, const char* text, const char* hint) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(name);
+    button->setText(U(text));
+    button->setToolTip(U(hint));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(button);
+    return button;
+}
+
+QAction* MenuItem(QMenu* menu, const char* name, const char* caption) {
+    QAction* action = menu->addAction(U(caption));
+    action->setObjectName(name);
+    return action;
+}
+
+QLabel* Label(const char* text, QWidget* parent) {
+    return new QLabel(U(text), parent);
+}
+
+}  // namespace
+
+TfrmZLMR::TfrmZLMR(dictionary::Session& session, settings::TReg reg, QWidget* parent)
+    : QMainWindow(parent), session_(session), reg_(std::move(reg)) {
+    setObjectName("frmZLMR");
+    GR1 = new TResultGrid(this);
+    BuildToolBar();
+    BuildMenus();
+    BuildPages();
+    BuildCopyMenu();
+    for (QObject* later : unavailable_) Enable(later, false);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(kCountInterval);
+    ConnectSignals();
+    resize(760, 480);
+    CreateStep();
+}
+
+TfrmZLMR::~TfrmZLMR() {
+    // The command channel lives only as long as the window.
+    reg_.RemoveKey(J(kProduct), "Ctrl");
+}
+
+void TfrmZLMR::BuildToolBar() {
+    ToolBar1 = addToolBar(U("ToolBar1"));
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setMovable(false);
+    tbDCreate = ToolButton(ToolBar1, "tbDCreate", "辞書生成", "郵便番号データを生成します");
+    tbExit = ToolButton(ToolBar1, "tbExit", "終了", "終了します。");
+    ToolBar1->addSeparator();
+    pnlCopy = new QLabel(ToolBar1);
+    pnlCopy->setObjectName("pnlCopy");
+    pnlCopy->setFrameShape(QFrame::StyledPanel);
+    pnlCopy->setFrameShadow(QFrame::Sunken);
+    pnlCopy->setMinimumWidth(150);
+    ToolBar1->addWidget(pnlCopy);
+    tbCopy = ToolButton(ToolBar1, "tbCopy", "コピー", "選択中の行をクリップボードにコピーします。");
+    tbCOpt = ToolButton(ToolBar1, "tbCOpt", "設定", "住所のコピー方法、その他の設定です。");
+    ToolBar1->addSeparator();
+    ToolBar1->addWidget(Label(" 対象 ", ToolBar1));
+    cbFIppan = new QCheckBox(U("一般"), ToolBar1);
+    cbFIppan->setObjectName("cbFIppan");
+    cbFJigyosho = new QCheckBox(U("事業所"), ToolBar1);
+    cbFJigyosho->setObjectName("cbFJigyosho");
+    ToolBar1->addWidget(cbFIppan);
+    ToolBar1->addWidget(cbFJigyosho);
+    ToolBar1->addSeparator();
+    tbMacroC = ToolButton(ToolBar1, "tbMacroC", "自動検索", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ経由での自動検索");
+    tbMacro = ToolButton(ToolBar1, "tbMacro", "一括変換", "自動実行をします");
+    ToolBar1->addSeparator();
+    pnKensu = new QLabel(ToolBar1);
+    pnKensu->setObjectName("pnKensu");
+    pnKensu->setFrameShape(QFrame::StyledPanel);
+    pnKensu->setFrameShadow(QFrame::Sunken);
+    pnKensu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pnKensu->setMinimumWidth(80);
+    ToolBar1->addWidget(pnKensu);
+    // Later windows: the data-make window, the options, the macro windows, the auto-search.
+    unavailable_ = {tbDCreate, tbCOpt, tbMacroC, tbMacro};
+}
+
+void TfrmZLMR::BuildMenus() {
+    mnuFile = menuBar()->addMenu(U("ファイル(&F)"));
+    M_CreateData = MenuItem(mnuFile, "M_CreateData", "辞書データの生成(&C)");
+    mnuFile->addSeparator();
+    M_Exit = MenuItem(mnuFile, "M_Exit", "終了(&X)");
+
+    mnuEdit = menuBar()->addMenu(U("編集(&E)"));
+    M_Copy = MenuItem(mnuEdit, "M_Copy", "選択行コピー(&C)...");
+    mnuEdit->addSeparator();
+    MCopy = MenuItem(mnuEdit, "MCopy", "複写(&C)");
+    MCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    M_Cut = MenuItem(mnuEdit, "M_Cut", "切り取り(&T)");
+    M_Cut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    M_Paste = MenuItem(mnuEdit, "M_Paste", "貼り付け(&P)");
+    M_Paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+
+    mnuFind = menuBar()->addMenu(U("検索(&S)"));
+    M_Find1 = MenuItem(mnuFind, "M_Find1", "〒 - 再検索");
+    mnuFind->addSeparator();
+    M_Find2 = MenuItem(mnuFind, "M_Find2", "住所 - 漢字検索");
+    M_Find3 = MenuItem(mnuFind, "M_Find3", "住所 - 読み検索");
+    mnuFind->addSeparator();
+    M_Find4 = MenuItem(mnuFind, "M_Find4", "住所 - 詳細検索");
+
+    mnuAuto = menuBar()->addMenu(U("自動実行(&A)"));
+    M_DoMacroC = MenuItem(mnuAuto, "M_DoMacroC", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ経由での自動検索");
+    M_DoMacro = MenuItem(mnuAuto, "M_DoMacro", "一括変換実行(&L) ...");
+    mnuAuto->addSeparator();
+    N7 = MenuItem(mnuAuto, "N7", "一括変換用　行マクロ編集...");
+
+    mnuOption = menuBar()->addMenu(U("オプション(&O)"));
+    M_Option1 = MenuItem(mnuOption, "M_Option1", "ｵﾌﾟｼｮﾝ設定(&C)...");
+
+    mnuHelp = menuBar()->addMenu(U("ヘルプ(&H)"));
+    M_Help1 = MenuItem(mnuHelp, "M_Help1", "Zelmora! ヘルプ (&J)");
+    M_Help1->setShortcut(QKeySequence(Qt::Key_F1));
+    M_Help2 = MenuItem(mnuHelp, "M_Help2", "辞書の日付　...");
+    mnuHelp->addSeparator();
+    M_About = MenuItem(mnuHelp, "M_About", "バージョン情報...");
+
+    for (QObject* later : {static_cast<QObject*>(M_CreateData), static_cast<QObject*>(M_DoMacroC),
+                           static_cast<QObject*>(M_DoMacro), static_cast<QObject*>(N7),
+                           static_cast<QObject*>(M_Option1), static_cast<QObject*>(M_Help1),
+                           static_cast<QObject*>(M_Help2), static_cast<QObject*>(M_About)})
+        unavailable_.push_back(later);
+}
+
+QWidget* TfrmZLMR::BuildPage1() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label("郵便番号", page));
+    txtYubin = new TPostalEdit(page);
+    txtYubin->setObjectName("txtYubin");
+    txtYubin->setFixedWidth(txtYubin->fontMetrics().horizontalAdvance("0000-00000") + 16);
+    row->addWidget(txtYubin);
+    tbReFind = new QToolButton(page);
+    tbReFind->setObjectName("tbReFind");
+    tbReFind->setText(U("再検索"));
+    tbReFind->setToolTip(U("再検索"));
+    tbReFind->setEnabled(false);
+    row->addWidget(tbReFind);
+    row->addStretch();
+    layout->addLayout(row);
+    gridSlots_[0] = new QVBoxLayout;
+    layout->addLayout(gridSlots_[0], 1);
+    return page;
+}
+
+QWidget* TfrmZLMR::BuildPage2() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    Splitter1 = new QSplitter(Qt::Horizontal, page);
+    Splitter1->setObjectName("Splitter1");
+    auto* lists = new QWidget(Splitter1);
+    auto* grid = new QGridLayout(lists);
+    grid->setContentsMargins(0, 0, 0, 0);
+    ToolButton2 = new QToolButton(lists);
+    ToolButton2->setObjectName("ToolButton2");
+    ToolButton2->setText(U("再検索"));
+    ToolButton2->setToolTip(U("再検索"));
+    grid->addWidget(ToolButton2, 0, 0, 1, 2, Qt::AlignLeft);
+    // The header above each list is as wide as its list.
+    for (int c = 0; c < 2; ++c) {
+        auto* header = Label(c == 0 ? "都道府県" : "市区町村", lists);
+        header->setFrameShape(QFrame::StyledPanel);
+        header->setFrameShadow(QFrame::Raised);
+        grid->addWidget(header, 1, c);
+    }
+    lstKen = new QListWidget(lists);
+    lstKen->setObjectName("lstKen");
+    lstCity = new QListWidget(lists);
+    lstCity->setObjectName("lstCity");
+    grid->addWidget(lstKen, 2, 0);
+    grid->addWidget(lstCity, 2, 1);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
+    auto* gridHolder = new QWidget(Splitter1);
+    gridSlots_[1] = new QVBoxLayout(gridHolder);
+    gridSlots_[1]->setContentsMargins(0, 0, 0, 0);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({280, 720});
+    layout->addWidget(Splitter1);
+    return page;
+}
+
+QWidget* TfrmZLMR::BuildPage3() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* form = new QGridLayout;
+    cmbKen = new TRetComboBox(page);
+    cmbKen->setObjectName("cmbKen");
+    cmbCity = new TRetComboBox(page);
+    cmbCity->setObjectName("cmbCity");
+    cmbCity->setMinimumWidth(160);
+    lbCity = Label("市区町村名", page);
+    lbCity->setObjectName("lbCity");
+    edCity = new TRetEdit(page);
+    edCity->setObjectName("edCity");
+    edCity->setMaxLength(22);
+    edCho = new TRetEdit(page);
+    edCho->setObjectName("edCho");
+    edCho->setMaxLength(80);
+    edJName = new TRetEdit(page);
+    edJName->setObjectName("edJName");
+    edJName->setMaxLength(120);
+    btnFind1 = new QPushButton(U("漢字検索"), page);
+    btnFind1->setObjectName("btnFind1");
+    btnFind2 = new QPushButton(U("読み検索"), page);
+    btnFind2->setObjectName("btnFind2");
+    form->addWidget(Label("都道府県", page), 0, 0);
+    form->addWidget(cmbKen, 0, 1);
+    form->addWidget(Label("市区町村", page), 0, 2);
+    form->addWidget(cmbCity, 0, 3);
+    form->addWidget(lbCity, 0, 4);
+    form->addWidget(edCity, 0, 5);
+    form->addWidget(Label("町域", page), 1, 0);
+    form->addWidget(edCho, 1, 1, 1, 3);
+    form->addWidget(btnFind1, 1, 5);
+    form->addWidget(Label("事業所名", page), 2, 0);
+    form->addWidget(edJName, 2, 1, 1, 3);
+    form->addWidget(btnFind2, 2, 5);
+    edCity->setMinimumWidth(180);
+    form->setColumnStretch(6, 1);
+    layout->addLayout(form);
+    gridSlots_[2] = new QVBoxLayout;
+    layout->addLayout(gridSlots_[2], 1);
+    return page;
+}
+
+QWidget* TfrmZLMR::BuildPage4() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label("住所", page));
+    edAddress = new TRetEdit(page);
+    edAddress->setObjectName("edAddress");
+    edAddress->setMaxLength(80);
+    row->addWidget(edAddress, 1);
+    btnFind3 = new QPushButton(U("検索"), page);
+    btnFind3->setObjectName("btnFind3");
+    row->addWidget(btnFind3);
+    layout->addLayout(row);
+    gridSlots_[3] = new QVBoxLayout;
+    layout->addLayout(gridSlots_[3], 1);
+    return page;
+}
+
+void TfrmZLMR::BuildPages() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    Page1 = BuildPage1();
+    Page2 = BuildPage2();
+    Page3 = BuildPage3();
+    Page4 = BuildPage4();
+    const char* names[] = {"Page1", "Page2", "Page3", "Page4"};
+    const char* captions[] = {"郵便番号検索", "リスト検索", "住所検索（あいまい指定）",
+                              "住所検索（住所全体を指定）"};
+    QWidget* pages[] = {Page1, Page2, Page3, Page4};
+    for (int i = 0; i < 4; ++i) {
+        pages[i]->setObjectName(names[i]);
+        PageControl1->addTab(pages[i], U(captions[i]));
+    }
+    gridSlots_[0]->addWidget(GR1);
+    setCentralWidget(PageControl1);
+}
+
+void TfrmZLMR::BuildCopyMenu() {
+    ppmCopy = new QMenu(this);
+    ppmCopy->setObjectName("ppmCopy");
+    struct Item {
+        const char* name;
+        const char* caption;
+    };
+    static const Item items[9] = {
+        {"M_Copy0", "まとめてコピー"},           {"M_Copy1", "郵便番号をコピー"},
+        {"M_Copy2", "都道府県名をコピー"},       {"M_Copy3", "市区町村名をコピー"},
+        {"M_Copy6", "市区町村名(読み)をコピー"}, {"M_Copy4", "町域等をコピー"},
+        {"M_Copy7", "町域等(読み)をコピー"},     {"M_Copy5", "事業所名をコピー"},
+        {"M_Copy8", "事業所名(読み)をコピー"},
+    };
+    for (int mode = 0; mode < 9; ++mode) {
+        copyActions[mode] = MenuItem(ppmCopy, items[mode].name, items[mode].caption);
+        connect(copyActions[mode], &QAction::triggered, this,
+                [this, mode] { Guard([&] { CopyToClipboard(mode); }); });
+    }
+}
+
+void TfrmZLMR::ConnectSignals() {
+    connect(M_Exit, &QAction::triggered, this, &QWidget::close);
+    connect(tbExit, &QToolButton::clicked, this, &QWidget::close);
+    connect(M_Copy, &QAction::triggered, this,
+            [this] { ShowCopyMenuAt(mapToGlobal(QPoint(8, 8))); });
+    connect(tbCopy, &QToolButton::clicked, this,
+            [this] { ShowCopyMenuAt(tbCopy->mapToGlobal(QPoint(0, tbCopy->height()))); });
+    connect(ppmCopy, &QMenu::aboutToShow, this, &TfrmZLMR::UpdateCopyMenu);
+    connect(MCopy, &QAction::triggered, this, [this] { Guard([&] { EditCopy(); }); });
+    connect(M_Cut, &QAction::triggered, this, [this] { Guard([&] { EditCut(); }); });
+    connect(M_Paste, &QAction::triggered, this, [this] { Guard([&] { EditPaste(); }); });
+    connect(mnuEdit, &QMenu::aboutToShow, this, &TfrmZLMR::UpdateEditMenu);
+    // A shortcut of a disabled item would not fire: the states hold while the menu is open.
+    connect(mnuEdit, &QMenu::aboutToHide, this, [this] {
+        for (QAction* a : {MCopy, M_Cut, M_Paste}) a->setEnabled(true);
+    });
+    connect(mnuFind, &QMenu::aboutToShow, this, &TfrmZLMR::UpdateFindMenu);
+    connect(M_Find1, &QAction::triggered, this, [this] { Guard([&] { SearchPostal(); }); });
+    connect(M_Find2, &QAction::triggered, this, [this] { Guard([&] { SearchNames(false); }); });
+    connect(M_Find3, &QAction::triggered, this, [this] { Guard([&] { SearchNames(false); }); });
+    connect(M_Find4, &QAction::triggered, this, [this] { Guard([&] { SearchWholeAddress(); }); });
+
+    connect(txtYubin, &TPostalEdit::normalized, this, [this] { Guard([&] { SearchPostal(); }); });
+    txtYubin->installEventFilter(this);
+    connect(txtYubin, &TRetEdit::downPressed, GR1, &TResultGrid::FocusFirstRow);
+    connect(tbReFind, &QToolButton::clicked, this, [this] {
+        Guard([&] { SearchPostal(); });
+        txtYubin->setFocus();
+    });
+    connect(lstKen, &QListWidget::currentRowChanged, this,
+            [this] { Guard([&] { ListCities(); }); });
+    connect(lstCity, &QListWidget::currentRowChanged, this,
+            [this] { Guard([&] { ListSelectedCity(); }); });
+    connect(ToolButton2, &QToolButton::clicked, this,
+            [this] { Guard([&] { ListSelectedCity(); }); });
+    connect(cmbKen, &QComboBox::activated, this, [this] { Guard([&] { ChooseCmbKen(); }); });
+    connect(cmbCity, &QComboBox::activated, this, [this] { Guard([&] { ChooseCmbCity(); }); });
+    connect(cmbKen, &TRetComboBox::downPressed, GR1, &TResultGrid::FocusFirstRow);
+    connect(btnFind1, &QPushButton::clicked, this, [this] { Guard([&] { SearchNames(true); }); });
+    connect(btnFind2, &QPushButton::clicked, this, [this] { Guard([&] { SearchNames(false); }); });
+    connect(btnFind3, &QPushButton::clicked, this,
+            [this] { Guard([&] { SearchWholeAddress(); }); });
+    connect(cbFIppan, &QCheckBox::clicked, this,
+            [this] { Guard([&] { KindBoxClicked(cbFIppan); }); });
+    connect(cbFJigyosho, &QCheckBox::clicked, this,
+            [this] { Guard([&] { KindBoxClicked(cbFJigyosho); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmZLMR::PageChange);
+    connect(Timer1, &QTimer::timeout, this, &TfrmZLMR::UpdateCountPanel);
+}
+
+void TfrmZLMR::Enable(QObject* control, bool enabled) {
+    if (std::find(unavailable_.begin(), unavailable_.end(), control) != unavailable_.end())
+        enabled = false;
+    if (auto* widget = qobject_cast<QWidget*>(control)) widget->setEnabled(enabled);
+    if (auto* action = qobject_cast<QAction*>(control)) action->setEnabled(enabled);
+    if (auto* menu = qobject_cast<QMenu*>(control)) menu->menuAction()->setEnabled(enabled);
+}
+
+void TfrmZLMR::Guard(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        // Core errors carry the system's CP932 message text.
+        platform::CurrentDialogs().MessageBox(e.what(), "",
+                                              platform::MB_OK | platform::MB_ICONHAND);
+    }
+}
+
+void TfrmZLMR::FillPrefectureLists() {
+    lstKen->clear();
+    for (int i = 1; i <= dictionary::kMaxPrefectures; ++i) {
+        SjisString name = dictionary::PrefectureName(session_, i);
+        if (name.empty()) break;
+        lstKen->addItem(Q(text::TrimBlanks(name)));
+    }
+}
+
+void TfrmZLMR::CreateStep() {
+    setWindowTitle(U(kCaption));
+    QApplication::setApplicationDisplayName(U(kCaption));
+    creating_ = true;
+    try {
+        // Rule files the user has not got yet start from the shipped set.
+        address::InstallDefaultRuleFiles(session_.folder.empty() ? text::ProgramFolder()
+                                                                 : session_.folder);
+    } catch (const std::exception&) {
+    }
+    lstKen->blockSignals(true);
+    try {
+        dictionary::LoadDictionarySession(session_);
+        FillPrefectureLists();
+    } catch (const std::exception&) {
+    }
+    lstKen->blockSignals(false);
+    lstCity->clear();
+    cmbKen->clear();
+    cmbKen->addItem(U("(全都道府県)"));
+    for (int i = 0; i < lstKen->count(); ++i) cmbKen->addItem(lstKen->item(i)->text());
+    cmbCity->clear();
+    cmbCity->addItem(U("(全市区町村)"));
+    cmbKen->setCurrentIndex(0);
+    cmbCity->setCurrentIndex(0);
+    try {
+        copyOptions_.yHiphon = settings::LoadSettings(session_).yHiphon;
+    } catch (const std::exception&) {
+    }
+    GR1->ClearResults();
+    PageControl1->setCurrentIndex(0);
+    copyOptions_.layout = settings::BuildCopyLayout(settings::ReadCopyItems());
+    pnlCopy->setText(Q(copyOptions_.layout));
+    Timer1->start();
+    try {
+        reg_.WriteText(J(kProduct), "Path", "Exe",
+                       text::Utf8ToSjis(QCoreApplication::applicationFilePath().toStdString()));
+    } catch (const std::exception&) {
+        // A path that CP932 cannot hold is not written, like any failed write.
+    }
+    creating_ = false;
+    ApplyDictionaryPresence();
+}
+
+void TfrmZLMR::ApplyDictionaryPresence() {
+    dictionary::SetDictionaryKinds(session_, true, true);
+    cbFIppan->setChecked(true);
+    cbFJigyosho->setChecked(session_.businessPresent);
+    cbFJigyosho->setEnabled(session_.businessPresent);
+    if (!session_.businessPresent) session_.businessEnabled = false;
+    bool general = session_.generalPresent;
+    for (QObject* control : {static_cast<QObject*>(PageControl1), static_cast<QObject*>(mnuEdit),
+                             static_cast<QObject*>(mnuFind), static_cast<QObject*>(mnuAuto),
+                             static_cast<QObject*>(mnuOption), static_cast<QObject*>(cbFIppan),
+                             static_cast<QObject*>(tbCopy), static_cast<QObject*>(tbCOpt),
+                             static_cast<QObject*>(tbMacroC), static_cast<QObject*>(tbMacro)})
+        Enable(control, general);
+    if (general) return;
+    cbFJigyosho->setEnabled(false);
+    for (QAction* a : {MCopy, M_Cut, M_Paste}) a->setEnabled(false);  // their shortcuts too
+    platform::CurrentDialogs().MessageBox(
+        J("最低限 一般データ辞書が必要です。") + "\r" +
+            J("「ファイル」-「辞書データの作成」で、一般データ辞書を作成してください。"),
+        "", platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+void TfrmZLMR::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    PageChange();
+}
+
+void TfrmZLMR::PageChange() {
+    GR1->ResetRowHeights();
+    int page = PageControl1->currentIndex();
+    GR1->setColumnWidth(kColPrefecture, page == 1 ? 0 : kDefaultColumnWidths[kColPrefecture]);
+    GR1->setColumnWidth(kColCity, page == 1 ? 0 : kDefaultColumnWidths[kColCity]);
+    if (page >= 0 && page < 4) gridSlots_[page]->addWidget(GR1);
+    GR1->show();
+    if (page == 0) txtYubin->setFocus();
+    if (page == 1) lstKen->setFocus();
+    if (page == 2) cmbKen->setFocus();
+}
+
+void TfrmZLMR::UpdateFindMenu() {
+    int page = PageControl1->currentIndex();
+    M_Find1->setEnabled(page == 0);
+    M_Find2->setEnabled(page == 2);
+    M_Find3->setEnabled(page == 2);
+    M_Find4->setEnabled(page == 3);
+}
+
+void TfrmZLMR::UpdateCountPanel() {
+    QString shown = QString::number(Count()) + U(" 件");
+    if (shown != shownCount_) {
+        shownCount_ = shown;
+        pnKensu->setText(shown);
+    }
+}
+
+bool TfrmZLMR::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtYubin && event->type() == QEvent::KeyPress) keyTimer_.start();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmZLMR::contextMenuEvent(QContextMenuEvent* event) {
+    ShowCopyMenuAt(event->globalPos());
+}
+
+void TfrmZLMR::ShowCopyMenuAt(const QPoint& globalPos) {
+    ppmCopy->popup(globalPos);
+}
+
+}  // namespace zelmora::app

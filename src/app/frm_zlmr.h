@@ -1,0 +1,147 @@
+#pragma once
+// TfrmZLMR: the main window. Tool bar, four search pages sharing one result grid, the
+// menus, the copy pop-up menu and the count panel. Controls keep the names of the window
+// layout (txtYubin, lstKen, GR1 ...).
+
+#include <QAction>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/copy_text.h"
+#include "app/result_grid.h"
+#include "app/ret_controls.h"
+#include "dictionary/session.h"
+#include "settings/registry.h"
+
+namespace zelmora::app {
+
+class TfrmZLMR : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit TfrmZLMR(dictionary::Session& session, settings::TReg reg = settings::TReg(),
+                      QWidget* parent = nullptr);
+    ~TfrmZLMR() override;
+
+    // The creation steps: load dictionaries and settings, fill the lists, write the
+    // registry path, enable what the dictionaries allow. Run again after a build.
+    void CreateStep();
+
+    // Page 郵便番号検索: search the prefix of txtYubin (or clear the grid).
+    void SearchPostal();
+    // Page リスト検索: fill lstCity for the clicked prefecture; list the selected city.
+    void ListCities();
+    void ListSelectedCity();
+    // Page 住所検索（あいまい指定）; kanjiButton is true only for the button 漢字検索.
+    void SearchNames(bool kanjiButton);
+    void ChooseCmbKen();
+    void ChooseCmbCity();
+    // Page 住所検索（住所全体を指定）.
+    void SearchWholeAddress();
+
+    // Copying the selected row (modes of CopyMode).
+    SjisString BuildCopyText(int mode);
+    void CopyToClipboard(int mode);
+    // Item states of ppmCopy, set when it opens.
+    void UpdateCopyMenu();
+    // The 編集 commands on the focused input field.
+    void EditCopy();
+    void EditCut();
+    void EditPaste();
+    void UpdateEditMenu();
+    void UpdateFindMenu();
+
+    void PageChange();
+    void UpdateCountPanel();
+    int Count() const { return GR1->Count(); }
+    const CopyOptions& CopySettings() const { return copyOptions_; }
+
+    // Tool bar
+    QToolBar* ToolBar1;
+    QToolButton *tbDCreate, *tbExit, *tbCopy, *tbCOpt, *tbMacroC, *tbMacro;
+    QLabel* pnlCopy;
+    QCheckBox *cbFIppan, *cbFJigyosho;
+    QLabel* pnKensu;
+    // Pages
+    QTabWidget* PageControl1;
+    QWidget *Page1, *Page2, *Page3, *Page4;
+    TPostalEdit* txtYubin;
+    QToolButton* tbReFind;
+    QListWidget *lstKen, *lstCity;
+    QToolButton* ToolButton2;
+    QSplitter* Splitter1;
+    TRetComboBox *cmbKen, *cmbCity;
+    QLabel* lbCity;
+    TRetEdit *edCity, *edCho, *edJName;
+    QPushButton *btnFind1, *btnFind2;  // 漢字検索, 読み検索
+    TRetEdit* edAddress;
+    QPushButton* btnFind3;
+    TResultGrid* GR1;
+    // Menus
+    QMenu *mnuFile, *mnuEdit, *mnuFind, *mnuAuto, *mnuOption, *mnuHelp;
+    QAction *M_CreateData, *M_Exit;
+    QAction *M_Copy, *MCopy, *M_Cut, *M_Paste;
+    QAction *M_Find1, *M_Find2, *M_Find3, *M_Find4;
+    QAction *M_DoMacroC, *M_DoMacro, *N7;
+    QAction* M_Option1;
+    QAction *M_Help1, *M_Help2, *M_About;
+    QMenu* ppmCopy;
+    std::array<QAction*, 9> copyActions{};  // by CopyMode: M_Copy0, M_Copy1, M_Copy2 ...
+    QTimer* Timer1;
+
+    // Tests and the timing log: called with the prefix, the row count and the time from
+    // the key press in txtYubin to the grid drawn with the rows.
+    std::function<void(const QString&, int, qint64)> onPostalSearchShown;
+
+  protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildToolBar();
+    void BuildMenus();
+    void BuildPages();
+    QWidget* BuildPage1();
+    QWidget* BuildPage2();
+    QWidget* BuildPage3();
+    QWidget* BuildPage4();
+    void BuildCopyMenu();
+    void ConnectSignals();
+    void FillPrefectureLists();
+    void ApplyDictionaryPresence();
+    void KindBoxClicked(QCheckBox* clicked);
+    void RepeatVisibleSearch();
+    void ShowCopyMenuAt(const QPoint& globalPos);
+    address::DictionarySelection Selection() const;
+    bool KindShown(int kind) const;
+    void Enable(QObject* control, bool enabled);
+    // Runs a command; an error is shown in a message box and the window goes on.
+    void Guard(const std::function<void()>& command);
+
+    dictionary::Session& session_;
+    settings::TReg reg_;
+    CopyOptions copyOptions_;
+    std::array<QVBoxLayout*, 4> gridSlots_{};
+    QElapsedTimer keyTimer_;
+    bool creating_ = false;
+    bool autoSearchOn_ = false;  // the clipboard auto-search (tbMacroC)
+    QString shownCount_;
+    std::vector<QObject*> unavailable_;  // commands whose windows are not there yet
+};
+
+}  // namespace zelmora::app

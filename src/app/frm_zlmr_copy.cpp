@@ -1,0 +1,97 @@
+// TfrmZLMR: copying the selected row, the copy pop-up menu and the 編集 commands.
+
+#include <QApplication>
+
+#include "app/frm_zlmr.h"
+#include "app/qt_services.h"
+#include "app/qt_text.h"
+#include "platform/dialogs.h"
+#include "text/encoding.h"
+#include "text/service.h"
+#include "text/sjis.h"
+
+namespace zelmora::app {
+
+using text::J;
+
+SjisString TfrmZLMR::BuildCopyText(int mode) {
+    const GridRow* row = GR1->SelectedRow();
+    if (Count() == 0 || !row) {
+        platform::CurrentDialogs().MessageBox(J("最初に、コピーする行を選んでください"), "",
+                                              platform::MB_OK);
+        return {};
+    }
+    CopyOptions options = copyOptions_;
+    options.omitList = session_.omitList;
+    return app::BuildCopyText(*row, mode, options);
+}
+
+void TfrmZLMR::CopyToClipboard(int mode) {
+    SjisString text = BuildCopyText(mode);
+    CurrentClipboard().SetText(text);  // an empty text leaves the clipboard empty
+}
+
+void TfrmZLMR::UpdateCopyMenu() {
+    for (QAction* action : copyActions) action->setEnabled(false);
+    const GridRow* row = GR1->SelectedRow();
+    if (Count() == 0) return;
+    for (int mode : {kCopyLayout, kCopyCode, kCopyPrefecture, kCopyCity, kCopyTown})
+        copyActions[mode]->setEnabled(true);
+    bool business = row && !text::TrimBlanks(row->name).empty();
+    copyActions[kCopyName]->setEnabled(business);
+    copyActions[kCopyNameReading]->setEnabled(business);
+    copyActions[kCopyCityReading]->setEnabled(!business);
+    copyActions[kCopyTownReading]->setEnabled(!business);
+}
+
+namespace {
+
+TRetEdit* FocusedEdit() {
+    return qobject_cast<TRetEdit*>(QApplication::focusWidget());
+}
+
+}  // namespace
+
+void TfrmZLMR::UpdateEditMenu() {
+    for (QAction* a : {MCopy, M_Cut, M_Paste}) a->setEnabled(true);
+    TRetEdit* edit = FocusedEdit();
+    if (!edit) {
+        for (QAction* a : {MCopy, M_Cut, M_Paste}) a->setEnabled(false);
+        return;
+    }
+    if (!edit->hasSelectedText()) {
+        MCopy->setEnabled(false);
+        M_Cut->setEnabled(false);
+    }
+}
+
+void TfrmZLMR::EditCopy() {
+    TRetEdit* edit = FocusedEdit();
+    if (edit && edit->hasSelectedText()) CurrentClipboard().SetText(S(edit->selectedText()));
+}
+
+void TfrmZLMR::EditCut() {
+    TRetEdit* edit = FocusedEdit();
+    if (!edit || !edit->hasSelectedText()) return;
+    CurrentClipboard().SetText(S(edit->selectedText()));
+    int start = edit->selectionStart();
+    QString rest = edit->text();
+    rest.remove(start, edit->selectedText().size());
+    edit->setText(rest);
+    edit->setCursorPosition(start);
+}
+
+void TfrmZLMR::EditPaste() {
+    TRetEdit* edit = FocusedEdit();
+    if (!edit) return;
+    QString pasted = Q(CurrentClipboard().GetText());
+    int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    int length = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
+    QString updated = edit->text();
+    updated.replace(start, length, pasted);
+    if (edit == txtYubin && !updated.isEmpty() && !text::IsNumeric(updated.toStdString())) return;
+    edit->setText(updated);
+    edit->setCursorPosition(start + static_cast<int>(pasted.size()));
+}
+
+}  // namespace zelmora::app

@@ -1,0 +1,36 @@
+#pragma once
+// TMsgBox as a Qt window: a borderless 350 x 100 box on top of the others, framed in blue,
+// with a centred bold blue text and an optional "取消" button.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include "platform/progress.h"
+
+namespace zelmora::app {
+
+class TQtMsgBox : public QWidget, public platform::TMsgBox {
+    Q_OBJECT
+  public:
+    explicit TQtMsgBox(QWidget* parent = nullptr);
+
+    void Show(const std::string& text, bool withCancel, int pinLeft, int pinTop) override;
+    void SetText(const std::string& text) override;
+    void Hide() override;
+    bool Cancelled() const override { return cancelled_; }
+
+    QLabel* Label() const { return label_; }
+    QPushButton* CancelButton() const { return button_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    void PlaceText(const std::string& text);
+    QLabel* label_;
+    QPushButton* button_;
+    bool cancelled_ = false;
+};
+
+}  // namespace zelmora::app

@@ -1,0 +1,130 @@
+#include "app/qt_services.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/qt_text.h"
+
+namespace zelmora::app {
+
+std::string QtClipboard::GetText() {
+    return S(QApplication::clipboard()->text(QClipboard::Clipboard));
+}
+
+void QtClipboard::SetText(const std::string& text) {
+    if (text.empty()) {
+        Clear();
+        return;
+    }
+    QApplication::clipboard()->setText(Q(text), QClipboard::Clipboard);
+}
+
+void QtClipboard::Clear() {
+    QApplication::clipboard()->clear(QClipboard::Clipboard);
+}
+
+namespace {
+
+QMessageBox::Icon IconOf(uint32_t flags) {
+    switch (flags & 0xF0) {
+        case platform::MB_ICONHAND:
+            return QMessageBox::Critical;
+        case platform::MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case platform::MB_ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case platform::MB_ICONASTERISK:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+QMessageBox::StandardButton ButtonOf(int answer) {
+    switch (answer) {
+        case platform::IDOK:
+            return QMessageBox::Ok;
+        case platform::IDCANCEL:
+            return QMessageBox::Cancel;
+        case platform::IDABORT:
+            return QMessageBox::Abort;
+        case platform::IDRETRY:
+            return QMessageBox::Retry;
+        case platform::IDIGNORE:
+            return QMessageBox::Ignore;
+        case platform::IDYES:
+            return QMessageBox::Yes;
+        default:
+            return QMessageBox::No;
+    }
+}
+
+QString Caption(const std::string& caption) {
+    return caption.empty() ? QApplication::applicationDisplayName() : Q(caption);
+}
+
+// Message texts break their lines with CR, as the system writes them.
+QString Lines(const std::string& text) {
+    QString shown = Q(text);
+    shown.replace("\r\n", "\n");
+    shown.replace('\r', '\n');
+    return shown;
+}
+
+}  // namespace
+
+int QtDialogs::MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
+    QMessageBox box(IconOf(flags), Caption(caption), Lines(text), QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    std::vector<int> answers = platform::MessageBoxButtons(flags);
+    int defaultAnswer = platform::MessageBoxDefault(flags);
+    for (int answer : answers) {
+        QPushButton* button = box.addButton(ButtonOf(answer));
+        if (answer == defaultAnswer) box.setDefaultButton(button);
+    }
+    // Escape answers Cancel where there is one, else No, else the only button.
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (int answer : answers)
+        if (clicked && clicked == box.button(ButtonOf(answer))) return answer;
+    for (int fallback : {platform::IDCANCEL, platform::IDNO})
+        for (int answer : answers)
+            if (answer == fallback) return answer;
+    return answers.front();
+}
+
+std::optional<std::string> QtDialogs::InputBox(const std::string& caption,
+                                               const std::string& prompt,
+                                               const std::string& value) {
+    bool ok = false;
+    QString text = QInputDialog::getText(QApplication::activeWindow(), Caption(caption),
+                                         Lines(prompt), QLineEdit::Normal, Q(value), &ok);
+    if (!ok) return std::nullopt;
+    return S(text);
+}
+
+void QtMessagePump::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
+
+namespace {
+QtClipboard qtClipboard;
+platform::Clipboard* currentClipboard = nullptr;
+}  // namespace
+
+platform::Clipboard& CurrentClipboard() {
+    return currentClipboard ? *currentClipboard : qtClipboard;
+}
+
+void SetCurrentClipboard(platform::Clipboard* clipboard) {
+    currentClipboard = clipboard;
+}
+
+void Beep() {
+    QApplication::beep();
+}
+
+}  // namespace zelmora::app

@@ -1,0 +1,43 @@
+#pragma once
+// The platform services of the core, done with Qt: the clipboard as CP932 text, message
+// and input boxes, message pumping and the beep.
+
+#include <memory>
+
+#include "platform/clipboard.h"
+#include "platform/dialogs.h"
+#include "platform/message_pump.h"
+
+namespace zelmora::app {
+
+// The system clipboard (X11 CLIPBOARD). Text goes out as Unicode and comes in as CP932;
+// a character that CP932 cannot hold comes in as "〓".
+class QtClipboard : public platform::Clipboard {
+  public:
+    std::string GetText() override;
+    // An empty text empties the clipboard.
+    void SetText(const std::string& text) override;
+    // Empties the clipboard.
+    void Clear();
+};
+
+// QMessageBox and QInputDialog; an empty caption shows the application's title.
+class QtDialogs : public platform::Dialogs {
+  public:
+    int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override;
+    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                        const std::string& value) override;
+};
+
+class QtMessagePump : public platform::MessagePump {
+  public:
+    void ProcessMessages() override;
+};
+
+// The clipboard in use by the window: the Qt one unless a test installs another.
+platform::Clipboard& CurrentClipboard();
+void SetCurrentClipboard(platform::Clipboard* clipboard);
+
+void Beep();
+
+}  // namespace zelmora::app

@@ -1,0 +1,33 @@
+#pragma once
+// One running program per user session: a lock file named after the program's mutex,
+// held with flock() for the life of the process. The lock goes with the process, so a
+// crash never leaves a stale lock behind.
+
+#include <string>
+
+namespace zelmora::platform {
+
+// $XDG_RUNTIME_DIR when it is an absolute path to a folder; else /tmp/zelmora-<uid>,
+// created 0700 and accepted only when it is ours and closed to others. "" when neither
+// can be had.
+std::string RuntimeFolder();
+
+class SingleInstanceLock {
+  public:
+    // name is UTF-8 (a file name); folder defaults to RuntimeFolder().
+    explicit SingleInstanceLock(const std::string& name, std::string folder = RuntimeFolder());
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+    // True when this object now holds the lock; false when another holder has it. Without
+    // a usable folder the check cannot be made and the program is let through.
+    bool Acquire();
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+}  // namespace zelmora::platform

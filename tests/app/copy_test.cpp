@@ -1,0 +1,148 @@
+// Copying the selected row: the pop-up menu's item states and the texts each mode copies.
+
+#include <gtest/gtest.h>
+
+#include "app/copy_text.h"
+#include "text/encoding.h"
+#include "window_fixture.h"
+
+namespace zelmora::test {
+
+namespace {
+
+const char* const kLayoutIni =
+    "[Copy]\r\nYHiphon=1\r\nCopyitem0=郵便番号\r\nCopyitem1=TABキー(Excel等で有効)\r\n"
+    "Copyitem2=都道府県名\r\nCopyitem3=市町村名\r\nCopyitem4=町域\r\n";
+
+std::vector<bool> States(const app::TfrmZLMR& window) {
+    std::vector<bool> states;
+    for (QAction* action : window.copyActions) states.push_back(action->isEnabled());
+    return states;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, PopUpOffersReadingsForAGeneralRowAndNamesForABusinessRow) {
+    Open();
+    window->UpdateCopyMenu();
+    EXPECT_EQ(States(*window), std::vector<bool>(9, false));  // no result yet
+    TypePostal("1000001");
+    SelectRow("100-0001");  // the general row comes first
+    window->UpdateCopyMenu();
+    //                                  all  〒    県    市    市読  町    町読  事    事読
+    EXPECT_EQ(States(*window),
+              (std::vector<bool>{true, true, true, true, true, true, true, false, false}));
+    window->GR1->setCurrentIndex(window->GR1->Model()->index(1, 0));  // the business row
+    window->UpdateCopyMenu();
+    EXPECT_EQ(States(*window),
+              (std::vector<bool>{true, true, true, true, false, true, false, true, true}));
+}
+
+TEST_F(WindowTest, LayoutCopyLeavesOutTheHyphenAndTheOmittedParts) {
+    Open(true, kLayoutIni, "（*）\r\n");
+    EXPECT_EQ(Utf8(window->CopySettings().layout), "〒 <TAB> 県 市 町");
+    EXPECT_EQ(window->pnlCopy->text().toStdString(), "〒 <TAB> 県 市 町");
+    TypePostal("1000001");
+    SelectRow("100-0001");
+    window->CopyToClipboard(app::kCopyLayout);
+    EXPECT_EQ(Utf8(clipboard.GetText()), "1000001\t東京都千代田区千代田");
+    window->CopyToClipboard(app::kCopyCode);  // the option is for the layout copy only
+    EXPECT_EQ(clipboard.GetText(), "100-0001");
+    window->txtYubin->clear();
+    TypePostal("0600042");
+    SelectRow("060-0042");
+    window->CopyToClipboard(app::kCopyLayout);
+    EXPECT_EQ(Utf8(clipboard.GetText()), "0600042\t北海道札幌市中央区大通西");
+    window->CopyToClipboard(app::kCopyTown);
+    EXPECT_EQ(Utf8(clipboard.GetText()), "大通西");
+    window->CopyToClipboard(app::kCopyTownReading);  // the omit list is not for readings
+    EXPECT_EQ(Utf8(clipboard.GetText()), "ｵｵﾄﾞｵﾘﾆｼ(1-19ﾁｮｳﾒ)");
+}
+
+TEST_F(WindowTest, EachModeCopiesItsItem) {
+    Open();
+    TypePostal("1000001");
+    struct Case {
+        int row, mode;
+        const char* copied;
+    };
+    const Case cases[] = {
+        {0, app::kCopyPrefecture, "東京都"}, {0, app::kCopyCity, "千代田区"},
+        {0, app::kCopyCityReading, "ﾁﾖﾀﾞｸ"}, {0, app::kCopyTown, "千代田"},
+        {0, app::kCopyTownReading, "ﾁﾖﾀﾞ"},  {1, app::kCopyTown, "千代田１－２"},
+        {1, app::kCopyName, "千代田商事"},   {1, app::kCopyNameReading, "ﾁﾖﾀﾞｼﾖｳｼﾞ"},
+        {1, app::kCopyCityReading, ""},      {0, app::kCopyLayout, ""},  // no layout set
+    };
+    for (const auto& c : cases) {
+        clipboard.SetText("old");
+        window->GR1->setCurrentIndex(window->GR1->Model()->index(c.row, 0));
+        window->CopyToClipboard(c.mode);
+        EXPECT_EQ(Utf8(clipboard.GetText()), c.copied) << "row " << c.row << " mode " << c.mode;
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(WindowTest, TheReadingOfTheNotListedEntryIsNotCopied) {
+    Open();
+    TypePostal("0600000");
+    SelectRow("060-0000");
+    clipboard.SetText("old");
+    window->CopyToClipboard(app::kCopyTownReading);
+    EXPECT_EQ(clipboard.GetText(), "");
+}
+
+TEST_F(WindowTest, CopyingWithoutResultsAsksForARowAndEmptiesTheClipboard) {
+    Open();
+    clipboard.SetText("old");
+    window->CopyToClipboard(app::kCopyCode);
+    EXPECT_EQ(clipboard.GetText(), "");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "最初に、コピーする行を選んでください");
+}
+
+TEST_F(WindowTest, EditMenuActsOnTheFocusedInputField) {
+    Open();
+    window->PageControl1->setCurrentIndex(3);
+    window->edAddress->setFocus();
+    window->edAddress->setText(app::U("東京都千代田区"));
+    window->edAddress->setSelection(0, 3);
+    window->UpdateEditMenu();
+    EXPECT_TRUE(window->MCopy->isEnabled());
+    window->EditCut();
+    EXPECT_EQ(Utf8(clipboard.GetText()), "東京都");
+    EXPECT_EQ(window->edAddress->text(), app::U("千代田区"));
+    EXPECT_EQ(window->edAddress->cursorPosition(), 0);
+    window->UpdateEditMenu();  // no selection now
+    EXPECT_FALSE(window->MCopy->isEnabled());
+    EXPECT_FALSE(window->M_Cut->isEnabled());
+    EXPECT_TRUE(window->M_Paste->isEnabled());
+    window->edAddress->setCursorPosition(4);
+    window->EditPaste();
+    EXPECT_EQ(window->edAddress->text(), app::U("千代田区東京都"));
+    EXPECT_EQ(window->edAddress->cursorPosition(), 7);
+    window->GR1->setFocus();
+    window->UpdateEditMenu();  // the grid is no input field
+    EXPECT_FALSE(window->M_Paste->isEnabled());
+}
+
+TEST(SplitKanjiReading, TakesEitherSideOfTheFirstLeader) {
+    using text::J;
+    EXPECT_EQ(app::SplitKanjiReading(J(" 千代田 ‥ ﾁﾖﾀﾞ ‥x"), 1), J("千代田"));
+    EXPECT_EQ(app::SplitKanjiReading(J(" 千代田 ‥ ﾁﾖﾀﾞ ‥x"), 2), J("ﾁﾖﾀﾞ ‥x"));
+    EXPECT_EQ(app::SplitKanjiReading(J("千代田"), 1), J("千代田"));
+    EXPECT_EQ(app::SplitKanjiReading(J("千代田"), 2), "");
+}
+
+TEST(BuildCopyText, AnOmitPatternEndingInAStarAlsoDropsTheTownReading) {
+    using text::J;
+    app::GridRow row{
+        "060-0042", J("北海道"), J("札幌市中央区"), J("大通西（１～１９丁目）‥ｵｵﾄﾞｵﾘﾆｼ(1-19ﾁｮｳﾒ)"),
+        "",         "0000002"};
+    app::CopyOptions options{J("町 (町)"), false, {J("（*")}};
+    EXPECT_EQ(app::BuildCopyText(row, app::kCopyLayout, options), J("大通西"));
+    EXPECT_EQ(app::BuildCopyText(row, app::kCopyTown, options), J("大通西"));
+    options.layout = J("〒  県");  // an unknown (empty) token ends the layout
+    EXPECT_EQ(app::BuildCopyText(row, app::kCopyLayout, options), "060-0042");
+}
+
+}  // namespace zelmora::test

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# End-to-end run of the real zelmora under Xvfb on the real dictionaries: type postal codes
+# as a user, copy a row through the pop-up menu and read the X11 clipboard with xclip.
+# Also starts a second instance, which must refuse to run. Prints the start-up and search
+# times from the program's trace.
+# usage: end_to_end_xvfb.sh BIN_DIR DATA_DIR   (exit 77 = skipped: no published data)
+set -euo pipefail
+bin=$1
+data=$2
+if [ ! -f "$data/ken_all.zip" ] || [ ! -f "$data/jigyosyo.zip" ]; then
+  echo "skipped: no ken_all.zip and jigyosyo.zip in $data"
+  exit 77
+fi
+for tool in xvfb-run xdotool xclip iconv; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+done
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+work=$(mktemp -d /tmp/zelmora-e2e-XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+prog=$work/prog
+mkdir -p "$prog" "$work/run" "$work/config"
+chmod 700 "$work/run"
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+export ZELMORA_PROGRAM_FOLDER=$prog ZELMORA_TRACE=1
+
+"$bin/zelmora-cli" build "$data/ken_all.zip" --dir "$prog" >/dev/null
+"$bin/zelmora-cli" build "$data/jigyosyo.zip" --dir "$prog" >/dev/null
+printf '[Copy]\r\nYHiphon=1\r\nCopyitem0=郵便番号\r\nCopyitem1=TABキー(Excel等で有効)\r\nCopyitem2=都道府県名\r\nCopyitem3=市町村名\r\nCopyitem4=町域\r\n' |
+  iconv -f UTF-8 -t CP932 >"$prog/ZELMO.INI"
+
+fail() {
+  echo "FAILED: $*"
+  echo "--- program log"
+  cat "$work/log" 2>/dev/null || true
+  exit 1
+}
+# Waits until the log has a line matching $1 (at most 20 s).
+wait_log() {
+  for _ in $(seq 200); do
+    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no '$1' in the log"
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+started=$(now_ms)
+"$bin/zelmora" 2>"$work/log" &
+pids+=($!)
+main_pid=$!
+wid=""
+for _ in $(seq 200); do
+  wid=$(xdotool search --onlyvisible --name 'Zelmora' 2>/dev/null | head -1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.01
+done
+[ -n "$wid" ] || fail "no window"
+echo "window mapped $(($(now_ms) - started)) ms after the launch (polled every 10 ms)"
+wait_log "window usable"
+grep "window usable" "$work/log"
+xdotool windowfocus --sync "$wid"
+
+# A prefix with many rows, typed key by key.
+xdotool type --delay 150 060
+wait_log "postal search 060:"
+grep "postal search 060:" "$work/log"
+
+# One code: clear the field, type it, copy its first row with the pop-up menu.
+xdotool key --delay 100 ctrl+a BackSpace
+xdotool type --delay 150 1000001
+wait_log "postal search 100-0001:"
+xdotool key --delay 200 Down Menu Down Return
+sleep 0.5
+copied=$(xclip -o -selection clipboard)
+expected=$(printf '1000001\t東京都千代田区千代田')
+[ "$copied" = "$expected" ] || fail "clipboard holds '$copied', expected '$expected'"
+echo "clipboard: $copied"
+
+exe=$(cat "$XDG_CONFIG_HOME/Nimbalt/Zelmora！/Path/Exe")
+[ "$exe" = "$(readlink -f "$bin/zelmora")" ] || fail "registry Path/Exe is '$exe'"
+
+# A second start only says that it cannot run twice.
+"$bin/zelmora" 2>/dev/null &
+second=$!
+pids+=($second)
+box=""
+for _ in $(seq 200); do
+  box=$(xdotool search --onlyvisible --name '^ZELMORA$' 2>/dev/null | head -1 || true)
+  [ -n "$box" ] && break
+  sleep 0.05
+done
+[ -n "$box" ] || fail "the second start showed no message"
+xdotool windowfocus --sync "$box" key Return
+status=0
+wait "$second" || status=$?
+[ "$status" = 1 ] || fail "the second start ended with $status"
+echo "second start refused"
+
+# 終了 from the menu; the command channel key goes with the window.
+mkdir -p "$XDG_CONFIG_HOME/Nimbalt/Zelmora！/Ctrl"
+xdotool windowfocus --sync "$wid" key --delay 200 alt+f x
+wait "$main_pid" || fail "the window did not close cleanly"
+[ ! -e "$XDG_CONFIG_HOME/Nimbalt/Zelmora！/Ctrl" ] || fail "Ctrl key left behind"
+echo "1 passed, 0 failed"

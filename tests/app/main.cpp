@@ -1,0 +1,23 @@
+// The GUI tests run the real widgets without a display (Qt's offscreen platform), with
+// their registry, runtime and config folders in a temporary place of their own.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <string>
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char folder[] = "/tmp/zelmora-app-test-XXXXXX";
+    if (!mkdtemp(folder)) return 2;
+    std::string base = folder;
+    setenv("XDG_CONFIG_HOME", base.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    int status = RUN_ALL_TESTS();
+    std::string remove = "rm -rf '" + base + "'";
+    if (system(remove.c_str()) != 0) status = status ? status : 1;
+    return status;
+}

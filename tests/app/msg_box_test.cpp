@@ -1,0 +1,46 @@
+// The progress window.
+
+#include "app/msg_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QScreen>
+
+#include "app/qt_text.h"
+#include "platform/message_pump.h"
+
+namespace zelmora::test {
+
+TEST(TQtMsgBox, BackslashSlashBreaksTheLineAndALoneBackslashStays) {
+    app::TQtMsgBox box;
+    box.Show("first\\/second", false, 0, 0);
+    EXPECT_EQ(box.Label()->text(), "first\nsecond");
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.pos(), QPoint(0, 0) + box.screen()->availableGeometry().topLeft());
+    box.SetText("C:\\data");
+    EXPECT_EQ(box.Label()->text(), "C:\\data");
+    // centred in the framed rectangle
+    QRect label = box.Label()->geometry();
+    EXPECT_LE(std::abs(label.center().x() - box.rect().center().x()), 1);
+    EXPECT_LE(std::abs(label.center().y() - box.rect().center().y()), 1);
+    box.Hide();
+    EXPECT_FALSE(box.isVisible());
+}
+
+TEST(TQtMsgBox, CancelIsSeenWhileTheTextIsUpdatedAndClearedByTheNextShow) {
+    app::TQtMsgBox box;
+    platform::FakeMessagePump pump;
+    platform::ScopedMessagePump scoped(pump);
+    box.Show(app::S(app::U("ただいま変換中です！")), true, 0, 0);
+    EXPECT_FALSE(box.CancelButton()->isHidden());
+    pump.onProcess = [&] { box.CancelButton()->click(); };
+    box.SetText("1");
+    EXPECT_TRUE(box.Cancelled());
+    pump.onProcess = nullptr;
+    box.Show("again", false, -1, -1);
+    EXPECT_FALSE(box.Cancelled());
+    EXPECT_TRUE(box.CancelButton()->isHidden());
+    EXPECT_GE(pump.calls, 3);
+}
+
+}  // namespace zelmora::test

@@ -1,0 +1,113 @@
+// The postal-code field typed key by key, and the grid it fills.
+
+#include <gtest/gtest.h>
+
+#include "window_fixture.h"
+
+namespace zelmora::test {
+
+namespace {
+
+struct TypedCase {
+    const char* keys;
+    const char* shown;  // the field afterwards
+    int rows;           // result rows afterwards
+};
+
+class PostalTyping : public WindowTest, public ::testing::WithParamInterface<TypedCase> {};
+
+}  // namespace
+
+TEST_P(PostalTyping, FieldKeepsItsFormAndSearchesThePrefix) {
+    Open();
+    TypePostal(GetParam().keys);
+    EXPECT_EQ(window->txtYubin->text().toStdString(), GetParam().shown);
+    EXPECT_EQ(window->Count(), GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PostalTyping,
+    ::testing::Values(TypedCase{"1", "1  -", 0}, TypedCase{"12", "12 -", 0},
+                      // 100: three general entries and two business ones
+                      TypedCase{"100", "100-", 5}, TypedCase{"1000", "100-0", 4},
+                      TypedCase{"1000001", "100-0001", 2}, TypedCase{"10000011", "100-0001", 2},
+                      // letters and hyphens are dropped
+                      TypedCase{"1a-0x0", "100-", 5},
+                      // Backspace right after the hyphen does nothing
+                      TypedCase{"100\b", "100-", 5},
+                      // deleting the fourth digit searches the three again
+                      TypedCase{"1008\b", "100-", 5}, TypedCase{"1008111", "100-8111", 1},
+                      TypedCase{"060", "060-", 3}));
+
+TEST_F(WindowTest, DeletingEveryDigitClearsTheGridAndTheReSearchButton) {
+    Open();
+    TypePostal("100");
+    EXPECT_TRUE(window->tbReFind->isEnabled());
+    window->txtYubin->setCursorPosition(3);
+    TypePostal("");
+    for (int i = 0; i < 3; ++i) QTest::keyClick(window->txtYubin, Qt::Key_Backspace);
+    EXPECT_EQ(window->txtYubin->text().toStdString(), "   -");
+    EXPECT_FALSE(window->tbReFind->isEnabled());
+    EXPECT_EQ(window->Count(), 0);
+    EXPECT_EQ(window->GR1->Model()->rowCount(), 1);  // one empty row stays
+}
+
+TEST_F(WindowTest, ADigitTypedInFrontOfTheHyphenIsDropped) {
+    Open();
+    TypePostal("1234");
+    window->txtYubin->setCursorPosition(3);
+    QTest::keyClicks(window->txtYubin, "9");
+    EXPECT_EQ(window->txtYubin->text().toStdString(), "123-4");
+}
+
+TEST_F(WindowTest, GeneralRowsComeFirstWithTheirReadingsJoined) {
+    Open();
+    TypePostal("1000001");
+    const auto& rows = window->GR1->Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].key.substr(0, 1), "0");
+    EXPECT_EQ(Utf8(rows[0].city), "千代田区‥ﾁﾖﾀﾞｸ");
+    EXPECT_EQ(Utf8(rows[0].town), "千代田‥ﾁﾖﾀﾞ");
+    EXPECT_EQ(rows[0].name, "");
+    EXPECT_EQ(rows[1].key.substr(0, 1), "1");
+    EXPECT_EQ(Utf8(rows[1].city), "千代田区");  // business rows have no city reading
+    EXPECT_EQ(Utf8(rows[1].town), "千代田１－２");
+    EXPECT_EQ(Utf8(rows[1].name), "千代田商事‥ﾁﾖﾀﾞｼﾖｳｼﾞ");
+}
+
+TEST_F(WindowTest, DownArrowMovesToTheFirstRow) {
+    Open();
+    TypePostal("100");
+    QTest::keyClick(window->txtYubin, Qt::Key_Down);
+    EXPECT_TRUE(window->GR1->hasFocus());
+    ASSERT_NE(window->GR1->SelectedRow(), nullptr);
+    EXPECT_EQ(window->GR1->SelectedRow()->code, "100-0001");
+}
+
+TEST_F(WindowTest, PasteAcceptsOnlyNumbers) {
+    Open();
+    window->txtYubin->clear();
+    window->txtYubin->setFocus();
+    clipboard.SetText("123-4567");
+    window->EditPaste();
+    EXPECT_EQ(window->txtYubin->text().toStdString(), "");
+    clipboard.SetText("1000001");
+    window->EditPaste();
+    EXPECT_EQ(window->txtYubin->text().toStdString(), "100-0001");
+    EXPECT_EQ(window->Count(), 2);
+}
+
+TEST_F(WindowTest, CtrlVInThePostalFieldGoesThroughTheNumberCheck) {
+    Open();
+    window->txtYubin->clear();
+    window->txtYubin->setFocus();
+    window->activateWindow();
+    clipboard.SetText("abc");
+    QTest::keyClick(window->txtYubin, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->txtYubin->text().toStdString(), "");
+    clipboard.SetText("1008111");
+    QTest::keyClick(window->txtYubin, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->txtYubin->text().toStdString(), "100-8111");
+}
+
+}  // namespace zelmora::test

@@ -1,0 +1,169 @@
+// The result grid: loading a ResultFile (with the question above 2000 lines), ordering by
+// the KindKey, and cutting cell texts into drawn lines.
+
+#include "app/result_grid.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QHeaderView>
+
+#include "app/grid_rows.h"
+#include "text/encoding.h"
+#include "window_fixture.h"
+
+namespace zelmora::test {
+
+using text::J;
+
+namespace {
+
+std::string ResultLines(int n) {
+    std::string lines;
+    for (int i = 1; i <= n; ++i)
+        lines += app::KindKey(1, i) + "\t100-0001\t" + J("東京都") + "\t" + J("千代田区") + "\t" +
+                 J("千代田") + "\t\t" + J("ﾁﾖﾀﾞｸ") + "\t" + J("ﾁﾖﾀﾞ") + "\r\n";
+    return lines;
+}
+
+bool Exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+}  // namespace
+
+class ResultFileTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Open();
+    }
+    std::string Write(int lines) {
+        std::string path = dir.File("__#result");
+        dir.Write("__#result", ResultLines(lines));
+        return path;
+    }
+};
+
+TEST_F(ResultFileTest, TwoThousandLinesAreShownWithoutAQuestion) {
+    std::string path = Write(2000);
+    window->GR1->FillFromResultFile(path);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(window->Count(), 2000);
+    EXPECT_FALSE(Exists(path));
+}
+
+TEST_F(ResultFileTest, MoreThanTwoThousandAskFirstAndNoLeavesTheGridEmpty) {
+    std::string path = Write(2001);
+    dialogs.messageAnswers = {platform::IDNO};
+    window->GR1->FillFromResultFile(path);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0],
+              "該当件数が多すぎます ( 2,001件 )\r"
+              "これを表示すると、表示に時間がかかり過ぎるか、または\r"
+              "エラーになるかもしれません。\rそれでも表示しますか？");
+    EXPECT_EQ(dialogs.messages[0].flags & 0xF, platform::MB_YESNO);
+    EXPECT_EQ(window->Count(), 0);
+    EXPECT_FALSE(Exists(path));
+}
+
+TEST_F(ResultFileTest, YesShowsThemAll) {
+    dialogs.messageAnswers = {platform::IDYES};
+    window->GR1->FillFromResultFile(Write(2001));
+    EXPECT_EQ(window->Count(), 2001);
+}
+
+TEST_F(ResultFileTest, FieldsGoToTheirColumnsWithReadingsJoined) {
+    std::string business = "1000001\t100-8111\t" + J("東京都") + "\t" + J("千代田区") + "\t" +
+                           J("千代田１－１") + "\t" + J("宮内庁") + "\t\t\t" + J("ｸﾅｲﾁﾖｳ") + "\r\n";
+    dir.Write("__#result", ResultLines(1) + business);
+    window->GR1->FillFromResultFile(dir.File("__#result"));
+    ASSERT_EQ(window->Count(), 2);
+    auto* model = window->GR1->Model();
+    EXPECT_EQ(model->data(model->index(0, app::kColCity), Qt::DisplayRole).toString(),
+              app::U("千代田区‥ﾁﾖﾀﾞｸ"));
+    // 町域等 and 事業者名 keep their text attached; the cell text itself stays empty
+    EXPECT_EQ(model->data(model->index(0, app::kColTown), Qt::UserRole).toString(),
+              app::U("千代田‥ﾁﾖﾀﾞ"));
+    EXPECT_EQ(model->data(model->index(0, app::kColTown), Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(model->data(model->index(0, app::kColName), Qt::UserRole).toString(), "");
+    EXPECT_EQ(model->data(model->index(1, app::kColCity), Qt::DisplayRole).toString(),
+              app::U("千代田区"));
+    EXPECT_EQ(model->data(model->index(1, app::kColName), Qt::UserRole).toString(),
+              app::U("宮内庁‥ｸﾅｲﾁﾖｳ"));
+}
+
+TEST_F(ResultFileTest, LongTownTextsMakeTheirRowsGrowAndAPageChangeShrinksThem) {
+    std::string line = "0000001\t060-0042\t" + J("北海道") + "\t" + J("札幌市中央区") + "\t" +
+                       J("大通西（１～１９丁目）大通西（２０～２９丁目）") + "\t\t\t\r\n";
+    dir.Write("__#result", line);
+    window->GR1->FillFromResultFile(dir.File("__#result"));
+    window->GR1->setColumnWidth(app::kColTown, 60);
+    window->GR1->viewport()->repaint();
+    EXPECT_GT(window->GR1->rowHeight(0), 2 * window->GR1->fontMetrics().height());
+    window->PageChange();
+    EXPECT_EQ(window->GR1->rowHeight(0), app::kDefaultRowHeight);
+}
+
+TEST_F(WindowTest, Page2HidesThePrefectureAndCityColumnsAndPage1ShowsThemAgain) {
+    Open();
+    window->PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(window->GR1->columnWidth(app::kColPrefecture), 0);
+    EXPECT_EQ(window->GR1->columnWidth(app::kColCity), 0);
+    EXPECT_TRUE(window->Page2->isAncestorOf(window->GR1));
+    window->PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(window->GR1->columnWidth(app::kColPrefecture), 59);
+    EXPECT_EQ(window->GR1->columnWidth(app::kColCity), 126);
+    EXPECT_TRUE(window->Page1->isAncestorOf(window->GR1));
+}
+
+TEST(GridRows, SortingByKeyIsStableAndPutsGeneralRowsFirst) {
+    std::vector<app::GridRow> rows(4);
+    rows[0].key = "1000001";
+    rows[0].code = "a";
+    rows[1].key = "0000002";
+    rows[2].key = "1000001";
+    rows[2].code = "b";
+    rows[3].key = "0000001";
+    app::SortRowsByKey(rows);
+    EXPECT_EQ(rows[0].key, "0000001");
+    EXPECT_EQ(rows[1].key, "0000002");
+    EXPECT_EQ(rows[2].code, "a");
+    EXPECT_EQ(rows[3].code, "b");
+}
+
+TEST(GridRows, ThousandsSeparators) {
+    EXPECT_EQ(app::FormatThousands(0), "0");
+    EXPECT_EQ(app::FormatThousands(999), "999");
+    EXPECT_EQ(app::FormatThousands(2001), "2,001");
+    EXPECT_EQ(app::FormatThousands(1234567), "1,234,567");
+}
+
+TEST(WrapCellText, NeverSplitsADoubleByteCharacter) {
+    struct Case {
+        const char* text;
+        int bytesPerLine;
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {"abcdef", 10, {"abcdef"}},
+        // a line that does not end the text takes one byte less unless a kanji fills it
+        {"abcdef", 4, {"abc", "def"}},
+        {"大通西丁目", 4, {"大通", "西丁", "目"}},
+        {"a大通西", 4, {"a大", "通西"}},
+        {"ab大通", 4, {"ab大", "通"}},
+        {"abc大通", 4, {"abc", "大通"}},
+        // fewer than two bytes a line: one whole character each
+        {"大a", 1, {"大", "a"}},
+        {"大a", 0, {"大", "a"}},
+        {"", 4, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> expected;
+        for (const char* line : c.lines) expected.push_back(J(line));
+        EXPECT_EQ(app::WrapCellText(J(c.text), c.bytesPerLine), expected)
+            << c.text << " at " << c.bytesPerLine;
+    }
+}
+
+}  // namespace zelmora::test

@@ -1,0 +1,93 @@
+// zelmora_screenshots FOLDER OUTDIR: shows the main window on the dictionaries of FOLDER,
+// runs a search on each page as a user would and saves what the screen shows as PNG files
+// (scripts/screenshots.sh runs it under Xvfb). Message boxes are answered and printed
+// instead of shown.
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "app/frm_zlmr.h"
+#include "app/qt_text.h"
+#include "dictionary/session.h"
+#include "platform/dialogs.h"
+#include "text/encoding.h"
+#include "text/service.h"
+
+using namespace zelmora;
+
+namespace {
+
+class PrintedDialogs : public platform::FakeDialogs {
+  public:
+    int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override {
+        std::fprintf(stderr, "message: %s\n", text::SjisToUtf8(text).c_str());
+        return FakeDialogs::MessageBox(text, caption, flags);
+    }
+};
+
+void Save(const QString& folder, const char* name) {
+    QTest::qWait(700);  // the count panel is rewritten every 500 ms
+    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    QString path = QDir(folder).filePath(name);
+    if (!shot.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    std::printf("%s\n", qPrintable(path));
+}
+
+int Row(QListWidget* list, const char* startsWith) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text().startsWith(app::U(startsWith))) return i;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: zelmora_screenshots FOLDER OUTDIR\n");
+        return 2;
+    }
+    QString out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(out);
+    text::SetProgramFolder(argv[1]);
+    PrintedDialogs dialogs;
+    platform::ScopedDialogs scoped(dialogs);
+    QTemporaryDir registry;
+    dictionary::Session& session = dictionary::TheSession();
+    app::TfrmZLMR window(session, settings::TReg(registry.path().toStdString()));
+    window.move(0, 0);
+    window.resize(1000, 660);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+
+    QTest::keyClicks(window.txtYubin, "060");
+    Save(out, "page1-060.png");
+    window.txtYubin->clear();
+    QTest::keyClicks(window.txtYubin, "10081");
+    window.GR1->setCurrentIndex(window.GR1->Model()->index(1, 0));
+    window.ppmCopy->popup(window.GR1->viewport()->mapToGlobal(QPoint(300, 60)));
+    Save(out, "page1-copy-menu.png");
+    window.ppmCopy->hide();
+
+    window.PageControl1->setCurrentIndex(1);
+    window.lstKen->setCurrentRow(Row(window.lstKen, "北海道"));
+    window.lstCity->setCurrentRow(Row(window.lstCity, "札幌市中央区"));
+    Save(out, "page2-list.png");
+
+    window.PageControl1->setCurrentIndex(2);
+    window.cmbKen->setCurrentIndex(window.cmbKen->findText(app::U("東京都")));
+    window.ChooseCmbKen();
+    window.edCho->insert(app::U("丸の内"));
+    window.btnFind1->click();
+    Save(out, "page3-names.png");
+
+    window.PageControl1->setCurrentIndex(3);
+    window.edAddress->insert(app::U("北海道札幌市中央区大通西１０丁目"));
+    window.btnFind3->click();
+    Save(out, "page4-address.png");
+    return 0;
+}
