@@ -3,7 +3,7 @@
 #include "address/address_parts.h"
 #include "address/whole_address_search.h"
 #include "dictionary/postal_lookup.h"
-#include "linemacro/omit_list.h"
+#include "settings/omit_list.h"
 #include "text/sjis.h"
 #include "text/tstr.h"
 
@@ -19,7 +19,7 @@ std::string_view Fit(std::string_view text, size_t maxBytes) {
 }
 
 SjisString Omitted(const Session& session, const SjisString& text) {
-    return TrimBlanks(ApplyOmitList(session.omitList, TrimBlanks(text)));
+    return TrimBlanks(settings::ApplyOmitList(TrimBlanks(text), session.omitList));
 }
 
 SjisString AddressFields(const Session& session, const dictionary::PostalEntry& e,
