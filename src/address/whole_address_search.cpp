@@ -320,21 +320,37 @@ bool SameRules(const std::vector<dictionary::RewriteRule>& a,
     });
 }
 
-// What one dictionary kind's files give, kept while the files on disk and the rules that
-// shaped it stay the same: each search still sees the dictionary as it is now.
+// The identity of a mapping: while a mapping lives (and the session keeps replaced ones
+// alive a while) no other mapping has its address.
+struct MappingKey {
+    const void* file = nullptr;
+    const char* data = nullptr;
+    size_t size = 0;
+    bool operator==(const MappingKey&) const = default;
+};
+
+MappingKey KeyOf(const dictionary::MappedFile& file) {
+    return {&file, file.Bytes().data(), file.Bytes().size()};
+}
+
+// What one dictionary kind's files give, kept while the files and the rules that shaped it
+// stay the same: each search still sees the dictionary as it is now. The city index is
+// compared with the disk (a build replaces it with every record file); the record file's
+// mapping, which the session checks against the disk, by its identity.
 struct KindCache {
-    FileStamp index, records;
+    FileStamp index;
+    MappingKey records;
     std::vector<dictionary::RewriteRule> cityRules, townRules;
     std::vector<SjisString> blockWords;
     std::vector<SjisString> rewrittenCities;  // per city index entry
     std::unordered_map<std::string, std::vector<size_t>> queries;
     std::unordered_map<size_t, std::unique_ptr<CityTowns>> cities;
 
-    bool Current(const FileStamp& i, const FileStamp& r, const Session& s) const {
+    bool Current(const FileStamp& i, const MappingKey& r, const Session& s) const {
         return i == index && r == records && SameRules(s.cityRewriteRules, cityRules) &&
                SameRules(s.townRewriteRules, townRules) && s.blockWords == blockWords;
     }
-    void Reset(const FileStamp& i, const FileStamp& r, const Session& s) {
+    void Reset(const FileStamp& i, const MappingKey& r, const Session& s) {
         *this = KindCache{};
         index = i, records = r;
         cityRules = s.cityRewriteRules, townRules = s.townRewriteRules, blockWords = s.blockWords;
@@ -435,17 +451,16 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
     bool general = kind == DictionaryKind::General;
     const char* indexName = general ? dictionary::files::kIdxCity : dictionary::files::kIdxCityJ;
     const char* recordName = general ? dictionary::files::kAddress : dictionary::files::kAddressJ;
-    // Stamps taken before the files are opened: a file replaced in between is seen as
-    // changed at the next search at the latest.
+    // The stamp is taken before the files are opened: a file replaced in between is seen
+    // as changed at the next search at the latest.
     FileStamp indexStamp = StampOf(session.Path(indexName));
-    FileStamp recordStamp = StampOf(session.Path(recordName));
     const auto& index = session.files->Open(session.folder, indexName);
     const auto& records = session.files->Open(session.folder, recordName);
     if (index.Missing()) MissingFile(session.Path(indexName));
     if (records.Missing()) MissingFile(session.Path(recordName));
     KindCache& cache = general ? generalCache : businessCache;
-    if (!cache.Current(indexStamp, recordStamp, session))
-        cache.Reset(indexStamp, recordStamp, session);
+    if (!cache.Current(indexStamp, KeyOf(records), session))
+        cache.Reset(indexStamp, KeyOf(records), session);
     if (city.empty()) return;  // an empty city matches no entry
     // The written city is contained in several index entries: the runs of a city whose
     // entries are interrupted by another city's, and other cities (秋田市 is contained in
