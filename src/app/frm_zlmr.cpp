@@ -4,13 +4,16 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
 
 #include "address/default_rules.h"
+#include "app/dropped_files.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
 #include "platform/dialogs.h"
@@ -78,6 +81,8 @@ void TfrmZLMR::BuildToolBar() {
     ToolBar1 = addToolBar(U("ToolBar1"));
     ToolBar1->setObjectName("ToolBar1");
     ToolBar1->setMovable(false);
+    ToolBar1->setAcceptDrops(true);
+    ToolBar1->installEventFilter(this);
     tbDCreate = ToolButton(ToolBar1, "tbDCreate", "辞書生成", "郵便番号データを生成します");
     tbExit = ToolButton(ToolBar1, "tbExit", "終了", "終了します。");
     ToolBar1->addSeparator();
@@ -499,6 +504,21 @@ void TfrmZLMR::UpdateCountPanel() {
 
 bool TfrmZLMR::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtYubin && event->type() == QEvent::KeyPress) keyTimer_.start();
+    if (watched == ToolBar1 && event->type() == QEvent::DragEnter) {
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        if (openDataMake && drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+        return true;
+    }
+    if (watched == ToolBar1 && event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        std::vector<std::string> paths;
+        for (const QUrl& url : drop->mimeData()->urls())
+            if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+        DroppedDictionaryFiles files = ClassifyDroppedFiles(paths);
+        drop->acceptProposedAction();
+        if (openDataMake) Guard([&] { openDataMake(files.general, files.business); });
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

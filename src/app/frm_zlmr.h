@@ -103,6 +103,10 @@ class TfrmZLMR : public QMainWindow {
     std::array<QAction*, 9> copyActions{};  // by CopyMode: M_Copy0, M_Copy1, M_Copy2 ...
     QTimer* Timer1;
 
+    // The data-make window, opened with the dictionary files dropped on the tool bar
+    // (either may be ""). The tool bar takes drops only while this is set.
+    std::function<void(const std::string& general, const std::string& business)> openDataMake;
+
     // Tests and the timing log: called with the prefix, the row count and the time from
     // the key press in txtYubin to the grid drawn with the rows.
     std::function<void(const QString&, int, qint64)> onPostalSearchShown;
