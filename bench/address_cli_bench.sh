@@ -35,14 +35,17 @@ sys.stdout.write("\n".join(out) + "\n")
 PY
 
 "$cli" address --dir "$work" --code < "$work/addresses.txt" >/dev/null  # installs the rule files
-start=$(date +%s.%N)
-"$cli" address --dir "$work" --code < "$work/addresses.txt" > "$work/codes.txt"
-end=$(date +%s.%N)
-python3 - "$start" "$end" "$count" "$work/codes.txt" <<'PY'
+# Wall time and the CPU time of the command (user + system): on a shared machine the CPU
+# time is the figure for one core.
+TIMEFORMAT='%R %U %S'
+times=$( { time "$cli" address --dir "$work" --code < "$work/addresses.txt" > "$work/codes.txt"; } 2>&1 )
+python3 - "$times" "$count" "$work/codes.txt" <<'PY'
 import sys
-start, end, count = float(sys.argv[1]), float(sys.argv[2]), int(sys.argv[3])
-codes = open(sys.argv[4], encoding="utf-8").read().split("\n")[:-1]
+real, user, system = (float(x) for x in sys.argv[1].split())
+count = int(sys.argv[2])
+codes = open(sys.argv[3], encoding="utf-8").read().split("\n")[:-1]
 one = sum(1 for c in codes if c and c != "*")
-print(f"zelmora-cli address --code: {count} addresses in {end - start:.2f} s = {count / (end - start):,.0f} per second "
+print(f"zelmora-cli address --code: {count} addresses, {real:.2f} s wall = {count / real:,.0f} per second; "
+      f"{user + system:.2f} s CPU = {count / (user + system):,.0f} per second on one core "
       f"(one code {one}, several {codes.count('*')}, none {codes.count('')})")
 PY

@@ -111,7 +111,7 @@ class CityMatch {
 
   private:
     bool MatchTownBase(std::string_view t, const TownItem& item);
-    bool MatchTownPrefix(std::string_view t, std::string_view piece);
+    bool MatchTownPrefix(std::string_view t, const TownItem::BasePiece& piece);
     void DropAdjustedCandidates();
     void DropBelow(int score);
     void MatchBlocks(std::string_view t);
@@ -127,7 +127,8 @@ class CityMatch {
     int adjustment_ = 0;
 };
 
-bool CityMatch::MatchTownPrefix(std::string_view t, std::string_view piece) {
+bool CityMatch::MatchTownPrefix(std::string_view t, const TownItem::BasePiece& base) {
+    std::string_view piece = base.text;
     adjustment_ = 0;
     if (StartsWith(t, piece)) return true;
     // A business address written without its last block word (２丁目１番 as 2-1) is
@@ -139,7 +140,7 @@ bool CityMatch::MatchTownPrefix(std::string_view t, std::string_view piece) {
         return true;
     }
     static const SjisString& cho = J("町");
-    if (piece.size() > cho.size() && EndsWith(piece, cho) &&
+    if (piece.size() > cho.size() && base.endsInCho &&
         StartsWith(t, piece.substr(0, piece.size() - cho.size()))) {
         adjustment_ = -2;  // the user left out the 町
         return true;
@@ -151,13 +152,12 @@ bool CityMatch::MatchTownBase(std::string_view t, const TownItem& item) {
     // An entry without a town name (its field begins with a number) needs something
     // written to compare its numbers with; for the city alone the not-listed row answers.
     if (item.rewrittenBase.empty()) return !t.empty() || item.part.expression.empty();
-    static const SjisString& wave = J("～");
     bool matched = false;
     for (const auto& piece : item.basePieces) {
-        if (text::FindAtCharStart(piece, wave) != std::string_view::npos) {
-            if (notation_.MatchRangePiece(0, t, piece)) cut_ = notation_.score, matched = true;
+        if (piece.range) {
+            if (notation_.MatchRangePiece(0, t, piece.text)) cut_ = notation_.score, matched = true;
         } else if (MatchTownPrefix(t, piece)) {
-            cut_ = static_cast<int>(piece.size()) + adjustment_;
+            cut_ = static_cast<int>(piece.text.size()) + adjustment_;
             matched = true;
         }
     }
@@ -283,7 +283,12 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<SjisString>& ro
 void PrepareTownItems(const Session& session, CityTowns& city) {
     for (auto& item : city.items) {
         item.rewrittenBase = ApplyRewriteRules(item.part.base, RewriteMode::TownAndBlocks, session);
-        item.basePieces = SplitOutsideBrackets(item.rewrittenBase, J("、"), true);
+        item.basePieces.clear();
+        for (auto& piece : SplitOutsideBrackets(item.rewrittenBase, J("、"), true)) {
+            bool range = text::FindAtCharStart(piece, J("～")) != std::string_view::npos;
+            bool cho = EndsWith(piece, J("町"));
+            item.basePieces.push_back({std::move(piece), range, cho});
+        }
     }
 }
 

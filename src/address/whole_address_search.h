@@ -30,8 +30,13 @@ struct TownItem {
     SjisString code;  // trimmed
     SjisString businessName, businessReading;
     // The base after the town-and-blocks rewrite, and cut into its pieces.
+    struct BasePiece {
+        SjisString text;
+        bool range = false;      // holds "～"
+        bool endsInCho = false;  // ends with the character 町
+    };
     SjisString rewrittenBase;
-    std::vector<SjisString> basePieces;
+    std::vector<BasePiece> basePieces;
 };
 
 // What the matcher knows of one city index entry.
