@@ -19,7 +19,7 @@ void PutInt32(char* at, int32_t value) {
 
 void PutText(char* at, size_t width, std::string_view value) {
     size_t n = value.size() <= width ? value.size() : text::FitWholeChars(value, width);
-    std::memcpy(at, value.data(), n);
+    if (n > 0) std::memcpy(at, value.data(), n);  // an empty view may have no data
     std::memset(at + n, ' ', width - n);
 }
 
