@@ -57,8 +57,10 @@ int ProgramEntry(QApplication& application) {
     }
     if (const char* folder = std::getenv(kFolderVariable); folder && *folder)
         text::SetProgramFolder(folder);
-    TfrmZLMR window(dictionary::TheSession());
     bool trace = std::getenv(kTraceVariable) != nullptr;
+    qint64 qtReady = StartClock().elapsed();
+    TfrmZLMR window(dictionary::TheSession());
+    qint64 built = StartClock().elapsed();
     if (trace) {
         window.onPostalSearchShown = [](const QString& prefix, int rows, qint64 ms) {
             Trace(QString("postal search %1: %2 rows shown %3 ms after the key press")
@@ -66,9 +68,12 @@ int ProgramEntry(QApplication& application) {
                       .arg(rows)
                       .arg(ms));
         };
-        window.GR1->afterNextPaint = [] {
-            Trace(QString("window usable %1 ms after start (drawn with its grid)")
-                      .arg(StartClock().elapsed()));
+        window.GR1->afterNextPaint = [qtReady, built] {
+            Trace(QString("window usable %1 ms after start (drawn with its grid; Qt ready at "
+                          "%2 ms, window built at %3 ms)")
+                      .arg(StartClock().elapsed())
+                      .arg(qtReady)
+                      .arg(built));
         };
     }
     window.show();

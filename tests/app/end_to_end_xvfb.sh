@@ -77,9 +77,21 @@ grep "postal search 060:" "$work/log"
 xdotool key --delay 100 ctrl+a BackSpace
 xdotool type --delay 150 1000001
 wait_log "postal search 100-0001:"
-xdotool key --delay 200 Down Menu Down Return
-sleep 0.5
-copied=$(xclip -o -selection clipboard)
+# Each step waits for the window to follow, so a busy machine cannot lose a key.
+visible() { xdotool search --onlyvisible --class zelmora 2>/dev/null | wc -l; }
+xdotool key Down
+sleep 0.3
+windows=$(visible)
+xdotool key Menu
+for _ in $(seq 100); do [ "$(visible)" -gt "$windows" ] && break; sleep 0.05; done
+[ "$(visible)" -gt "$windows" ] || fail "the copy pop-up menu did not open"
+xdotool key Down Return
+copied=""
+for _ in $(seq 100); do
+  copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [ -n "$copied" ] && break
+  sleep 0.05
+done
 expected=$(printf '1000001\t東京都千代田区千代田')
 [ "$copied" = "$expected" ] || fail "clipboard holds '$copied', expected '$expected'"
 echo "clipboard: $copied"
