@@ -139,6 +139,8 @@ void TResultGrid::ClearResults() {
 void TResultGrid::SetRows(std::vector<GridRow> rows) {
     model_->SetRows(std::move(rows));
     ResetRowHeights();
+    // Like any grid, a filled one has a selected row: the first.
+    if (Count() > 0) setCurrentIndex(model_->index(0, 0));
 }
 
 void TResultGrid::FillFromResultFile(const std::string& path) {
@@ -164,7 +166,7 @@ void TResultGrid::FillFromResultFile(const std::string& path) {
 void TResultGrid::SortRowsByKey() {
     std::vector<GridRow> rows = model_->Rows();
     app::SortRowsByKey(rows);
-    model_->SetRows(std::move(rows));
+    SetRows(std::move(rows));
 }
 
 const GridRow* TResultGrid::SelectedRow() const {

@@ -26,8 +26,7 @@ TEST_F(WindowTest, PopUpOffersReadingsForAGeneralRowAndNamesForABusinessRow) {
     Open();
     window->UpdateCopyMenu();
     EXPECT_EQ(States(*window), std::vector<bool>(9, false));  // no result yet
-    TypePostal("1000001");
-    SelectRow("100-0001");  // the general row comes first
+    TypePostal("1000001");  // the first row, a general one, is selected
     window->UpdateCopyMenu();
     //                                  all  〒    県    市    市読  町    町読  事    事読
     EXPECT_EQ(States(*window),
