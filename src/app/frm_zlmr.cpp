@@ -438,8 +438,11 @@ void TfrmZLMR::CreateStep() {
     pnlCopy->setText(Q(copyOptions_.layout));
     Timer1->start();
     try {
-        reg_.WriteText(J(kProduct), "Path", "Exe",
-                       text::Utf8ToSjis(QCoreApplication::applicationFilePath().toStdString()));
+        // The value is written (and synced) only when it is not there already: an
+        // unchanged rewrite would cost every start a disk flush.
+        SjisString exe = text::Utf8ToSjis(QCoreApplication::applicationFilePath().toStdString());
+        if (reg_.ReadText(J(kProduct), "Path", "Exe") != exe)
+            reg_.WriteText(J(kProduct), "Path", "Exe", exe);
     } catch (const std::exception&) {
         // A path that CP932 cannot hold is not written, like any failed write.
     }
