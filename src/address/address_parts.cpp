@@ -37,19 +37,50 @@ LeadingPrefectureResult LeadingPrefecture(const Session& session, std::string_vi
     return {};
 }
 
-CityPosition CityInAddress(const Session& session, std::string_view address, std::string_view city,
-                           std::string_view prefecture) {
-    std::string a = text::TrimBlanks(ApplyRewriteRules(address, RewriteMode::City, session));
-    std::string c = text::TrimBlanks(ApplyRewriteRules(city, RewriteMode::City, session));
+namespace {
+
+// CityInAddress on texts already rewritten and trimmed.
+CityPosition CityInRewritten(const std::string& a, const std::string& c, std::string_view prefecture) {
     if (c.empty()) return {};
     size_t at = FindAtCharacter(a, c);
     if (at == std::string::npos) return {};
     // A Tokyo ward stands at the start or right after 東京都: 中央区 is not 札幌市中央区.
-    const std::string& ku = J("区");
-    const std::string& tokyo = J("東京都");
+    static const std::string& ku = J("区");
+    static const std::string& tokyo = J("東京都");
     bool ward = c.size() >= ku.size() && c.compare(c.size() - ku.size(), ku.size(), ku) == 0;
-    if (ward && text::TrimBlanks(prefecture) == tokyo && at != 0 && a.substr(0, at) != tokyo) return {};
+    if (ward && text::TrimBlanks(prefecture) == tokyo && at != 0 && a.compare(0, at, tokyo) != 0) return {};
     return {at + 1, c, text::TrimBlanks(prefecture)};
+}
+
+std::string Rewritten(const Session& session, std::string_view text) {
+    return text::TrimBlanks(ApplyRewriteRules(text, RewriteMode::City, session));
+}
+
+// The rewritten city of every general city index entry, kept while the index mapping and
+// the city rules stay the same (the session re-checks the mapping against the disk).
+const std::vector<std::string>& RewrittenCities(const Session& session, const MappedFile& index) {
+    struct Cache {
+        uint64_t mapping = 0;
+        std::vector<RewriteRule> rules;
+        std::vector<std::string> cities;
+    };
+    thread_local Cache cache;
+    bool same = cache.mapping == index.Id() && cache.rules.size() == session.cityRewriteRules.size();
+    for (size_t i = 0; same && i < cache.rules.size(); ++i)
+        same = cache.rules[i].before == session.cityRewriteRules[i].before &&
+               cache.rules[i].after == session.cityRewriteRules[i].after;
+    if (same) return cache.cities;
+    cache = Cache{index.Id(), session.cityRewriteRules, {}};
+    for (int32_t n = 1; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n)
+        cache.cities.push_back(Rewritten(session, FieldText(e + 8, 22)));
+    return cache.cities;
+}
+
+}  // namespace
+
+CityPosition CityInAddress(const Session& session, std::string_view address, std::string_view city,
+                           std::string_view prefecture) {
+    return CityInRewritten(Rewritten(session, address), Rewritten(session, city), prefecture);
 }
 
 CityPosition LeadingCity(const Session& session, std::string_view address, std::string_view prefecture) {
@@ -63,10 +94,12 @@ CityPosition LeadingCity(const Session& session, std::string_view address, std::
         }
     }
     const MappedFile& index = GeneralFile(session, files::kIdxCity);
+    const auto& cities = RewrittenCities(session, index);
+    const std::string a = Rewritten(session, address);
     for (int32_t n = start == 0 ? 1 : start; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
         auto entry = CityIndexEntry::Decode(e);
         if (!prefecture.empty() && !FieldBeginsWith(entry.prefecture, 8, prefecture)) break;
-        CityPosition found = CityInAddress(session, address, FieldText(entry.city, 22), FieldText(entry.prefecture, 8));
+        CityPosition found = CityInRewritten(a, cities[n - 1], FieldText(entry.prefecture, 8));
         if (found.position != 0) return found;
     }
     return {};

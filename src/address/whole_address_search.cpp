@@ -328,15 +328,11 @@ bool SameRules(const std::vector<dictionary::RewriteRule>& a,
 // The identity of a mapping: while a mapping lives (and the session keeps replaced ones
 // alive a while) no other mapping has its address.
 struct MappingKey {
-    const void* file = nullptr;
-    const char* data = nullptr;
-    size_t size = 0;
+    uint64_t id = 0;
     bool operator==(const MappingKey&) const = default;
 };
 
-MappingKey KeyOf(const dictionary::MappedFile& file) {
-    return {&file, file.Bytes().data(), file.Bytes().size()};
-}
+MappingKey KeyOf(const dictionary::MappedFile& file) { return {file.Id()}; }
 
 // What one dictionary kind's files give, kept while the files and the rules that shaped it
 // stay the same: each search still sees the dictionary as it is now. The city index is

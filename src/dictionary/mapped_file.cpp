@@ -30,6 +30,8 @@ namespace {
 }  // namespace
 
 MappedFile::MappedFile(const std::string& path) : path_(path) {
+    static std::atomic<uint64_t> next{1};
+    id_ = next.fetch_add(1);
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT) Fail(path, errno);

@@ -3,6 +3,7 @@
 // against the disk before each new search, so a rebuilt dictionary is always seen.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,8 @@ public:
         return (n >= 1 && n <= size_ / entrySize) ? data_ + (n - 1) * entrySize : nullptr;
     }
     size_t EntryCount(size_t entrySize) const { return size_ / entrySize; }
+    // Unique for every mapping made in this process: caches of what a file gives key on it.
+    uint64_t Id() const { return id_; }
     // Same file on disk as when mapped (device, inode, size, modification time)?
     bool StillCurrent() const;
 
@@ -39,6 +42,7 @@ private:
     const char* data_ = nullptr;
     size_t size_ = 0;
     bool missing_ = false;
+    uint64_t id_ = 0;
     unsigned long long device_ = 0, inode_ = 0;
     long long mtimeSec_ = 0, mtimeNsec_ = 0;
 };

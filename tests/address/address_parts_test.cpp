@@ -83,6 +83,14 @@ TEST_F(AddressPartsTest, CityRulesApplyToBothSides) {
     EXPECT_EQ(found.prefecture, Sjis("北海道"));
 }
 
+TEST_F(AddressPartsTest, ChangedCityRulesAreSeenByTheNextSplit) {
+    std::string written = Sjis("さっぽろ市中央区伏見");
+    EXPECT_EQ(SplitAddressHead(session, written).city, "");
+    dir.Write("ZELMOXF0.CFG", Sjis("ヶ\tケ\r\nさっぽろ市\t札幌市\r\n"));
+    dictionary::LoadDictionarySession(session);
+    EXPECT_EQ(SplitAddressHead(session, written).city, Sjis("札幌市中央区"));
+}
+
 TEST_F(AddressPartsTest, LeadingPrefecture) {
     EXPECT_EQ(LeadingPrefecture(session, Sjis("神奈川県横浜市")).prefecture, Sjis("神奈川県"));
     EXPECT_FALSE(LeadingPrefecture(session, Sjis("横浜市")).found);
