@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     int status = RUN_ALL_TESTS();
-    std::string remove = "rm -rf '" + base + "'";
-    if (system(remove.c_str()) != 0) status = status ? status : 1;
+    std::error_code ignored;
+    std::filesystem::remove_all(base, ignored);
     return status;
 }
