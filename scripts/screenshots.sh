@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${ZELMORA_BUILD:-build}
 out=$(realpath -m "${1:-$build/screenshots}")
-cmake -S . -B "$build" >/dev/null
+cmake -S . -B "$build" -DZELMORA_GUI=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target zelmora_screenshots zelmora-cli sample_csv >/dev/null
 folder=$(mktemp -d /tmp/zelmora-shots-XXXXXX)
 trap 'rm -rf "$folder"' EXIT

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+# ZELMORA_GUI is given explicitly: a build folder made before Qt was installed keeps OFF.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZELMORA_GUI=ON
 cmake --build build -j"$(nproc)" --target zelmora zelmora-cli sample_csv
 bin=build/bin
 if [ ! -f "$bin/Address.DAT" ]; then
