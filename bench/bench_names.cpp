@@ -93,4 +93,18 @@ void BM_SplitAddressHead(benchmark::State& state) {
 BENCHMARK(BM_NameSearchTownOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAddressDatOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitAddressHead)->Unit(benchmark::kMicrosecond);
+
+namespace {
+// Handing one row over through a ResultFile: create, write, read back and delete.
+void BM_ResultFileHandOver(benchmark::State& state) {
+    Workspace& w = Data();
+    for (auto _ : state) {
+        dictionary::ResultFileWriter out(w.folder);
+        out.Add("0000001\t100-0001");
+        auto rows = dictionary::ReadResultFile(out.Finish().path);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+}  // namespace
+BENCHMARK(BM_ResultFileHandOver)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
