@@ -52,6 +52,9 @@ wait_log() {
 }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# The first client of a new X server pays for the server's own set-up (its keymap, for
+# one); a desktop's server has long done that, so it is not counted as start-up time.
+xdotool getdisplaygeometry >/dev/null
 started=$(now_ms)
 "$bin/zelmora" 2>"$work/log" &
 pids+=($!)
