@@ -417,6 +417,10 @@ void TfrmZLMR::CreateStep() {
     try {
         dictionary::LoadDictionarySession(session_);
         FillPrefectureLists();
+    } catch (const dictionary::SessionError& e) {
+        // No folder to load from: the loader's own message, then the window goes on.
+        platform::CurrentDialogs().MessageBox(e.what(), "",
+                                              platform::MB_OK | platform::MB_ICONINFORMATION);
     } catch (const std::exception&) {
     }
     lstKen->blockSignals(false);
@@ -463,9 +467,9 @@ void TfrmZLMR::ApplyDictionaryPresence() {
                              static_cast<QObject*>(tbCopy), static_cast<QObject*>(tbCOpt),
                              static_cast<QObject*>(tbMacroC), static_cast<QObject*>(tbMacro)})
         Enable(control, general);
+    for (QAction* a : {MCopy, M_Cut, M_Paste}) a->setEnabled(general);  // their shortcuts too
     if (general) return;
     cbFJigyosho->setEnabled(false);
-    for (QAction* a : {MCopy, M_Cut, M_Paste}) a->setEnabled(false);  // their shortcuts too
     platform::CurrentDialogs().MessageBox(
         J("最低限 一般データ辞書が必要です。") + "\r" +
             J("「ファイル」-「辞書データの作成」で、一般データ辞書を作成してください。"),

@@ -54,7 +54,7 @@ TEST_F(WindowTest, TheCityListingIsRepeatedWhenAKindChanges) {
     EXPECT_EQ(window->Count(), 3);
 }
 
-TEST(WindowWithoutDictionary, SaysSoAndOffersOnlyTheFileMenu) {
+TEST(WindowWithoutDictionary, SaysSoOffersOnlyTheFileMenuAndComesAliveAfterABuild) {
     TempDir dir;
     text::SetProgramFolder(dir.Path());
     dictionary::Session session;
@@ -73,6 +73,18 @@ TEST(WindowWithoutDictionary, SaysSoAndOffersOnlyTheFileMenu) {
     EXPECT_FALSE(window.tbCopy->isEnabled());
     EXPECT_TRUE(window.mnuFile->menuAction()->isEnabled());
     EXPECT_TRUE(window.M_Exit->isEnabled());
+
+    // A dictionary built while the window is open: the creation steps run again.
+    BuildFixtureDictionaries(dir, GeneralLines(), BusinessLines());
+    window.CreateStep();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(window.PageControl1->isEnabled());
+    EXPECT_TRUE(window.mnuEdit->menuAction()->isEnabled());
+    EXPECT_TRUE(window.M_Paste->isEnabled());
+    EXPECT_TRUE(window.cbFIppan->isEnabled());
+    EXPECT_TRUE(window.cbFJigyosho->isChecked());
+    EXPECT_EQ(window.lstKen->count(), 2);
+    EXPECT_EQ(window.cmbKen->count(), 3);
 }
 
 }  // namespace zelmora::test
