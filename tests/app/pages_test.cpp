@@ -142,3 +142,21 @@ TEST_F(WindowTest, RegistryPathIsWrittenAtStartAndTheCommandChannelRemovedAtTheE
 }
 
 }  // namespace zelmora::test
+
+namespace zelmora::test {
+
+TEST_F(WindowTest, EnterMovesToTheNextFieldAndDownArrowInTheComboToTheGrid) {
+    Open();
+    window->PageControl1->setCurrentIndex(2);
+    window->edCho->setFocus();
+    QTest::keyClick(window->edCho, Qt::Key_Return);
+    EXPECT_TRUE(window->edJName->hasFocus());
+    window->edCho->setText(app::U("丸の内"));
+    window->btnFind1->click();
+    window->cmbKen->setFocus();
+    QTest::keyClick(window->cmbKen, Qt::Key_Down);
+    EXPECT_TRUE(window->GR1->hasFocus());
+    EXPECT_EQ(window->cmbKen->currentIndex(), 0);  // the key did not change the choice
+}
+
+}  // namespace zelmora::test
