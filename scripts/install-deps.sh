@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Zelmora needs on Debian 12 (run as root or with sudo).
 # The desktop window needs Qt 6 Widgets and a Japanese font; its tests run it offscreen
-# and under Xvfb, reading the X11 clipboard with xclip and typing with xdotool;
-# ImageMagick's import takes the screenshots.
+# and under Xvfb (xvfb-run needs xauth), reading the X11 clipboard with xclip and typing
+# with xdotool.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -11,4 +11,4 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recomme
   build-essential cmake pkg-config libc-bin \
   libgtest-dev libgmock-dev libbenchmark-dev libzip-dev \
   qt6-base-dev libgl-dev fonts-ipafont \
-  xvfb xauth xclip xdotool imagemagick
+  xvfb xauth xclip xdotool
