@@ -441,17 +441,34 @@ void TfrmZLMR::CreateStep() {
     copyOptions_.layout = settings::BuildCopyLayout(settings::ReadCopyItems());
     pnlCopy->setText(Q(copyOptions_.layout));
     Timer1->start();
+    // Writing Path/Exe may flush the disk: a window that is not on the screen yet is drawn
+    // first, so that the start-up does not wait for it.
+    if (isVisible())
+        WriteProgramPath();
+    else
+        pathPending_ = true;
+    creating_ = false;
+    ApplyDictionaryPresence();
+}
+
+void TfrmZLMR::WriteProgramPath() {
+    pathPending_ = false;
     try {
-        // The value is written (and synced) only when it is not there already: an
-        // unchanged rewrite would cost every start a disk flush.
+        // Written (and synced) only when it is not there already: an unchanged rewrite
+        // would cost every start a disk flush.
         SjisString exe = text::Utf8ToSjis(QCoreApplication::applicationFilePath().toStdString());
         if (reg_.ReadText(J(kProduct), "Path", "Exe") != exe)
             reg_.WriteText(J(kProduct), "Path", "Exe", exe);
     } catch (const std::exception&) {
         // A path that CP932 cannot hold is not written, like any failed write.
     }
-    creating_ = false;
-    ApplyDictionaryPresence();
+}
+
+bool TfrmZLMR::event(QEvent* event) {
+    bool handled = QMainWindow::event(event);
+    // UpdateRequest: the window has just been drawn.
+    if (event->type() == QEvent::UpdateRequest && pathPending_) WriteProgramPath();
+    return handled;
 }
 
 void TfrmZLMR::ApplyDictionaryPresence() {

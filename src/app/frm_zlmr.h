@@ -114,6 +114,7 @@ class TfrmZLMR : public QMainWindow {
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -128,6 +129,7 @@ class TfrmZLMR : public QMainWindow {
     void ConnectSignals();
     void FillPrefectureLists();
     void ApplyDictionaryPresence();
+    void WriteProgramPath();
     void KindBoxClicked(QCheckBox* clicked);
     void RepeatVisibleSearch();
     void ShowCopyMenuAt(const QPoint& globalPos);
@@ -143,6 +145,7 @@ class TfrmZLMR : public QMainWindow {
     std::array<QVBoxLayout*, 4> gridSlots_{};
     QElapsedTimer keyTimer_;
     bool creating_ = false;
+    bool pathPending_ = false;   // Path/Exe is written once the window has been drawn
     bool autoSearchOn_ = false;  // the clipboard auto-search (tbMacroC)
     QString shownCount_;
     std::vector<QObject*> unavailable_;  // commands whose windows are not there yet

@@ -68,7 +68,7 @@ done
 [ -n "$wid" ] || fail "no window"
 echo "window mapped $(($(now_ms) - started)) ms after the launch (polled every 10 ms)"
 wait_log "window usable"
-grep "window usable" "$work/log"
+echo "first start: $(grep -o 'window usable.*' "$work/log")"
 xdotool windowfocus --sync "$wid"
 
 # A prefix with many rows, typed key by key.
@@ -124,4 +124,12 @@ mkdir -p "$XDG_CONFIG_HOME/Nimbalt/Zelmora！/Ctrl"
 xdotool windowfocus --sync "$wid" key --delay 200 alt+f x
 wait "$main_pid" || fail "the window did not close cleanly"
 [ ! -e "$XDG_CONFIG_HOME/Nimbalt/Zelmora！/Ctrl" ] || fail "Ctrl key left behind"
+
+# A later start: the lock is free again, and the rule files, settings and registry value
+# written by the first start are there (the first start's figure includes writing them).
+: >"$work/log"
+"$bin/zelmora" 2>"$work/log" &
+pids+=($!)
+wait_log "window usable"
+echo "later start: $(grep -o 'window usable.*' "$work/log")"
 echo "1 passed, 0 failed"

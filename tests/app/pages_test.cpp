@@ -134,7 +134,11 @@ TEST_F(WindowTest, CaptionMenusAndCommandsOfLaterWindowsAreThereButDisabled) {
 TEST_F(WindowTest, RegistryPathIsWrittenAtStartAndTheCommandChannelRemovedAtTheEnd) {
     Open();
     settings::TReg reg(dir.File("registry"));
-    EXPECT_FALSE(reg.ReadText(text::J("Zelmora！"), "Path", "Exe").empty());
+    // written once the window has been drawn
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !reg.ReadText(text::J("Zelmora！"), "Path", "Exe").empty(); }));
+    EXPECT_EQ(reg.ReadText(text::J("Zelmora！"), "Path", "Exe"),
+              text::Utf8ToSjis(QCoreApplication::applicationFilePath().toStdString()));
     ASSERT_TRUE(reg.WriteText(text::J("Zelmora！"), "Ctrl", "Cmd", "1"));
     window.reset();
     EXPECT_EQ(reg.ReadText(text::J("Zelmora！"), "Ctrl", "Cmd"), "");
