@@ -1,0 +1,82 @@
+// The Qt forms of the platform services: clipboard in CP932 and message boxes.
+
+#include "app/qt_services.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/qt_text.h"
+#include "text/encoding.h"
+
+namespace zelmora::test {
+
+using text::J;
+
+TEST(QtClipboard, TextGoesOutAsUnicodeAndComesInAsCp932) {
+    app::QtClipboard clipboard;
+    clipboard.SetText(J("100-0001\t東京都"));
+    EXPECT_EQ(QApplication::clipboard()->text(), app::U("100-0001\t東京都"));
+    QApplication::clipboard()->setText(app::U("札幌😀"));  // no CP932 for the emoji
+    EXPECT_EQ(clipboard.GetText(), J("札幌〓"));
+    clipboard.SetText("");
+    EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
+}
+
+namespace {
+
+// Answers the next message box with the button of the given text, and keeps what it showed.
+struct BoxAnswer {
+    QString title, text, clicked;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+void AnswerNextBox(BoxAnswer& seen, QMessageBox::StandardButton press) {
+    QTimer::singleShot(0, [&seen, press] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+        if (press == QMessageBox::NoButton)
+            box->reject();  // Escape or the close box
+        else
+            box->button(press)->click();
+    });
+}
+
+}  // namespace
+
+TEST(QtDialogs, StyleFlagsGiveButtonsIconAndAnswer) {
+    app::QtDialogs dialogs;
+    QApplication::setApplicationDisplayName("ZELMORA");
+    BoxAnswer seen;
+    AnswerNextBox(seen, QMessageBox::No);
+    int answer =
+        dialogs.MessageBox(J("一行目\r二行目"), "", platform::MB_YESNO | platform::MB_ICONQUESTION);
+    EXPECT_EQ(answer, platform::IDNO);
+    EXPECT_EQ(seen.title, "ZELMORA");
+    EXPECT_EQ(seen.text, app::U("一行目\n二行目"));
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons.size(), 2);
+
+    BoxAnswer closed;
+    AnswerNextBox(closed, QMessageBox::NoButton);
+    EXPECT_EQ(dialogs.MessageBox("x", J("題"), platform::MB_YESNOCANCEL), platform::IDCANCEL);
+    EXPECT_EQ(closed.title, app::U("題"));
+    EXPECT_EQ(closed.buttons.size(), 3);
+
+    BoxAnswer ok;
+    AnswerNextBox(ok, QMessageBox::Ok);
+    EXPECT_EQ(dialogs.MessageBox("x", "", platform::MB_OK | platform::MB_ICONINFORMATION),
+              platform::IDOK);
+    EXPECT_EQ(ok.icon, QMessageBox::Information);
+}
+
+}  // namespace zelmora::test
