@@ -127,11 +127,11 @@ void TfrmZLMR::BuildMenus() {
     M_Copy = MenuItem(mnuEdit, "M_Copy", "選択行コピー(&C)...");
     mnuEdit->addSeparator();
     MCopy = MenuItem(mnuEdit, "MCopy", "複写(&C)");
-    MCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    MCopy->setShortcuts(QKeySequence::Copy);  // Ctrl+C first, and the desktop's others
     M_Cut = MenuItem(mnuEdit, "M_Cut", "切り取り(&T)");
-    M_Cut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    M_Cut->setShortcuts(QKeySequence::Cut);
     M_Paste = MenuItem(mnuEdit, "M_Paste", "貼り付け(&P)");
-    M_Paste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    M_Paste->setShortcuts(QKeySequence::Paste);
 
     mnuFind = menuBar()->addMenu(U("検索(&S)"));
     M_Find1 = MenuItem(mnuFind, "M_Find1", "〒 - 再検索");

@@ -97,7 +97,7 @@ TEST_F(WindowTest, PasteAcceptsOnlyNumbers) {
     EXPECT_EQ(window->Count(), 2);
 }
 
-TEST_F(WindowTest, CtrlVInThePostalFieldGoesThroughTheNumberCheck) {
+TEST_F(WindowTest, PasteKeysInThePostalFieldGoThroughTheNumberCheck) {
     Open();
     window->txtYubin->clear();
     window->txtYubin->setFocus();
@@ -108,6 +108,13 @@ TEST_F(WindowTest, CtrlVInThePostalFieldGoesThroughTheNumberCheck) {
     clipboard.SetText("1008111");
     QTest::keyClick(window->txtYubin, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(window->txtYubin->text().toStdString(), "100-8111");
+    window->txtYubin->selectAll();
+    clipboard.SetText("x1");
+    QTest::keyClick(window->txtYubin, Qt::Key_Insert, Qt::ShiftModifier);  // the same command
+    EXPECT_EQ(window->txtYubin->text().toStdString(), "100-8111");
+    clipboard.SetText("060");
+    QTest::keyClick(window->txtYubin, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(window->txtYubin->text().toStdString(), "060-");
 }
 
 }  // namespace zelmora::test
