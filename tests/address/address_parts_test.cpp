@@ -10,6 +10,7 @@
 #include "text/tstr.h"
 #include "dictionary/builder.h"
 #include "support/fixtures.h"
+#include "support/real_data.h"
 
 namespace zelmora::address {
 namespace {
@@ -132,23 +133,17 @@ TEST_F(AddressPartsTest, CityRepresentativeCode) {
 // The published files: 2026-05 data in ../shared/data.
 class RealDataParts : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        std::string data = test::SharedDataFolder();
-        if (data.empty()) return;
-        dir = std::make_unique<test::TempDir>();
-        platform::SilentMsgBox progress;
-        dictionary::BuildGeneralDictionary(data + "/ken_all.zip", dir->Path(), progress);
-    }
-    static void TearDownTestSuite() { dir.reset(); }
+    static void SetUpTestSuite() { real = test::BuildRealDictionaries(false); }
+    static void TearDownTestSuite() { real.reset(); }
     void SetUp() override {
-        if (!dir) GTEST_SKIP() << "published data not found";
-        session.folder = dir->Path();
+        if (!real) GTEST_SKIP() << "published data not found";
+        session.folder = real->dir.Path();
         dictionary::LoadDictionarySession(session);
     }
-    static std::unique_ptr<test::TempDir> dir;
+    static std::unique_ptr<test::RealDictionaries> real;
     dictionary::Session session;
 };
-std::unique_ptr<test::TempDir> RealDataParts::dir;
+std::unique_ptr<test::RealDictionaries> RealDataParts::real;
 
 TEST_F(RealDataParts, SplitsARealAddress) {
     auto head = SplitAddressHead(session, Sjis("神奈川県 横浜市緑区十日市場町"));

@@ -12,7 +12,7 @@
 #include "dictionary/builder.h"
 #include "dictionary/session.h"
 #include "platform/progress.h"
-#include "support/temp_dir.h"
+#include "support/real_data.h"
 #include "text/encoding.h"
 #include "text/tstr.h"
 
@@ -22,21 +22,13 @@ namespace {
 class RealDataWholeAddress : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        std::string data = test::SharedDataFolder();
-        if (data.empty() || !std::filesystem::exists(data + "/ken_all.zip")) return;
-        dir = new test::TempDir;
-        platform::SilentMsgBox progress;
-        dictionary::BuildGeneralDictionary(data + "/ken_all.zip", dir->Path(), progress);
-        dictionary::BuildBusinessDictionary(data + "/jigyosyo.zip", dir->Path(), progress);
-        InstallDefaultRuleFiles(dir->Path());
+        real = test::BuildRealDictionaries(true);
+        if (real) InstallDefaultRuleFiles(real->dir.Path());
     }
-    static void TearDownTestSuite() {
-        delete dir;
-        dir = nullptr;
-    }
+    static void TearDownTestSuite() { real.reset(); }
     void SetUp() override {
-        if (!dir) GTEST_SKIP() << "published data not found";
-        session.folder = dir->Path();
+        if (!real) GTEST_SKIP() << "published data not found";
+        session.folder = real->dir.Path();
         dictionary::LoadDictionarySession(session);
     }
     // Every distinct code of the rows, in row order, separated by blanks.
@@ -51,11 +43,11 @@ class RealDataWholeAddress : public ::testing::Test {
         return codes;
     }
 
-    static test::TempDir* dir;
+    static std::unique_ptr<test::RealDictionaries> real;
     dictionary::Session session;
 };
 
-test::TempDir* RealDataWholeAddress::dir = nullptr;
+std::unique_ptr<test::RealDictionaries> RealDataWholeAddress::real;
 
 TEST_F(RealDataWholeAddress, EachNotationFormGivesTheCodeOfTheData) {
     struct Case {

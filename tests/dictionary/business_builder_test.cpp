@@ -6,22 +6,15 @@
 #include "dictionary/csv_source.h"
 #include "dictionary/records.h"
 #include "support/fixtures.h"
+#include "support/real_data.h"
 
 namespace zelmora::dictionary {
 namespace {
 
 using test::JigyosyoLine;
 using test::Sjis;
+using test::ReadEntries;
 using test::TempDir;
-
-template <typename Entry>
-std::vector<Entry> ReadEntries(const TempDir& dir, const std::string& name) {
-    std::string bytes = dir.Read(name);
-    std::vector<Entry> entries;
-    for (size_t at = 0; at + Entry::kSize <= bytes.size(); at += Entry::kSize)
-        entries.push_back(Entry::Decode(bytes.data() + at));
-    return entries;
-}
 
 void Build(const TempDir& dir, const std::vector<std::string>& lines) {
     platform::SilentMsgBox progress;

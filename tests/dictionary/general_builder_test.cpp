@@ -11,22 +11,15 @@
 #include "dictionary/csv_source.h"
 #include "dictionary/records.h"
 #include "support/fixtures.h"
+#include "support/real_data.h"
 
 namespace zelmora::dictionary {
 namespace {
 
 using test::KenAllLine;
 using test::Sjis;
+using test::ReadEntries;
 using test::TempDir;
-
-template <typename Entry>
-std::vector<Entry> ReadEntries(const TempDir& dir, const std::string& name) {
-    std::string bytes = dir.Read(name);
-    std::vector<Entry> entries;
-    for (size_t at = 0; at + Entry::kSize <= bytes.size(); at += Entry::kSize)
-        entries.push_back(Entry::Decode(bytes.data() + at));
-    return entries;
-}
 
 std::string Field(const char* bytes, size_t width) { return std::string(bytes, width); }
 std::string Padded(const std::string& utf8, size_t width) {

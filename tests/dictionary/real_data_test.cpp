@@ -9,6 +9,7 @@
 #include "dictionary/records.h"
 #include "dictionary/session.h"
 #include "support/fixtures.h"
+#include "support/real_data.h"
 #include "text/sjis.h"
 
 namespace zelmora::dictionary {
@@ -18,40 +19,31 @@ using test::Sjis;
 
 class RealData : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        std::string data = test::SharedDataFolder();
-        if (data.empty()) return;
-        dir = std::make_unique<test::TempDir>();
-        platform::SilentMsgBox progress;
-        general = BuildGeneralDictionary(data + "/ken_all.zip", dir->Path(), progress);
-        business = BuildBusinessDictionary(data + "/jigyosyo.zip", dir->Path(), progress);
-    }
-    static void TearDownTestSuite() { dir.reset(); }
+    static void SetUpTestSuite() { real = test::BuildRealDictionaries(true); }
+    static void TearDownTestSuite() { real.reset(); }
     void SetUp() override {
-        if (!dir) GTEST_SKIP() << "published data not found";
-        session.folder = dir->Path();
+        if (!real) GTEST_SKIP() << "published data not found";
+        session.folder = real->dir.Path();
         LoadDictionarySession(session);
     }
 
-    static std::unique_ptr<test::TempDir> dir;
-    static BuildSummary general, business;
+    static std::unique_ptr<test::RealDictionaries> real;
     Session session;
 };
 
-std::unique_ptr<test::TempDir> RealData::dir;
-BuildSummary RealData::general, RealData::business;
+std::unique_ptr<test::RealDictionaries> RealData::real;
 
 TEST_F(RealData, BuildCountsMatchThePublishedFiles) {
-    EXPECT_EQ(general.csvLines, 124825);
-    EXPECT_EQ(general.entries, 124511);
-    EXPECT_EQ(general.records, 130974);
-    EXPECT_EQ(general.cityEntries, 1892);
-    EXPECT_EQ(general.prefectureEntries, 47);
-    EXPECT_EQ(business.entries, 22416);
-    EXPECT_EQ(business.cityEntries, 1657);
-    EXPECT_EQ(business.prefectureEntries, 47);
-    EXPECT_EQ(dir->Read("Address.DAT").size(), 130974u * GeneralRecord::kSize);
-    EXPECT_EQ(dir->Read("IdxYub.IDX").size(), 124511u * PostalIndexEntry::kSize);
+    EXPECT_EQ(real->general.csvLines, 124825);
+    EXPECT_EQ(real->general.entries, 124511);
+    EXPECT_EQ(real->general.records, 130974);
+    EXPECT_EQ(real->general.cityEntries, 1892);
+    EXPECT_EQ(real->general.prefectureEntries, 47);
+    EXPECT_EQ(real->business.entries, 22416);
+    EXPECT_EQ(real->business.cityEntries, 1657);
+    EXPECT_EQ(real->business.prefectureEntries, 47);
+    EXPECT_EQ(real->dir.Read("Address.DAT").size(), 130974u * GeneralRecord::kSize);
+    EXPECT_EQ(real->dir.Read("IdxYub.IDX").size(), 124511u * PostalIndexEntry::kSize);
     EXPECT_EQ(PrefectureName(session, 1), Sjis("北海道") + "  ");
     EXPECT_EQ(PrefectureName(session, 47), Sjis("沖縄県") + "  ");
     EXPECT_EQ(PrefectureName(session, 48), "");
@@ -69,7 +61,7 @@ TEST_F(RealData, KnownCodes) {
 }
 
 TEST_F(RealData, SapporoChuoCatchAllCodeIs0600000) {
-    std::string bytes = dir->Read("IdxCity.IDX");
+    std::string bytes = real->dir.Read("IdxCity.IDX");
     auto first = CityIndexEntry::Decode(bytes.data());
     EXPECT_EQ(GetText(first.city, 22), Sjis("札幌市中央区"));
     EXPECT_EQ(std::string(first.catchAllCode, 8), "060-0000");
@@ -93,7 +85,7 @@ TEST_F(RealData, Prefix100ListsGeneralRowsBeforeBusinessRows) {
 }
 
 TEST_F(RealData, OverlongBusinessAddressIsCutAtAWholeCharacter) {
-    std::string bytes = dir->Read("AddressJ.DAT");
+    std::string bytes = real->dir.Read("AddressJ.DAT");
     size_t full = 0;
     for (size_t at = 0; at < bytes.size(); at += BusinessRecord::kSize) {
         auto r = BusinessRecord::Decode(bytes.data() + at);

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/progress.h"
 #include "support/fixtures.h"
+#include "support/real_data.h"
 #include "text/encoding.h"
 #include "text/service.h"
 
@@ -28,22 +29,19 @@ std::string Utf8(const std::string& sjis) {
 class RealData : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        std::string data = test::SharedDataFolder();
-        if (data.empty()) return;
-        dir = std::make_unique<test::TempDir>();
-        platform::SilentMsgBox progress;
-        dictionary::BuildGeneralDictionary(data + "/ken_all.zip", dir->Path(), progress);
-        dictionary::BuildBusinessDictionary(data + "/jigyosyo.zip", dir->Path(), progress);
-        address::InstallDefaultRuleFiles(dir->Path());
-        dir->Write("ZELMOCP1.CFG", Sjis("以下に掲載がない場合\r\n"));  // the tests' own omit list
-        mkdir((dir->Path() + "/Macro").c_str(), 0755);
-        InstallDefaultMacros(dir->Path() + "/Macro");
+        real = test::BuildRealDictionaries(true);
+        if (!real) return;
+        const test::TempDir& dir = real->dir;
+        address::InstallDefaultRuleFiles(dir.Path());
+        dir.Write("ZELMOCP1.CFG", Sjis("以下に掲載がない場合\r\n"));  // the tests' own omit list
+        mkdir((dir.Path() + "/Macro").c_str(), 0755);
+        InstallDefaultMacros(dir.Path() + "/Macro");
     }
-    static void TearDownTestSuite() { dir.reset(); }
+    static void TearDownTestSuite() { real.reset(); }
     void SetUp() override {
-        if (!dir) GTEST_SKIP() << "published data not found";
-        text::SetProgramFolder(dir->Path());
-        session.folder = dir->Path();
+        if (!real) GTEST_SKIP() << "published data not found";
+        text::SetProgramFolder(real->dir.Path());
+        session.folder = real->dir.Path();
         dictionary::LoadDictionarySession(session);
     }
 
@@ -59,11 +57,11 @@ class RealData : public ::testing::Test {
         return Utf8(clipboard.GetText());
     }
 
-    static std::unique_ptr<test::TempDir> dir;
+    static std::unique_ptr<test::RealDictionaries> real;
     dictionary::Session session;
 };
 
-std::unique_ptr<test::TempDir> RealData::dir;
+std::unique_ptr<test::RealDictionaries> RealData::real;
 
 TEST_F(RealData, GetAddressOfOneCodeOfManyAndOfABusiness) {
     EXPECT_EQ(Utf8(GetAddress(session, "100-0001", "|")),

@@ -14,13 +14,6 @@
 namespace zelmora::test {
 namespace {
 
-void RunTable(const std::vector<ProgramCase>& cases) {
-    for (const auto& c : cases) {
-        std::string problem = CheckCase(c);
-        EXPECT_TRUE(problem.empty()) << problem;
-    }
-}
-
 TEST(BuiltIns, StringRoutinesCountBytesFromOne) {
     RunTable({
         {"s := Copy('abcdef', 2, 3)", "s", "bcd"},

@@ -5,13 +5,6 @@
 namespace zelmora::test {
 namespace {
 
-void RunTable(const std::vector<ProgramCase>& cases) {
-    for (const auto& c : cases) {
-        std::string problem = CheckCase(c);
-        EXPECT_TRUE(problem.empty()) << problem;
-    }
-}
-
 TEST(IntegerExpressions, FollowPrecedenceDivisionAndWrapAround) {
     RunTable({
         {"n := 1 + 2 * 3", "n", "7"},

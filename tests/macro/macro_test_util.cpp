@@ -1,5 +1,7 @@
 #include "macro_test_util.h"
 
+#include <gtest/gtest.h>
+
 #include "macro/conversions.h"
 #include "macro/tokenizer.h"
 #include "text/encoding.h"
@@ -50,6 +52,13 @@ std::string CheckCase(const ProgramCase& c) {
     std::string got = VariableText(pp, c.variable);
     if (got == c.expected) return "";
     return where + c.variable + " = «" + got + "», expected «" + c.expected + "»";
+}
+
+void RunTable(const std::vector<ProgramCase>& cases) {
+    for (const auto& c : cases) {
+        std::string problem = CheckCase(c);
+        EXPECT_TRUE(problem.empty()) << problem;
+    }
 }
 
 }  // namespace zelmora::test

@@ -30,5 +30,7 @@ struct ProgramCase {
 
 // Runs one case and describes any mismatch ("" when it holds).
 std::string CheckCase(const ProgramCase& c);
+// Checks every case of a table, one test failure per mismatch.
+void RunTable(const std::vector<ProgramCase>& cases);
 
 }  // namespace zelmora::test

@@ -7,13 +7,6 @@
 namespace zelmora::test {
 namespace {
 
-void RunTable(const std::vector<ProgramCase>& cases) {
-    for (const auto& c : cases) {
-        std::string problem = CheckCase(c);
-        EXPECT_TRUE(problem.empty()) << problem;
-    }
-}
-
 TEST(Statements, BlocksAssignmentsAndCalls) {
     RunTable({
         {"n := 1; ; j := 2", "j", "2"},

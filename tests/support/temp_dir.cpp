@@ -35,7 +35,9 @@ std::string TempDir::Read(const std::string& name) const {
 
 std::string SharedDataFolder() {
     std::string folder = ZELMORA_SHARED_DATA;
-    return access((folder + "/ken_all.zip").c_str(), R_OK) == 0 ? folder : std::string();
+    bool both = access((folder + "/ken_all.zip").c_str(), R_OK) == 0 &&
+                access((folder + "/jigyosyo.zip").c_str(), R_OK) == 0;
+    return both ? folder : std::string();
 }
 
 }  // namespace zelmora::test
