@@ -11,30 +11,16 @@
 
 #include "address/repeat_notations.h"
 #include "cli/args.h"
+#include "cli/dictionary_option.h"
 #include "dictionary/session.h"
 #include "text/encoding.h"
 
 namespace zelmora::cli {
 
-namespace {
-
-// Rules come from the folder's CFG files; a folder that is not there is worth saying.
-void LoadRules(dictionary::Session& session) {
-    struct stat st {};
-    if (stat(session.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw UsageError("no folder " +
-                         text::Utf8ToSjis(session.folder, text::Unmappable::Substitute));
-    dictionary::LoadDictionarySession(session);
-}
-
-}  // namespace
-
 int RunNotation(const std::vector<std::string>& argv) {
     Args args(argv, {"dir", "encoding"}, {});
     TextCodec codec(args);
-    dictionary::Session session;
-    session.folder = DictionaryFolderOption(args);
-    LoadRules(session);
+    dictionary::Session session = LoadRulesSession(args);
     auto print = [&](std::string text) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
         std::string out = codec.Out(address::ApplyRepeatNotations(codec.In(text), session));

@@ -10,23 +10,11 @@
 
 #include "address/rewrite_rules.h"
 #include "cli/args.h"
+#include "cli/dictionary_option.h"
 #include "dictionary/session.h"
 #include "text/encoding.h"
 
 namespace zelmora::cli {
-
-namespace {
-
-// Rules come from the folder's CFG files; a folder that is not there is worth saying.
-void LoadRules(dictionary::Session& session) {
-    struct stat st {};
-    if (stat(session.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw UsageError("no folder " +
-                         text::Utf8ToSjis(session.folder, text::Unmappable::Substitute));
-    dictionary::LoadDictionarySession(session);
-}
-
-}  // namespace
 
 int RunRewrite(const std::vector<std::string>& argv) {
     Args args(argv, {"city", "town", "dir", "encoding"}, {});
@@ -35,9 +23,7 @@ int RunRewrite(const std::vector<std::string>& argv) {
             "give --city TEXT or --town TEXT (rules from the program folder, or --dir DIR)");
     bool city = args.Has("city");
     TextCodec codec(args);
-    dictionary::Session session;
-    session.folder = DictionaryFolderOption(args);
-    LoadRules(session);
+    dictionary::Session session = LoadRulesSession(args);
     auto mode = city ? address::RewriteMode::City : address::RewriteMode::TownAndBlocks;
     std::string out;
     for (const auto& text : args.Values(city ? "city" : "town")) {

@@ -1,6 +1,10 @@
 #include "cli/dictionary_option.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+
+#include "text/encoding.h"
 
 namespace zelmora::cli {
 
@@ -12,6 +16,16 @@ dictionary::Session LoadCliSession(const Args& args) {
         throw UsageError("no general dictionary (Address.DAT) in " + session.folder +
                          ": build one first with zelmora-cli build KEN_ALL.CSV");
     session.businessEnabled = session.businessPresent;
+    return session;
+}
+
+dictionary::Session LoadRulesSession(const Args& args) {
+    dictionary::Session session;
+    session.folder = DictionaryFolderOption(args);
+    struct stat st {};
+    if (stat(session.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw UsageError("no folder " + text::Utf8ToSjis(session.folder, text::Unmappable::Substitute));
+    dictionary::LoadDictionarySession(session);
     return session;
 }
 
