@@ -18,6 +18,7 @@
 
 #include "address/default_rules.h"
 #include "cli/args.h"
+#include "cli/macro_source.h"
 #include "linemacro/default_macros.h"
 #include "linemacro/ty_macro.h"
 #include "macro/tokenizer.h"
@@ -92,29 +93,13 @@ void InstallRules(const std::string& folder) {
     }
 }
 
-std::vector<std::string> MacroFileLines(const std::string& path, FileEncoding encoding) {
-    std::string content;
-    if (!text::ReadWholeFile(path, content)) throw UsageError("cannot read macro file " + path);
-    std::vector<std::string> lines = macro::SplitLines(content);
-    if (encoding == FileEncoding::Cp932) return lines;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        try {
-            lines[i] = text::Utf8ToSjis(lines[i]);
-        } catch (const text::EncodingError&) {
-            throw UsageError(path + ":" + std::to_string(i + 1) +
-                             ": holds a character that CP932 cannot hold");
-        }
-    }
-    return lines;
-}
-
 // The macro of --macro or --macro-file; false when the macro-folder file is missing (the
 // runtime has said so).
 bool ChooseMacro(const Args& args, linemacro::TYMacro& runtime, FileEncoding encoding) {
     if (args.Has("macro") == args.Has("macro-file"))
         throw UsageError("give --macro NAME or --macro-file PATH");
     if (args.Has("macro-file")) {
-        runtime.SetMacroText(MacroFileLines(args.Value("macro-file"), encoding));
+        runtime.SetMacroText(MacroSourceLines(args.Value("macro-file"), encoding == FileEncoding::Utf8));
         return true;
     }
     std::string folder = settings::ResolveMacroFolder();

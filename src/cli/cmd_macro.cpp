@@ -5,13 +5,12 @@
 
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/args.h"
+#include "cli/macro_source.h"
 #include "macro/poor_pascal.h"
 #include "macro/tokenizer.h"
 #include "text/encoding.h"
@@ -31,29 +30,12 @@ std::string Utf8(const std::string& sjis) {
     return text::SjisToUtf8(sjis, text::Unmappable::Substitute);
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError("cannot read " + path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The file's lines as CP932; a UTF-8 line with a character CP932 cannot hold is refused.
+// The file's lines as CP932; --encoding says whether the file is CP932 or UTF-8.
 std::vector<std::string> SourceLines(const std::string& path, const std::string& encoding) {
-    std::vector<std::string> lines = macro::SplitLines(ReadFile(path));
-    if (encoding == "cp932" || encoding == "sjis") return lines;
-    if (encoding != "utf-8" && encoding != "utf8")
+    bool utf8 = encoding == "utf-8" || encoding == "utf8";
+    if (!utf8 && encoding != "cp932" && encoding != "sjis")
         throw UsageError("--encoding takes cp932 or utf-8, not " + encoding);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        try {
-            lines[i] = text::Utf8ToSjis(lines[i]);
-        } catch (const text::EncodingError&) {
-            throw UsageError(path + ":" + std::to_string(i + 1) +
-                             ": holds a character that CP932 cannot hold");
-        }
-    }
-    return lines;
+    return MacroSourceLines(path, utf8);
 }
 
 void PauseAtTerminal(macro::TPoorPascal& pp) {
