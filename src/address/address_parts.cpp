@@ -126,12 +126,18 @@ AddressHead SplitAddressHead(const Session& session, std::string_view address) {
     head.prefecture = city.prefecture;
     head.city = city.city;
     // The remainder follows the first 市, 町, 村 or 区 from the city's last character on.
-    size_t i = text::CharCount(city.city);
-    size_t characters = text::CharCount(text);
-    for (size_t k = i < 1 ? 1 : i; k <= characters; ++k) {
-        std::string ch = text::CharCopy(text, static_cast<long>(k), 1);
-        if (ch == J("市") || ch == J("町") || ch == J("村") || ch == J("区")) {
-            head.remainder = text::CharCopy(text, static_cast<long>(k) + 1, static_cast<long>(characters));
+    static const std::string* const marks[] = {&J("市"), &J("町"), &J("村"), &J("区")};
+    size_t first = text::CharCount(city.city);
+    size_t number = 1;
+    for (size_t at = 0; at < text.size(); ++number) {
+        size_t len = (text::IsLeadByte(text[at]) && at + 1 < text.size()) ? 2 : 1;
+        std::string_view ch(text.data() + at, len);
+        at += len;
+        if (number < first) continue;
+        bool mark = false;
+        for (const std::string* m : marks) mark = mark || ch == *m;
+        if (mark) {
+            head.remainder = text.substr(at);
             break;
         }
     }
