@@ -54,32 +54,4 @@ std::string ConversionProgressText(int32_t written) {
     return text::J("データ変換中 ( 件数 = ") + std::to_string(written) + text::J(" ）");
 }
 
-CsvColumns::CsvColumns(std::string_view line, size_t maxColumns) {
-    if (maxColumns > kMax) maxColumns = kMax;
-    size_t start = 0;
-    // "," (0x2C) is never the second byte of a Shift_JIS character, so a byte scan is safe.
-    for (;;) {
-        size_t comma = line.find(',', start);
-        std::string_view field = line.substr(start, comma == std::string_view::npos ? line.npos : comma - start);
-        fields_[count_++] = field;
-        if (comma == std::string_view::npos || count_ == maxColumns) break;
-        start = comma + 1;
-    }
-}
-
-std::string_view CsvColumns::operator[](size_t k) const {
-    if (k == 0 || k > count_) return {};
-    std::string_view f = fields_[k - 1];
-    if (!f.empty() && f.front() == '"') f.remove_prefix(1);
-    if (!f.empty() && f.back() == '"') f.remove_suffix(1);
-    return f;
-}
-
-bool IsSevenDigits(std::string_view s) {
-    if (s.size() != 7) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 }  // namespace zelmora::dictionary

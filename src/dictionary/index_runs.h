@@ -48,23 +48,4 @@ private:
 // "データ変換中 ( 件数 = N ）"
 std::string ConversionProgressText(int32_t written);
 
-// Columns of one CSV line split at ","; quotes are stripped per field.
-class CsvColumns {
-    static constexpr size_t kMax = 16;
-
-public:
-    // Splits no further than maxColumns: the rest of the line is not looked at.
-    explicit CsvColumns(std::string_view line, size_t maxColumns = kMax);
-    // Column k (1-based) with one leading and one trailing quote removed; "" beyond the end.
-    std::string_view operator[](size_t k) const;
-    size_t Count() const { return count_; }
-
-private:
-    std::string_view fields_[kMax];
-    size_t count_ = 0;
-};
-
-// True when s is exactly seven ASCII digits.
-bool IsSevenDigits(std::string_view s);
-
 }  // namespace zelmora::dictionary
