@@ -88,8 +88,9 @@ std::optional<std::string> ConsoleFileDialogs::SaveFileName(const std::string& t
 }
 
 std::optional<std::string> FakeFileDialogs::Answer(bool save, const std::string& title,
-                                                   const FileFilter& filter) {
-    shown.push_back({save, title, filter});
+                                                   const FileFilter& filter,
+                                                   const std::string& initialPath) {
+    shown.push_back({save, title, filter, initialPath});
     if (answers.empty()) return std::nullopt;
     std::optional<std::string> answer = answers.front();
     answers.pop_front();
@@ -99,6 +100,12 @@ std::optional<std::string> FakeFileDialogs::Answer(bool save, const std::string&
 std::optional<std::string> FakeFileDialogs::OpenFileName(const std::string& title,
                                                          const FileFilter& filter) {
     return Answer(false, title, filter);
+}
+
+std::optional<std::string> FakeFileDialogs::OpenFileNameAt(const std::string& title,
+                                                           const FileFilter& filter,
+                                                           const std::string& initialPath) {
+    return Answer(false, title, filter, initialPath);
 }
 
 std::optional<std::string> FakeFileDialogs::SaveFileName(const std::string& title,

@@ -21,6 +21,13 @@ class FileDialogs {
     // The chosen existing file, or nothing when the user cancels.
     virtual std::optional<std::string> OpenFileName(const std::string& title,
                                                     const FileFilter& filter) = 0;
+    // The same, starting at initialPath (a file or a folder; "" = where it would start).
+    virtual std::optional<std::string> OpenFileNameAt(const std::string& title,
+                                                      const FileFilter& filter,
+                                                      const std::string& initialPath) {
+        (void)initialPath;
+        return OpenFileName(title, filter);
+    }
     // The chosen file to write; an existing one only after the user agreed to replace it.
     virtual std::optional<std::string> SaveFileName(const std::string& title,
                                                     const FileFilter& filter) = 0;
@@ -48,9 +55,12 @@ class FakeFileDialogs : public FileDialogs {
         bool save = false;
         std::string title;
         FileFilter filter;
+        std::string initialPath;
     };
     std::optional<std::string> OpenFileName(const std::string& title,
                                             const FileFilter& filter) override;
+    std::optional<std::string> OpenFileNameAt(const std::string& title, const FileFilter& filter,
+                                              const std::string& initialPath) override;
     std::optional<std::string> SaveFileName(const std::string& title,
                                             const FileFilter& filter) override;
 
@@ -58,8 +68,8 @@ class FakeFileDialogs : public FileDialogs {
     std::vector<Shown> shown;
 
   private:
-    std::optional<std::string> Answer(bool save, const std::string& title,
-                                      const FileFilter& filter);
+    std::optional<std::string> Answer(bool save, const std::string& title, const FileFilter& filter,
+                                      const std::string& initialPath = "");
 };
 
 // Installs file dialogs for the lifetime of the object and restores the previous ones after.
