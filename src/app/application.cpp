@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/about_box.h"
 #include "app/frm_zlmr.h"
+#include "app/qt_file_dialogs.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
 #include "platform/dialogs.h"
@@ -83,8 +85,11 @@ int ProgramEntry(QApplication& application) {
 int RunZelmora(int argc, char** argv) {
     StartClock().start();
     TApplication application(argc, argv);
+    application.setWindowIcon(ProgramIcon());
     QtDialogs dialogs;
     platform::ScopedDialogs installedDialogs(dialogs);
+    QtFileDialogs fileDialogs;
+    platform::ScopedFileDialogs installedFileDialogs(fileDialogs);
     QtMessagePump pump;
     platform::ScopedMessagePump installedPump(pump);
     return ProgramEntry(application);

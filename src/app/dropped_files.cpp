@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "dictionary/csv_source.h"
+
 namespace zelmora::app {
 
 namespace {
@@ -18,10 +20,30 @@ bool EndsWithUpper(const std::string& path, const std::string& name) {
 DroppedDictionaryFiles ClassifyDroppedFiles(const std::vector<std::string>& paths) {
     DroppedDictionaryFiles files;
     for (const auto& path : paths) {
-        if (EndsWithUpper(path, "KEN_ALL.CSV")) files.general = path;
-        if (EndsWithUpper(path, "JIGYOSYO.CSV")) files.business = path;
+        // The builders read the zip files as published, so those are taken too.
+        if (EndsWithUpper(path, "KEN_ALL.CSV") || EndsWithUpper(path, "KEN_ALL.ZIP"))
+            files.general = path;
+        if (EndsWithUpper(path, "JIGYOSYO.CSV") || EndsWithUpper(path, "JIGYOSYO.ZIP"))
+            files.business = path;
     }
     return files;
+}
+
+PanelDrop CheckPanelDrop(DictionaryPanel panel, const std::vector<std::string>& paths) {
+    PanelDrop drop;
+    if (paths.size() != 1) {
+        drop.message = "ファイルを１つだけ指定してください";
+        return drop;
+    }
+    bool general = panel == DictionaryPanel::General;
+    drop.accepted = general ? dictionary::IsGeneralSourceName(paths[0])
+                            : dictionary::IsBusinessSourceName(paths[0]);
+    if (drop.accepted)
+        drop.path = paths[0];
+    else
+        drop.message =
+            general ? "KEN_ALL.CSV でなくてはいけません" : "JIGYOSYO.CSV でなくてはいけません";
+    return drop;
 }
 
 }  // namespace zelmora::app

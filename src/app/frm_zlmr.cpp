@@ -13,7 +13,11 @@
 #include <QMimeData>
 
 #include "address/default_rules.h"
+#include "app/about_box.h"
+#include "app/dlg_datamake.h"
+#include "app/dlg_timestamp.h"
 #include "app/dropped_files.h"
+#include "app/help_viewer.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
 #include "platform/dialogs.h"
@@ -113,8 +117,8 @@ void TfrmZLMR::BuildToolBar() {
     pnKensu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pnKensu->setMinimumWidth(80);
     ToolBar1->addWidget(pnKensu);
-    // Later windows: the data-make window, the options, the macro windows, the auto-search.
-    unavailable_ = {tbDCreate, tbCOpt, tbMacroC, tbMacro};
+    // Later windows: the options, the macro windows, the auto-search.
+    unavailable_ = {tbCOpt, tbMacroC, tbMacro};
 }
 
 void TfrmZLMR::BuildMenus() {
@@ -157,10 +161,8 @@ void TfrmZLMR::BuildMenus() {
     mnuHelp->addSeparator();
     M_About = MenuItem(mnuHelp, "M_About", "バージョン情報...");
 
-    for (QObject* later : {static_cast<QObject*>(M_CreateData), static_cast<QObject*>(M_DoMacroC),
-                           static_cast<QObject*>(M_DoMacro), static_cast<QObject*>(N7),
-                           static_cast<QObject*>(M_Option1), static_cast<QObject*>(M_Help1),
-                           static_cast<QObject*>(M_Help2), static_cast<QObject*>(M_About)})
+    for (QObject* later : {static_cast<QObject*>(M_DoMacroC), static_cast<QObject*>(M_DoMacro),
+                           static_cast<QObject*>(N7), static_cast<QObject*>(M_Option1)})
         unavailable_.push_back(later);
 }
 
@@ -328,6 +330,22 @@ void TfrmZLMR::BuildCopyMenu() {
 
 void TfrmZLMR::ConnectSignals() {
     connect(M_Exit, &QAction::triggered, this, &QWidget::close);
+    // The data-make window builds into the folder the session reads, then the window reloads.
+    auto folder = [this] {
+        return session_.folder.empty() ? text::ProgramFolder() : session_.folder;
+    };
+    openDataMake = [this, folder](const std::string& general, const std::string& business) {
+        ShowDataMake(this, x(), y(), business, general, folder(), [this] { CreateStep(); });
+    };
+    auto dataMake = [this, folder] {
+        ShowDataMake(this, 0, 0, "", "", folder(), [this] { CreateStep(); });
+    };
+    connect(M_CreateData, &QAction::triggered, this, dataMake);
+    connect(tbDCreate, &QToolButton::clicked, this, dataMake);
+    connect(M_Help1, &QAction::triggered, this, [this] { ShowHelp(this); });
+    connect(M_Help2, &QAction::triggered, this,
+            [this, folder] { ShowDictionaryDates(this, folder()); });
+    connect(M_About, &QAction::triggered, this, [this, folder] { ShowAbout(this, folder()); });
     connect(tbExit, &QToolButton::clicked, this, &QWidget::close);
     connect(M_Copy, &QAction::triggered, this,
             [this] { ShowCopyMenuAt(mapToGlobal(QPoint(8, 8))); });

@@ -21,7 +21,11 @@ TEST(ClassifyDroppedFiles, TheLastMatchOfEachNameWinsInAnyLetterCase) {
         {{"/d/ken_all.csv", "/d/JIGYOSYO.CSV"}, "/d/ken_all.csv", "/d/JIGYOSYO.CSV"},
         {{"/a/KEN_ALL.CSV", "/b/Ken_All.Csv"}, "/b/Ken_All.Csv", ""},
         {{"/d/notes.txt"}, "", ""},
-        {{"KEN_ALL.CSV", "EN_ALL.CSV", "/d/ken_all.zip"}, "KEN_ALL.CSV", ""},
+        {{"KEN_ALL.CSV", "EN_ALL.CSV"}, "KEN_ALL.CSV", ""},
+        {{"/d/KEN_ALL.CSV", "/d/ken_all.zip", "/d/JIGYOSYO.ZIP"},
+         "/d/ken_all.zip",
+         "/d/JIGYOSYO.ZIP"},
+        {{"/d/ken_all.zip.part"}, "", ""},
         {{}, "", ""},
     };
     for (const auto& c : cases) {
@@ -35,9 +39,6 @@ TEST_F(WindowTest, FilesDroppedOnTheToolBarGoToTheDataMakeWindow) {
     Open();
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile("/tmp/x/ken_all.csv"), QUrl::fromLocalFile("/tmp/readme")});
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->ToolBar1, &enter);
-    EXPECT_FALSE(enter.isAccepted());  // no data-make window yet: nothing to drop on
     std::string general = "-", business = "-";
     window->openDataMake = [&](const std::string& g, const std::string& b) {
         general = g;

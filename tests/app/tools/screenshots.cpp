@@ -10,7 +10,11 @@
 #include <QTest>
 #include <cstdio>
 
+#include "app/about_box.h"
+#include "app/dlg_datamake.h"
+#include "app/dlg_timestamp.h"
 #include "app/frm_zlmr.h"
+#include "app/help_viewer.h"
 #include "app/qt_text.h"
 #include "dictionary/session.h"
 #include "platform/dialogs.h"
@@ -35,6 +39,18 @@ void Save(const QString& folder, const char* name) {
     QString path = QDir(folder).filePath(name);
     if (!shot.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     std::printf("%s\n", qPrintable(path));
+}
+
+// The screen, and the window alone (small pictures for the help pages).
+void SaveWindow(const QString& folder, QWidget* window, const char* name) {
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window)) std::fprintf(stderr, "%s not shown\n", name);
+    Save(folder, (QString(name) + "-screen.png").toLocal8Bit().constData());
+    QImage image = window->grab().toImage().convertToFormat(QImage::Format_Indexed8);
+    QString path = QDir(folder).filePath(QString(name) + ".png");
+    if (!image.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    std::printf("%s\n", qPrintable(path));
+    window->hide();
 }
 
 int Row(QListWidget* list, const char* startsWith) {
@@ -89,5 +105,20 @@ int main(int argc, char** argv) {
     window.edAddress->insert(app::U("北海道札幌市中央区大通西１０丁目"));
     window.btnFind3->click();
     Save(out, "page4-address.png");
+
+    std::string folder = argv[1];
+    app::TDlgDatamake dataMake(folder, nullptr, &window);
+    dataMake.Preset(40, 60, "", "/home/user/ダウンロード/ken_all.zip");  // as a user has it
+    SaveWindow(out, &dataMake, "datamake");
+    app::TdlgTimeStamp dates(folder, &window);
+    dates.move(40, 60);
+    SaveWindow(out, &dates, "timestamp");
+    app::TAboutBox about(folder, &window);
+    about.move(40, 60);
+    SaveWindow(out, &about, "about");
+    if (app::THelpViewer* help = app::ShowHelp(&window, "datamake.html")) {
+        help->move(40, 40);
+        SaveWindow(out, help, "help");
+    }
     return 0;
 }
