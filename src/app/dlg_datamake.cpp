@@ -173,6 +173,9 @@ TDlgDatamake::TDlgDatamake(std::string folder, std::function<void()> afterBuild,
     buttons->addWidget(CancelBtn);
     layout->addLayout(buttons);
 
+    // Keyboard users go from the choice to its 参照... and on to 作成開始.
+    QWidget* order[] = {rbSel1, rbSel2, btnRef1, btnRef2, OKBtn, CancelBtn};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     connect(rbSel1, &QRadioButton::toggled, this, &TDlgDatamake::EnableRefButtons);
     connect(rbSel2, &QRadioButton::toggled, this, &TDlgDatamake::EnableRefButtons);
     connect(btnRef1, &QPushButton::clicked, this, [this] { Browse(DictionaryPanel::General); });

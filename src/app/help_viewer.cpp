@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QShortcut>
 #include <QToolBar>
 #include <QUrl>
 
@@ -50,6 +51,11 @@ THelpViewer::THelpViewer(const QString& folder, QWidget* parent)
     QAction* browser = bar->addAction(U("ブラウザで開く"), this, &THelpViewer::OpenInBrowser);
     browser->setObjectName("helpOpenInBrowser");
     browser->setToolTip(U("このページをデスクトップのWebブラウザで開きます"));
+    // Esc or the desktop's close key closes the help like a dialog.
+    for (QKeySequence key : {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+        auto* close = new QShortcut(key, this);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
     connect(helpBrowser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(helpBrowser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
     connect(helpBrowser, &QTextBrowser::sourceChanged, this, [this] {

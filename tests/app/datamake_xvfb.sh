@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# End-to-end run of the real zelmora under Xvfb, from an empty program folder: the start-up
+# message, F1 (the help window), 辞書データの生成 through the keyboard with the file dialog,
+# a build from the published ken_all.zip, then a postal-code search typed into the window.
+# usage: datamake_xvfb.sh BIN_DIR DATA_DIR   (exit 77 = skipped: no published data)
+set -euo pipefail
+bin=$1
+data=$(realpath "$2")
+if [ ! -f "$data/ken_all.zip" ]; then
+  echo "skipped: no ken_all.zip in $data"
+  exit 77
+fi
+for tool in xvfb-run xdotool; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+done
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+work=$(mktemp -d /tmp/zelmora-e2e-datamake-XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+prog=$work/prog
+mkdir -p "$prog" "$work/run" "$work/config"
+chmod 700 "$work/run"
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+export ZELMORA_PROGRAM_FOLDER=$prog ZELMORA_TRACE=1
+
+fail() {
+  {
+    echo "FAILED: $*"
+    echo "--- program log"
+    cat "$work/log" 2>/dev/null || true
+    echo "--- windows"
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do xdotool getwindowname "$w"; done
+  } >&2
+  exit 1
+}
+# Waits (at most 20 s) for a visible window whose name matches $1; prints its id.
+wait_window() {
+  local id=""
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "no window '$1'"
+}
+wait_gone() {
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "window '$1' still there"
+}
+wait_log() {
+  for _ in $(seq 200); do
+    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no '$1' in the log"
+}
+
+xdotool getdisplaygeometry >/dev/null
+"$bin/zelmora" 2>"$work/log" &
+pids+=($!)
+main_pid=$!
+
+# An empty folder: the window says that the general dictionary is needed.
+box=$(wait_window 'Zelmora')
+xdotool windowfocus --sync "$box" key Return
+wait_log "window usable"
+main=$(wait_window 'Zelmora！ - Ver')
+
+# F1: the help opens on its contents.
+xdotool windowfocus --sync "$main" key F1
+help=$(wait_window 'ヘルプ - ')
+xdotool windowfocus --sync "$help" key Escape
+wait_gone 'ヘルプ - '
+echo "F1 opened the help, Esc closed it"
+
+# ファイル - 辞書データの生成, 参照... with the keyboard, the path typed into the file dialog.
+xdotool windowfocus --sync "$main" key --delay 200 alt+f c
+dlg=$(wait_window '辞書データの生成')
+xdotool windowfocus --sync "$dlg" key --delay 100 Tab space
+files=$(wait_window 'KEN_ALL.CSV を選んでください')
+xdotool windowfocus --sync "$files" type --delay 20 "$data/ken_all.zip"
+xdotool key Return
+wait_gone 'KEN_ALL.CSV を選んでください'
+# From 参照... on to 作成開始.
+xdotool windowfocus --sync "$dlg" key --delay 100 Tab space
+for _ in $(seq 300); do
+  [ -f "$prog/Address.DAT" ] && [ ! -f "$prog/_Address.DAT" ] && break
+  sleep 0.1
+done
+[ -f "$prog/Address.DAT" ] || fail "no dictionary built"
+sleep 0.5
+xdotool windowfocus --sync "$dlg" key Escape
+wait_gone '辞書データの生成'
+echo "general dictionary built through the window"
+
+# The search page works at once: type a code into the postal-code field.
+xdotool mousemove --window "$main" 100 93 click 1
+xdotool type --delay 150 1000001
+wait_log "postal search 100-0001: 1 rows"
+grep "postal search 100-0001" "$work/log"
+echo "1 passed, 0 failed"
