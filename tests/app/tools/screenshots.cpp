@@ -53,6 +53,18 @@ void SaveWindow(const QString& folder, QWidget* window, const char* name) {
     window->hide();
 }
 
+// A part of the screen in few colours, for the help pages.
+void SaveRegion(const QString& folder, const QRect& area, const char* name) {
+    QTest::qWait(700);
+    QImage image = QGuiApplication::primaryScreen()
+                       ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                       .toImage()
+                       .convertToFormat(QImage::Format_Indexed8);
+    QString path = QDir(folder).filePath(name);
+    if (!image.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    std::printf("%s\n", qPrintable(path));
+}
+
 int Row(QListWidget* list, const char* startsWith) {
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->text().startsWith(app::U(startsWith))) return i;
@@ -82,11 +94,14 @@ int main(int argc, char** argv) {
 
     QTest::keyClicks(window.txtYubin, "060");
     Save(out, "page1-060.png");
+    SaveRegion(out, QRect(0, 0, 760, 300), "help-main.png");
     window.txtYubin->clear();
     QTest::keyClicks(window.txtYubin, "10081");
-    window.GR1->setCurrentIndex(window.GR1->Model()->index(1, 0));
+    // The second row of the published data, the only one of the sample.
+    window.GR1->setCurrentIndex(window.GR1->Model()->index(window.Count() > 1 ? 1 : 0, 0));
     window.ppmCopy->popup(window.GR1->viewport()->mapToGlobal(QPoint(300, 60)));
     Save(out, "page1-copy-menu.png");
+    SaveRegion(out, QRect(0, 0, 620, 420), "help-copy-menu.png");
     window.ppmCopy->hide();
 
     window.PageControl1->setCurrentIndex(1);
