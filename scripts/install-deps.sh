@@ -10,5 +10,5 @@ $SUDO apt-get update
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
   build-essential cmake pkg-config libc-bin \
   libgtest-dev libgmock-dev libbenchmark-dev libzip-dev \
-  qt6-base-dev libgl-dev fonts-ipafont \
+  qt6-base-dev libgl-dev fonts-ipafont libcurl4-openssl-dev python3 openssl \
   xvfb xauth xclip xdotool

@@ -1,0 +1,89 @@
+// zelmora-cli update [--general] [--business] [--dir DIR] [--url-general URL] [--url-business URL]
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/args.h"
+#include "platform/progress.h"
+#include "text/encoding.h"
+#include "update/updater.h"
+
+namespace zelmora::cli {
+
+using dictionary::DictionaryKind;
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) {
+    interrupted = 1;
+}
+
+// The terminal's progress line, cancelled by Ctrl+C so that the download stops cleanly
+// and its temporary folder goes.
+class InterruptibleProgress : public platform::TMsgBox {
+  public:
+    InterruptibleProgress() : console_(platform::MakeConsoleMsgBox()) {
+        previous_ = std::signal(SIGINT, OnInterrupt);
+    }
+    ~InterruptibleProgress() override { std::signal(SIGINT, previous_); }
+    void Show(const std::string& text, bool cancel, int left, int top) override {
+        console_->Show(text, cancel, left, top);
+    }
+    void SetText(const std::string& text) override { console_->SetText(text); }
+    void Hide() override { console_->Hide(); }
+    bool Cancelled() const override { return interrupted != 0; }
+
+  private:
+    std::unique_ptr<platform::TMsgBox> console_;
+    void (*previous_)(int) = SIG_DFL;
+};
+
+void Report(DictionaryKind kind, const update::UpdateResult& r, const std::string& folder) {
+    std::string name = update::PublishedFileName(kind);
+    if (r.notModified) {
+        std::printf("%s: not changed since the last update; the dictionary in %s stays as it is\n",
+                    name.c_str(), folder.c_str());
+        return;
+    }
+    std::printf("%s: %s dictionary built in %s: %d entries\n", name.c_str(),
+                kind == DictionaryKind::General ? "general" : "business", folder.c_str(),
+                r.build.entries);
+    std::string summary = text::SjisToUtf8(update::FormatChangeSummary(r.changes, name, 20));
+    std::fwrite(summary.data(), 1, summary.size(), stdout);
+    std::printf("change report: %s\n", r.reportPath.c_str());
+}
+
+}  // namespace
+
+int RunUpdate(const std::vector<std::string>& argv) {
+    Args args(argv, {"dir", "url-general", "url-business"}, {"general", "business"});
+    if (!args.Positional().empty())
+        throw UsageError(
+            "usage: zelmora-cli update [--general] [--business] [--dir DIR] "
+            "[--url-general URL] [--url-business URL]");
+    bool both = !args.Has("general") && !args.Has("business");
+    std::string folder = DictionaryFolderOption(args);
+    std::vector<std::pair<DictionaryKind, std::string>> jobs;
+    if (both || args.Has("general"))
+        jobs.emplace_back(
+            DictionaryKind::General,
+            args.Value("url-general", update::ConfiguredUrl(DictionaryKind::General)));
+    if (both || args.Has("business"))
+        jobs.emplace_back(
+            DictionaryKind::Business,
+            args.Value("url-business", update::ConfiguredUrl(DictionaryKind::Business)));
+    InterruptibleProgress progress;
+    std::string date = update::Today();
+    for (const auto& [kind, url] : jobs) {
+        update::UpdateResult result = update::UpdateDictionary(kind, url, folder, date, progress);
+        Report(kind, result, folder);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+}  // namespace zelmora::cli

@@ -1,0 +1,126 @@
+#include "update/updater.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "settings/cfg_files.h"
+#include "settings/profile_file.h"
+#include "text/encoding.h"
+#include "update/download.h"
+#include "update/download_state.h"
+#include "update/published_zip.h"
+
+namespace zelmora::update {
+
+using dictionary::DictionaryKind;
+using text::J;
+
+const char* const kDefaultGeneralUrl =
+    "https://www.post.japanpost.jp/zipcode/dl/kogaki/zip/ken_all.zip";
+const char* const kDefaultBusinessUrl =
+    "https://www.post.japanpost.jp/zipcode/dl/jigyosyo/zip/jigyosyo.zip";
+
+namespace {
+
+// A folder of our own (mode 0700) beside the dictionaries for the download, removed with
+// what it holds on every way out. Same file system as the dictionaries, so a full disk
+// shows while downloading, before anything is replaced.
+class PrivateFolder {
+  public:
+    explicit PrivateFolder(const std::string& parent) {
+        std::string pattern = parent + "/__#update-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw DownloadError(J("作業用のフォルダを作成できませんでした (") +
+                                std::strerror(errno) +
+                                "): " + text::Utf8ToSjis(parent, text::Unmappable::Substitute));
+        path_ = pattern;
+    }
+    ~PrivateFolder() {
+        if (DIR* dir = opendir(path_.c_str())) {
+            while (dirent* e = readdir(dir))
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    unlink((path_ + "/" + e->d_name).c_str());
+            closedir(dir);
+        }
+        rmdir(path_.c_str());
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+class ShownProgress {
+  public:
+    ShownProgress(platform::TMsgBox& box, const std::string& text) : box_(box) {
+        box_.Show(text, true, -1, -1);
+    }
+    ~ShownProgress() { box_.Hide(); }
+    ShownProgress(const ShownProgress&) = delete;
+    ShownProgress& operator=(const ShownProgress&) = delete;
+
+  private:
+    platform::TMsgBox& box_;
+};
+
+bool General(DictionaryKind kind) {
+    return kind == DictionaryKind::General;
+}
+
+}  // namespace
+
+const char* PublishedFileName(DictionaryKind kind) {
+    return General(kind) ? "ken_all.zip" : "jigyosyo.zip";
+}
+
+std::string ConfiguredUrl(DictionaryKind kind) {
+    std::string fallback = General(kind) ? kDefaultGeneralUrl : kDefaultBusinessUrl;
+    return settings::ReadProfileText(settings::SettingsFilePath(settings::kIniFile), "Update",
+                                     General(kind) ? "GeneralUrl" : "BusinessUrl", fallback);
+}
+
+std::string Today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+    return buffer;
+}
+
+UpdateResult UpdateDictionary(DictionaryKind kind, const std::string& url,
+                              const std::string& folder, const std::string& date,
+                              platform::TMsgBox& progress) {
+    const std::string label = PublishedFileName(kind);
+    const char* records =
+        General(kind) ? dictionary::files::kAddress : dictionary::files::kAddressJ;
+    Validators previous = StoredValidators(folder, label, url, records);
+
+    ShownProgress shown(progress, ProgressLine(label, 0, 0));
+    PrivateFolder work(folder);
+    std::string zipPath = work.Path() + "/" + label;
+    DownloadResult download = DownloadFile(url, zipPath, previous, label, progress);
+    UpdateResult result;
+    if (download.notModified) {
+        result.notModified = true;
+        return result;
+    }
+    CheckPublishedZip(zipPath, General(kind) ? "KEN_ALL.CSV" : "JIGYOSYO.CSV", label);
+
+    std::vector<EntryText> before = ReadDictionaryEntries(folder, kind);
+    result.build = General(kind) ? dictionary::BuildGeneralDictionary(zipPath, folder, progress)
+                                 : dictionary::BuildBusinessDictionary(zipPath, folder, progress);
+    result.changes = CompareEntries(before, ReadDictionaryEntries(folder, kind));
+    result.reportPath = WriteChangeReport(result.changes, folder, label, date);
+    StoreValidators(folder, label, url, records, download.validators);
+    return result;
+}
+
+}  // namespace zelmora::update

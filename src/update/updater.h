@@ -1,0 +1,43 @@
+#pragma once
+// Updating a dictionary from the published data: download (skipped when the server says
+// the file has not changed), check, build with the usual builder, compare with the
+// dictionary that was in use and write the change report. The dictionary in use is left
+// byte for byte as it was by every failure.
+
+#include <string>
+
+#include "dictionary/builder.h"
+#include "dictionary/session.h"
+#include "platform/progress.h"
+#include "update/change_summary.h"
+
+namespace zelmora::update {
+
+// The published download addresses (the defaults of the settings below).
+extern const char* const kDefaultGeneralUrl;
+extern const char* const kDefaultBusinessUrl;
+
+// Update/GeneralUrl and Update/BusinessUrl of ZELMO.INI, or the defaults.
+std::string ConfiguredUrl(dictionary::DictionaryKind kind);
+
+struct UpdateResult {
+    bool notModified = false;  // the server's file is the one the dictionary was built from
+    dictionary::BuildSummary build;
+    ChangeSummary changes;
+    std::string reportPath;  // the change report written beside the dictionary
+};
+
+// Downloads url and rebuilds the kind's dictionary in folder. date ("YYYY-MM-DD") names
+// the change report. Throws DownloadError, dictionary::BuildError or SettingsError, each
+// with a one-line CP932 message; the dictionary in use is then unchanged.
+UpdateResult UpdateDictionary(dictionary::DictionaryKind kind, const std::string& url,
+                              const std::string& folder, const std::string& date,
+                              platform::TMsgBox& progress);
+
+// The published file's name for the kind: "ken_all.zip" or "jigyosyo.zip".
+const char* PublishedFileName(dictionary::DictionaryKind kind);
+
+// Today's date as "YYYY-MM-DD" (local time).
+std::string Today();
+
+}  // namespace zelmora::update

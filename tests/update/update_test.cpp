@@ -1,0 +1,209 @@
+// Updating a dictionary from a server: a full update, "not modified" answers, and every
+// failure leaving the dictionary in use byte for byte as it was.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+#include <zip.h>
+
+#include <chrono>
+#include <map>
+#include <ostream>
+
+#include "dictionary/builder.h"
+#include "fixture_server.h"
+#include "support/fixtures.h"
+#include "support/run_command.h"
+#include "text/encoding.h"
+#include "update/download.h"
+#include "update/updater.h"
+
+namespace zelmora::update {
+namespace {
+
+using dictionary::DictionaryKind;
+using test::KenAllLine;
+using test::TempDir;
+
+void WriteZip(const std::string& zipPath, const std::string& entry, const std::string& content) {
+    int error = 0;
+    zip_t* z = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
+    ASSERT_GE(zip_file_add(z, entry.c_str(), src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+std::vector<std::string> NewLines() {
+    return {KenAllLine("1000001", "東京都", "千代田区", "千代田"),
+            KenAllLine("1000002", "東京都", "千代田区", "皇居外苑"),
+            KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合")};
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Snapshot(const TempDir& dir) {
+    std::map<std::string, std::string> files;
+    if (DIR* d = opendir(dir.Path().c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.') files[e->d_name] = dir.Read(e->d_name);
+        closedir(d);
+    }
+    return files;
+}
+
+// The served folder (published files and broken ones) and a dictionary folder holding an
+// older dictionary.
+struct UpdateFixture : ::testing::Test {
+    TempDir served, dict;
+    test::FixtureServer server{served.Path()};
+
+    void SetUp() override {
+        ASSERT_TRUE(server.Running()) << "python3 is needed for the update tests";
+        WriteZip(served.File("ken_all.zip"), "KEN_ALL.CSV", test::CsvFile(NewLines()));
+        WriteZip(served.File("nocsv.zip"), "README.TXT", "no data here");
+        WriteZip(served.File("other.zip"), "OTHER.CSV", test::CsvFile(NewLines()));
+        WriteZip(served.File("badline.zip"), "KEN_ALL.CSV", test::CsvFile({"13101,\"100\",\"x\""}));
+        WriteZip(served.File("empty.zip"), "KEN_ALL.CSV", "");
+        test::BuildFixtureDictionaries(dict,
+                                       {KenAllLine("1000001", "東京都", "千代田区", "千代田"),
+                                        KenAllLine("1000003", "東京都", "千代田区", "一ツ橋")});
+    }
+
+    UpdateResult Update(const std::string& path, platform::TMsgBox& progress) {
+        return UpdateDictionary(DictionaryKind::General, server.Url(path), dict.Path(),
+                                "2026-12-15", progress);
+    }
+    UpdateResult Update(const std::string& path) {
+        platform::SilentMsgBox progress;
+        return Update(path, progress);
+    }
+};
+
+TEST_F(UpdateFixture, FullUpdateBuildsAndReportsWhatChanged) {
+    UpdateResult r = Update("/files/ken_all.zip");
+    EXPECT_FALSE(r.notModified);
+    EXPECT_EQ(r.build.entries, 3);
+    ASSERT_EQ(r.changes.added.size(), 2u);  // 100-0002, 060-0000
+    ASSERT_EQ(r.changes.removed.size(), 1u);
+    EXPECT_EQ(r.changes.removed[0].code, "100-0003");
+    EXPECT_TRUE(r.changes.changed.empty());
+    EXPECT_EQ(r.reportPath, dict.File("changes-2026-12-15-ken_all.txt"));
+    std::string report = dict.Read("changes-2026-12-15-ken_all.txt");
+    EXPECT_NE(report.find("100-0003 東京都 千代田区一ツ橋"), std::string::npos) << report;
+    // No work folder is left behind.
+    for (const auto& [name, bytes] : Snapshot(dict)) EXPECT_NE(name.rfind("__#", 0), 0u) << name;
+}
+
+TEST_F(UpdateFixture, AnUnchangedFileIsNotFetchedAgain) {
+    Update("/files/ken_all.zip");
+    auto before = Snapshot(dict);
+    UpdateResult again = Update("/files/ken_all.zip");
+    EXPECT_TRUE(again.notModified);
+    EXPECT_EQ(Snapshot(dict), before);
+}
+
+TEST_F(UpdateFixture, RedirectsAreFollowed) {
+    EXPECT_EQ(Update("/redirect/ken_all.zip").build.entries, 3);
+}
+
+TEST_F(UpdateFixture, ADictionaryBuiltByHandInBetweenIsUpdatedAgain) {
+    Update("/files/ken_all.zip");
+    platform::SilentMsgBox progress;
+    dict.Write("KEN_ALL.CSV", test::CsvFile({KenAllLine("9000001", "沖縄県", "那覇市", "港町")}));
+    utime(dict.File("KEN_ALL.CSV").c_str(), nullptr);
+    dictionary::BuildGeneralDictionary(dict.File("KEN_ALL.CSV"), dict.Path(), progress);
+    UpdateResult r = Update("/files/ken_all.zip");
+    EXPECT_FALSE(r.notModified);
+    EXPECT_EQ(r.build.entries, 3);
+}
+
+// A progress window whose cancel is pressed a moment after the download began.
+class CancelSoon : public platform::SilentMsgBox {
+  public:
+    bool Cancelled() const override {
+        return std::chrono::steady_clock::now() - start_ > std::chrono::milliseconds(500);
+    }
+
+  private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+struct FailureCase {
+    const char* name;
+    const char* path;
+    const char* message;  // part of the one-line message (UTF-8)
+    bool cancel = false;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpdateFailure : public UpdateFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(UpdateFailure, LeavesTheDictionaryAsItWasAndSaysWhy) {
+    auto before = Snapshot(dict);
+    std::string message;
+    try {
+        platform::SilentMsgBox plain;
+        CancelSoon cancelling;
+        Update(GetParam().path,
+               GetParam().cancel ? static_cast<platform::TMsgBox&>(cancelling) : plain);
+    } catch (const std::exception& e) {
+        message = text::SjisToUtf8(e.what());
+    }
+    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_EQ(Snapshot(dict), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateFailure,
+    ::testing::Values(
+        FailureCase{"NotFound", "/status/404", "HTTP 404"},
+        FailureCase{"ServerError", "/status/500", "HTTP 500"},
+        FailureCase{"TruncatedBody", "/truncated/ken_all.zip", "ダウンロードできませんでした"},
+        FailureCase{"NotAZip", "/garbage", "zip ファイルではありません"},
+        FailureCase{"ZipWithoutTheCsv", "/files/nocsv.zip", "KEN_ALL.CSV がありません"},
+        FailureCase{"ZipWithAnotherCsv", "/files/other.zip", "KEN_ALL.CSV がありません"},
+        FailureCase{"CsvNotInThePublishedFormat", "/files/badline.zip",
+                    "KEN_ALL.CSV の形式ではありません"},
+        FailureCase{"CancelledWhileStalled", "/stall", "中止しました", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Download, RefusedConnectionAndOtherSchemesAreErrors) {
+    TempDir dir;
+    platform::SilentMsgBox progress;
+    for (const char* url : {"http://127.0.0.1:1/ken_all.zip", "file:///etc/passwd"}) {
+        EXPECT_THROW(DownloadFile(url, dir.File("x.zip"), {}, "ken_all.zip", progress),
+                     DownloadError)
+            << url;
+    }
+}
+
+TEST(Download, ProgressLineShowsSizesAndABar) {
+    EXPECT_EQ(ProgressLine("ken_all.zip", 0, 0), "ken_all.zip 0.0 MB");
+    EXPECT_EQ(ProgressLine("ken_all.zip", 1 << 20, 2 << 20),
+              "ken_all.zip 1.0 MB / 2.0 MB [##########----------]");
+    EXPECT_EQ(ProgressLine("x", 3 << 20, 2 << 20), "x 3.0 MB / 2.0 MB [####################]");
+}
+
+TEST_F(UpdateFixture, CommandUpdatesAndExitsNonZeroWithOneLineOnFailure) {
+    auto ok = test::RunProgram("zelmora-cli", {"update", "--general", "--dir", dict.Path(),
+                                               "--url-general", server.Url("/files/ken_all.zip")});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_NE(ok.out.find("ken_all.zip: general dictionary built"), std::string::npos) << ok.out;
+    EXPECT_NE(ok.out.find("追加 2 件、削除 1 件、変更 0 件"), std::string::npos) << ok.out;
+
+    auto before = Snapshot(dict);
+    auto bad = test::RunProgram("zelmora-cli", {"update", "--general", "--dir", dict.Path(),
+                                                "--url-general", server.Url("/status/404")});
+    EXPECT_NE(bad.status, 0);
+    EXPECT_EQ(bad.err,
+              "zelmora-cli update: ken_all.zip: HTTP 404: " + server.Url("/status/404") + "\n");
+    EXPECT_EQ(Snapshot(dict), before);
+}
+
+}  // namespace
+}  // namespace zelmora::update
