@@ -8,6 +8,7 @@
 #include "dictionary/entry_reader.h"
 #include "dictionary/mapped_file.h"
 #include "dictionary/postal_lookup.h"
+#include "dictionary/records.h"
 #include "settings/atomic_file.h"
 #include "text/encoding.h"
 #include "text/sjis.h"
@@ -18,6 +19,11 @@ using dictionary::DictionaryKind;
 using text::J;
 
 namespace {
+
+namespace files = dictionary::files;
+using dictionary::BusinessRecord;
+using dictionary::GeneralRecord;
+using dictionary::PostalIndexEntry;
 
 EntryText TextOf(const dictionary::PostalEntry& e) {
     EntryText t{text::TrimBlanks(e.code), text::TrimBlanks(e.prefecture), text::TrimBlanks(e.city)};
@@ -31,18 +37,33 @@ EntryText TextOf(const dictionary::PostalEntry& e) {
     return t;
 }
 
-using ByCode = std::map<SjisString, std::pair<SjisString, std::vector<SjisString>>>;
+std::unique_ptr<dictionary::MappedFile> Map(const std::string& folder, const char* name) {
+    return std::make_unique<dictionary::MappedFile>(folder + "/" + name);
+}
 
-// code -> (prefecture, sorted addresses)
-ByCode GroupByCode(const std::vector<EntryText>& entries) {
-    ByCode byCode;
-    for (const auto& e : entries) {
-        auto& slot = byCode[e.code];
-        slot.first = e.prefecture;
-        slot.second.push_back(e.address);
-    }
-    for (auto& [code, slot] : byCode) std::sort(slot.second.begin(), slot.second.end());
-    return byCode;
+// One code's entries from at on, in a side's code order: [at, end of the run).
+size_t RunEnd(const DictionarySnapshot& side, size_t at) {
+    size_t end = at + 1;
+    while (end < side.Size() && side.Code(end) == side.Code(at)) ++end;
+    return end;
+}
+
+std::vector<SjisString> Addresses(const DictionarySnapshot& side, size_t begin, size_t end) {
+    std::vector<SjisString> out;
+    for (size_t i = begin; i < end; ++i) out.push_back(side.Text(i).address);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool SameBytes(const DictionarySnapshot& a, size_t aBegin, size_t aEnd, const DictionarySnapshot& b,
+               size_t bBegin, size_t bEnd) {
+    if (aEnd - aBegin != bEnd - bBegin) return false;
+    std::vector<std::string_view> x, y;
+    for (size_t i = aBegin; i < aEnd; ++i) x.push_back(a.Bytes(i));
+    for (size_t i = bBegin; i < bEnd; ++i) y.push_back(b.Bytes(i));
+    std::sort(x.begin(), x.end());
+    std::sort(y.begin(), y.end());
+    return x == y;
 }
 
 SjisString Join(const std::vector<SjisString>& addresses) {
@@ -75,58 +96,85 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
-std::vector<EntryText> ReadDictionaryEntries(const std::string& folder, DictionaryKind kind) {
-    bool general = kind == DictionaryKind::General;
-    dictionary::MappedFile records(
-        folder + "/" + (general ? dictionary::files::kAddress : dictionary::files::kAddressJ));
-    std::vector<EntryText> entries;
-    if (records.Missing()) return entries;
-    dictionary::PostalEntry entry;
-    if (general) {
-        for (int32_t n = 1;;) {
-            int32_t count = dictionary::ReadGeneralEntry(records, n, entry);
-            if (count == 0) break;
-            entries.push_back(TextOf(entry));
-            n += count;
-        }
-    } else {
-        for (int32_t n = 1; dictionary::ReadBusinessEntry(records, n, entry); ++n)
-            entries.push_back(TextOf(entry));
+DictionarySnapshot::DictionarySnapshot(const std::string& folder, dictionary::DictionaryKind kind)
+    : general_(kind == DictionaryKind::General),
+      records_(Map(folder, general_ ? files::kAddress : files::kAddressJ)),
+      index_(Map(folder, general_ ? files::kIdxYub : files::kIdxYubJ)) {
+    if (records_->Missing() || index_->Missing()) return;
+    size_t size = general_ ? GeneralRecord::kSize : BusinessRecord::kSize;
+    size_t count = index_->EntryCount(PostalIndexEntry::kSize);
+    entries_.reserve(count);
+    for (size_t i = 1; i <= count; ++i) {
+        const char* at = index_->Entry(i, PostalIndexEntry::kSize);
+        int32_t record = dictionary::GetInt32(at + PostalIndexEntry::kRecordNumber);
+        const char* first = records_->Entry(static_cast<size_t>(record), size);
+        if (first == nullptr) continue;
+        int32_t chunks = general_ ? dictionary::GetInt32(first + GeneralRecord::kChunkCount) : 1;
+        size_t available = records_->EntryCount(size) - static_cast<size_t>(record) + 1;
+        size_t length = std::min(static_cast<size_t>(chunks < 1 ? 1 : chunks), available) * size;
+        entries_.push_back({{at + PostalIndexEntry::kCode, 8}, {first, length}, record});
     }
-    return entries;
 }
 
-ChangeSummary CompareEntries(const std::vector<EntryText>& before,
-                             const std::vector<EntryText>& after) {
+EntryText DictionarySnapshot::Text(size_t i) const {
+    dictionary::PostalEntry entry;
+    if (general_)
+        dictionary::ReadGeneralEntry(*records_, entries_[i].record, entry);
+    else
+        dictionary::ReadBusinessEntry(*records_, entries_[i].record, entry);
+    return TextOf(entry);
+}
+
+ChangeSummary CompareDictionaries(const DictionarySnapshot& before,
+                                  const DictionarySnapshot& after) {
     ChangeSummary s;
-    s.entriesBefore = before.size();
-    s.entriesAfter = after.size();
-    ByCode old = GroupByCode(before), now = GroupByCode(after);
-    for (const auto& [code, slot] : old) {
-        auto it = now.find(code);
-        if (it == now.end()) {
-            s.removed.push_back({code, slot.first, slot.second, {}});
-            ++s.byPrefecture[slot.first].removed;
-        } else if (it->second.second != slot.second) {
-            s.changed.push_back({code, it->second.first, slot.second, it->second.second});
-            ++s.byPrefecture[it->second.first].changed;
-        }
+    s.entriesBefore = before.Size();
+    s.entriesAfter = after.Size();
+    if (before.Size() == 0) {  // a first build: only how many codes it holds
+        s.firstBuild = true;
+        for (size_t i = 0; i < after.Size(); i = RunEnd(after, i)) ++s.codesAfter;
+        return s;
     }
-    for (const auto& [code, slot] : now) {
-        if (old.count(code)) continue;
-        s.added.push_back({code, slot.first, {}, slot.second});
-        ++s.byPrefecture[slot.first].added;
+    // Both sides in code order, walked side by side.
+    size_t o = 0, n = 0;
+    while (o < before.Size() || n < after.Size()) {
+        if (n == after.Size() || (o < before.Size() && before.Code(o) < after.Code(n))) {
+            size_t end = RunEnd(before, o);
+            EntryText first = before.Text(o);
+            s.removed.push_back({first.code, first.prefecture, Addresses(before, o, end), {}});
+            ++s.byPrefecture[first.prefecture].removed;
+            o = end;
+        } else if (o == before.Size() || after.Code(n) < before.Code(o)) {
+            size_t end = RunEnd(after, n);
+            EntryText first = after.Text(n);
+            s.added.push_back({first.code, first.prefecture, {}, Addresses(after, n, end)});
+            ++s.byPrefecture[first.prefecture].added;
+            n = end;
+        } else {
+            size_t oEnd = RunEnd(before, o), nEnd = RunEnd(after, n);
+            if (!SameBytes(before, o, oEnd, after, n, nEnd)) {
+                std::vector<SjisString> was = Addresses(before, o, oEnd),
+                                        is = Addresses(after, n, nEnd);
+                if (was != is) {
+                    EntryText first = after.Text(n);
+                    s.changed.push_back(
+                        {first.code, first.prefecture, std::move(was), std::move(is)});
+                    ++s.byPrefecture[first.prefecture].changed;
+                }
+            }
+            o = oEnd, n = nEnd;
+        }
     }
     return s;
 }
 
 SjisString FormatChangeSummary(const ChangeSummary& s, const std::string& title, size_t maxListed) {
     SjisString out = text::Utf8ToSjis(title, text::Unmappable::Substitute) + J(" の変更点: ");
+    if (s.firstBuild)
+        return out + J("新しく作成しました (郵便番号 ") + std::to_string(s.codesAfter) +
+               J(" 件、エントリ ") + std::to_string(s.entriesAfter) + J(" 件)") + "\n";
     if (s.Empty())
         return out + J("変更はありません (") + std::to_string(s.entriesAfter) + J(" 件)") + "\n";
-    if (s.entriesBefore == 0)
-        return out + J("新しく作成しました (郵便番号 ") + std::to_string(s.added.size()) +
-               J(" 件、エントリ ") + std::to_string(s.entriesAfter) + J(" 件)") + "\n";
     out += J("追加 ") + std::to_string(s.added.size()) + J(" 件、削除 ") +
            std::to_string(s.removed.size()) + J(" 件、変更 ") + std::to_string(s.changed.size()) +
            J(" 件 (郵便番号の数、エントリ ") + std::to_string(s.entriesBefore) + J(" → ") +

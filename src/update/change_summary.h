@@ -4,25 +4,48 @@
 // beside the dictionaries so that a user can look back.
 
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dictionary/mapped_file.h"
 #include "dictionary/session.h"
 
 namespace zelmora::update {
 
 using SjisString = std::string;
 
-// One entry as the summary compares it: code "100-0001" and the address text (CP932).
+// One entry as the summary shows it (CP932).
 struct EntryText {
-    SjisString code;
+    SjisString code;  // "100-0001"
     SjisString prefecture;
-    SjisString address;  // city + town (business: + block and name)
+    SjisString address;  // city + town (business: + block, a full-width blank, name)
 };
 
-// Every entry of the kind's dictionary in folder, in record order; empty when it is missing.
-std::vector<EntryText> ReadDictionaryEntries(const std::string& folder,
-                                             dictionary::DictionaryKind kind);
+// A dictionary's files as they are when the snapshot is taken. The mapping outlives a
+// rebuild that renames new files over them, so the old dictionary can be compared with
+// the new one after the build.
+class DictionarySnapshot {
+  public:
+    DictionarySnapshot(const std::string& folder, dictionary::DictionaryKind kind);
+
+    // Entries in postal-code order (the postal index); none when the dictionary is missing.
+    size_t Size() const { return entries_.size(); }
+    std::string_view Code(size_t i) const { return entries_[i].code; }
+    // The entry's stored bytes: equal bytes mean an equal entry.
+    std::string_view Bytes(size_t i) const { return entries_[i].bytes; }
+    EntryText Text(size_t i) const;
+
+  private:
+    struct Ref {
+        std::string_view code, bytes;
+        int32_t record;
+    };
+    bool general_;
+    std::unique_ptr<dictionary::MappedFile> records_, index_;
+    std::vector<Ref> entries_;
+};
 
 struct CodeChange {
     SjisString code;
@@ -39,11 +62,14 @@ struct ChangeSummary {
     std::vector<CodeChange> added, removed, changed;  // by code
     std::map<SjisString, PrefectureCounts> byPrefecture;
     size_t entriesBefore = 0, entriesAfter = 0;
+    bool firstBuild = false;  // nothing before: the lists stay empty, codesAfter counts
+    size_t codesAfter = 0;
     bool Empty() const { return added.empty() && removed.empty() && changed.empty(); }
 };
 
-ChangeSummary CompareEntries(const std::vector<EntryText>& before,
-                             const std::vector<EntryText>& after);
+// The addresses of one code are compared as a set; a change of readings alone is none.
+ChangeSummary CompareDictionaries(const DictionarySnapshot& before,
+                                  const DictionarySnapshot& after);
 
 // The report as text (CP932, LF line ends): counts, per prefecture, then every change.
 // title names the data ("ken_all.zip"); maxListed caps each list (0 = all).

@@ -114,10 +114,10 @@ UpdateResult UpdateDictionary(DictionaryKind kind, const std::string& url,
     }
     CheckPublishedZip(zipPath, General(kind) ? "KEN_ALL.CSV" : "JIGYOSYO.CSV", label);
 
-    std::vector<EntryText> before = ReadDictionaryEntries(folder, kind);
+    DictionarySnapshot before(folder, kind);
     result.build = General(kind) ? dictionary::BuildGeneralDictionary(zipPath, folder, progress)
                                  : dictionary::BuildBusinessDictionary(zipPath, folder, progress);
-    result.changes = CompareEntries(before, ReadDictionaryEntries(folder, kind));
+    result.changes = CompareDictionaries(before, DictionarySnapshot(folder, kind));
     result.reportPath = WriteChangeReport(result.changes, folder, label, date);
     StoreValidators(folder, label, url, records, download.validators);
     return result;

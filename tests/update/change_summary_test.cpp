@@ -19,23 +19,28 @@ using test::KenAllLine;
 using test::Sjis;
 using test::TempDir;
 
-EntryText Entry(const char* code, const char* prefecture, const char* address) {
-    return {code, Sjis(prefecture), Sjis(address)};
+// Two fixture dictionaries, before and after, and what comparing them says.
+ChangeSummary Compare(const std::vector<std::string>& before,
+                      const std::vector<std::string>& after) {
+    TempDir old, now;
+    if (!before.empty()) test::BuildFixtureDictionaries(old, before);
+    test::BuildFixtureDictionaries(now, after);
+    return CompareDictionaries(DictionarySnapshot(old.Path(), DictionaryKind::General),
+                               DictionarySnapshot(now.Path(), DictionaryKind::General));
 }
 
-TEST(CompareEntries, SortsCodesIntoAddedRemovedAndChanged) {
-    std::vector<EntryText> before = {Entry("100-0001", "東京都", "千代田区千代田"),
-                                     Entry("100-0003", "東京都", "千代田区一ツ橋"),
-                                     Entry("060-0001", "北海道", "札幌市中央区北一条西"),
-                                     Entry("060-0001", "北海道", "札幌市中央区北一条東"),
-                                     Entry("900-0001", "沖縄県", "那覇市港町")};
-    // 060-0001's two entries come in the other order: not a change.
-    std::vector<EntryText> after = {Entry("060-0001", "北海道", "札幌市中央区北一条東"),
-                                    Entry("060-0001", "北海道", "札幌市中央区北一条西"),
-                                    Entry("100-0001", "東京都", "千代田区千代田一丁目"),
-                                    Entry("100-0002", "東京都", "千代田区皇居外苑"),
-                                    Entry("900-0001", "沖縄県", "那覇市港町")};
-    ChangeSummary s = CompareEntries(before, after);
+TEST(CompareDictionaries, SortsCodesIntoAddedRemovedAndChanged) {
+    // 060-0001's two entries come in the other order, 900-0001's reading changes: no change.
+    ChangeSummary s = Compare({KenAllLine("1000001", "東京都", "千代田区", "千代田"),
+                               KenAllLine("1000003", "東京都", "千代田区", "一ツ橋"),
+                               KenAllLine("0600001", "北海道", "札幌市中央区", "北一条西"),
+                               KenAllLine("0600001", "北海道", "札幌市中央区", "北一条東"),
+                               KenAllLine("9000001", "沖縄県", "那覇市", "港町", "ﾅﾊｼ", "ﾐﾅﾄﾏﾁ")},
+                              {KenAllLine("0600001", "北海道", "札幌市中央区", "北一条東"),
+                               KenAllLine("0600001", "北海道", "札幌市中央区", "北一条西"),
+                               KenAllLine("1000001", "東京都", "千代田区", "千代田一丁目"),
+                               KenAllLine("1000002", "東京都", "千代田区", "皇居外苑"),
+                               KenAllLine("9000001", "沖縄県", "那覇市", "港町", "ﾅﾊｼ", "ﾐﾅﾄﾁｮｳ")});
     ASSERT_EQ(s.added.size(), 1u);
     EXPECT_EQ(s.added[0].code, "100-0002");
     ASSERT_EQ(s.removed.size(), 1u);
@@ -46,6 +51,7 @@ TEST(CompareEntries, SortsCodesIntoAddedRemovedAndChanged) {
     const PrefectureCounts& tokyo = s.byPrefecture.at(Sjis("東京都"));
     EXPECT_EQ(tokyo.added + tokyo.removed + tokyo.changed, 3);
     EXPECT_EQ(s.byPrefecture.count(Sjis("北海道")), 0u);
+    EXPECT_EQ(s.byPrefecture.count(Sjis("沖縄県")), 0u);
 
     std::string text = text::SjisToUtf8(FormatChangeSummary(s, "ken_all.zip"));
     for (const char* line : {"追加 1 件、削除 1 件、変更 1 件", "東京都 1/1/1",
@@ -54,39 +60,52 @@ TEST(CompareEntries, SortsCodesIntoAddedRemovedAndChanged) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
-TEST(CompareEntries, NoChangeAndFirstBuildAreSaidInOneLine) {
-    std::vector<EntryText> some = {Entry("100-0001", "東京都", "千代田区千代田")};
-    EXPECT_EQ(text::SjisToUtf8(FormatChangeSummary(CompareEntries(some, some), "ken_all.zip")),
+TEST(CompareDictionaries, NoChangeAndFirstBuildAreSaidInOneLine) {
+    std::vector<std::string> some = {KenAllLine("1000001", "東京都", "千代田区", "千代田")};
+    EXPECT_EQ(text::SjisToUtf8(FormatChangeSummary(Compare(some, some), "ken_all.zip")),
               "ken_all.zip の変更点: 変更はありません (1 件)\n");
-    EXPECT_EQ(text::SjisToUtf8(FormatChangeSummary(CompareEntries({}, some), "ken_all.zip")),
+    EXPECT_EQ(text::SjisToUtf8(FormatChangeSummary(Compare({}, some), "ken_all.zip")),
               "ken_all.zip の変更点: 新しく作成しました (郵便番号 1 件、エントリ 1 件)\n");
 }
 
-TEST(CompareEntries, ListsAreCutWhereAskedWithTheCountLeft) {
-    std::vector<EntryText> after;
+TEST(CompareDictionaries, ListsAreCutWhereAskedWithTheCountLeft) {
+    std::vector<std::string> after;
     for (int i = 0; i < 5; ++i)
-        after.push_back(Entry(("100-000" + std::to_string(i)).c_str(), "東京都", "町"));
-    ChangeSummary s = CompareEntries({Entry("999-9999", "東京都", "町")}, after);
+        after.push_back(KenAllLine("100000" + std::to_string(i), "東京都", "千代田区", "町"));
+    ChangeSummary s = Compare({KenAllLine("9999999", "東京都", "千代田区", "町")}, after);
     std::string text = text::SjisToUtf8(FormatChangeSummary(s, "ken_all.zip", 2));
     EXPECT_NE(text.find("… ほか 3 件"), std::string::npos) << text;
 }
 
-TEST(ReadDictionaryEntries, JoinsContinuedTownsAndReadsBusinessEntries) {
+TEST(DictionarySnapshot, JoinsContinuedTownsAndReadsBusinessEntriesInCodeOrder) {
     TempDir dir;
-    EXPECT_TRUE(ReadDictionaryEntries(dir.Path(), DictionaryKind::General).empty());
+    EXPECT_EQ(DictionarySnapshot(dir.Path(), DictionaryKind::General).Size(), 0u);
     test::BuildFixtureDictionaries(
         dir,
-        {KenAllLine("0600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）"),
-         KenAllLine("1000001", "東京都", "千代田区", "千代田")},
+        {KenAllLine("1000001", "東京都", "千代田区", "千代田"),
+         KenAllLine("0600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）")},
         {test::JigyosyoLine("1008798", "東京都", "千代田区", "大手町", "１丁目３－２",
                             "株式会社テスト")});
-    auto general = ReadDictionaryEntries(dir.Path(), DictionaryKind::General);
-    ASSERT_EQ(general.size(), 2u);
-    EXPECT_EQ(general[0].code, "060-0042");
-    EXPECT_EQ(text::SjisToUtf8(general[0].address), "札幌市中央区大通西（１～１９丁目）");
-    auto business = ReadDictionaryEntries(dir.Path(), DictionaryKind::Business);
-    ASSERT_EQ(business.size(), 1u);
-    EXPECT_EQ(text::SjisToUtf8(business[0].address), "千代田区大手町１丁目３－２　株式会社テスト");
+    DictionarySnapshot general(dir.Path(), DictionaryKind::General);
+    ASSERT_EQ(general.Size(), 2u);
+    EXPECT_EQ(general.Code(0), "060-0042");
+    EXPECT_EQ(text::SjisToUtf8(general.Text(0).address), "札幌市中央区大通西（１～１９丁目）");
+    DictionarySnapshot business(dir.Path(), DictionaryKind::Business);
+    ASSERT_EQ(business.Size(), 1u);
+    EXPECT_EQ(text::SjisToUtf8(business.Text(0).address),
+              "千代田区大手町１丁目３－２　株式会社テスト");
+}
+
+TEST(DictionarySnapshot, KeepsTheOldDictionaryReadableAfterARebuild) {
+    TempDir dir;
+    test::BuildFixtureDictionaries(dir, {KenAllLine("1000001", "東京都", "千代田区", "千代田")});
+    DictionarySnapshot before(dir.Path(), DictionaryKind::General);
+    test::BuildFixtureDictionaries(dir, {KenAllLine("9000001", "沖縄県", "那覇市", "港町")});
+    ChangeSummary s =
+        CompareDictionaries(before, DictionarySnapshot(dir.Path(), DictionaryKind::General));
+    ASSERT_EQ(s.removed.size(), 1u);
+    EXPECT_EQ(text::SjisToUtf8(s.removed[0].before.at(0)), "千代田区千代田");
+    ASSERT_EQ(s.added.size(), 1u);
 }
 
 // The CSV inside a zip file, read whole.
@@ -104,7 +123,7 @@ std::string CsvOfZip(const std::string& zipPath) {
     return bytes;
 }
 
-TEST(CompareEntries, RealDataAgainstACopyWithAFewEntriesEdited) {
+TEST(CompareDictionaries, RealDataAgainstACopyWithAFewEntriesEdited) {
     std::string shared = test::SharedDataFolder();
     if (shared.empty()) GTEST_SKIP() << "the published data is not there";
     std::string csv = CsvOfZip(shared + "/ken_all.zip");
@@ -131,8 +150,8 @@ TEST(CompareEntries, RealDataAgainstACopyWithAFewEntriesEdited) {
     platform::SilentMsgBox progress;
     dictionary::BuildGeneralDictionary(edited.File("KEN_ALL.CSV"), edited.Path(), progress);
     ChangeSummary s =
-        CompareEntries(ReadDictionaryEntries(real->dir.Path(), DictionaryKind::General),
-                       ReadDictionaryEntries(edited.Path(), DictionaryKind::General));
+        CompareDictionaries(DictionarySnapshot(real->dir.Path(), DictionaryKind::General),
+                            DictionarySnapshot(edited.Path(), DictionaryKind::General));
     ASSERT_EQ(s.added.size(), 1u);
     EXPECT_EQ(s.added[0].code, "000-9999");
     ASSERT_EQ(s.removed.size(), 1u);

@@ -11,7 +11,9 @@ extern char** environ;
 
 namespace zelmora::test {
 
-FixtureServer::FixtureServer(const std::string& root) {
+FixtureServer::FixtureServer(const std::string& root, const std::string& certificate,
+                             const std::string& key)
+    : tls_(!certificate.empty()) {
     int in[2], out[2];
     if (pipe(in) != 0) return;
     if (pipe(out) != 0) {
@@ -19,7 +21,9 @@ FixtureServer::FixtureServer(const std::string& root) {
         return;
     }
     std::string script = std::string(ZELMORA_SOURCE_DIR) + "/tests/update/fixture_server.py";
-    const char* argv[] = {"python3", script.c_str(), root.c_str(), nullptr};
+    const char* argv[] = {"python3",    script.c_str(),
+                          root.c_str(), tls_ ? certificate.c_str() : nullptr,
+                          key.c_str(),  nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
@@ -52,7 +56,7 @@ FixtureServer::~FixtureServer() {
 }
 
 std::string FixtureServer::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_) + path;
 }
 
 }  // namespace zelmora::test

@@ -9,12 +9,14 @@ namespace zelmora::test {
 
 class FixtureServer {
   public:
-    explicit FixtureServer(const std::string& root);
+    // HTTPS when certificate and key (PEM files) are given.
+    explicit FixtureServer(const std::string& root, const std::string& certificate = "",
+                           const std::string& key = "");
     ~FixtureServer();
     FixtureServer(const FixtureServer&) = delete;
     FixtureServer& operator=(const FixtureServer&) = delete;
 
-    // "http://127.0.0.1:PORT" + path; empty base when the server did not start.
+    // "http(s)://127.0.0.1:PORT" + path.
     std::string Url(const std::string& path) const;
     bool Running() const { return port_ > 0; }
 
@@ -22,6 +24,7 @@ class FixtureServer {
     pid_t pid_ = -1;
     int stdinFd_ = -1;
     int port_ = 0;
+    bool tls_ = false;
 };
 
 }  // namespace zelmora::test

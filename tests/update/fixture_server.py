@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""HTTP server for the update tests, on 127.0.0.1 only. Prints its port, then serves:
+"""HTTP server for the update tests, on 127.0.0.1 only: fixture_server.py ROOT [CERT KEY].
+With a certificate and key it speaks HTTPS. Prints its port, then serves:
 
   /files/NAME          NAME from the root folder, with ETag and Last-Modified; answers
                        304 to a matching If-None-Match or a current If-Modified-Since
@@ -13,6 +14,7 @@ Stops by itself after 10 minutes, or when its standard input closes.
 import email.utils
 import http.server
 import os
+import ssl
 import sys
 import threading
 import time
@@ -88,6 +90,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if len(sys.argv) == 4:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     deadline = time.time() + 600

@@ -3,13 +3,19 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 #include <zip.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <ostream>
+#include <random>
 
 #include "dictionary/builder.h"
 #include "fixture_server.h"
@@ -171,6 +177,58 @@ INSTANTIATE_TEST_SUITE_P(
                     "KEN_ALL.CSV の形式ではありません"},
         FailureCase{"CancelledWhileStalled", "/stall", "中止しました", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateFixture, AFullDiskWhileDownloadingLeavesTheDictionaryAsItWas) {
+    // Random bytes do not compress: the zip stays larger than the child may write.
+    std::mt19937 random(7);
+    std::string padding(256 * 1024, '\0');
+    for (char& c : padding) c = static_cast<char>(random());
+    WriteZip(served.File("big.zip"), "KEN_ALL.CSV", padding);
+    auto before = Snapshot(dict);
+    // The child may write at most 64 KiB per file: like a disk that fills up.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            Update("/files/big.zip");
+        } catch (const DownloadError& e) {
+            _exit(text::SjisToUtf8(e.what()).find("保存できませんでした") != std::string::npos ? 3
+                                                                                               : 4);
+        } catch (...) {
+            _exit(5);
+        }
+        _exit(6);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(Snapshot(dict), before);
+}
+
+TEST(Download, AnUntrustedCertificateIsRefused) {
+    TempDir served, keys;
+    std::string cert = keys.File("cert.pem"), key = keys.File("key.pem");
+    std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " + key +
+        " -out " + cert + " 2>/dev/null";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl could not make a certificate";
+    served.Write("ken_all.zip", "PK");
+    test::FixtureServer server(served.Path(), cert, key);
+    ASSERT_TRUE(server.Running());
+    platform::SilentMsgBox progress;
+    std::string message;
+    try {
+        DownloadFile(server.Url("/files/ken_all.zip"), keys.File("x.zip"), {}, "ken_all.zip",
+                     progress);
+    } catch (const DownloadError& e) {
+        message = text::SjisToUtf8(e.what());
+    }
+    EXPECT_NE(message.find("certificate"), std::string::npos) << message;
+}
 
 TEST(Download, RefusedConnectionAndOtherSchemesAreErrors) {
     TempDir dir;
