@@ -47,12 +47,17 @@ std::vector<std::string> NewLines() {
             KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合")};
 }
 
-// Every file of a folder with its bytes.
+// What an update may change in a folder, with its bytes: the dictionaries, Update.INI and
+// the change reports, and any work folder left behind (the builder's own "_" files are
+// its business).
 std::map<std::string, std::string> Snapshot(const TempDir& dir) {
     std::map<std::string, std::string> files;
     if (DIR* d = opendir(dir.Path().c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.') files[e->d_name] = dir.Read(e->d_name);
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name == "." || name == ".." || (name[0] == '_' && name.rfind("__#update", 0) != 0)) continue;
+            files[name] = name.rfind("__#update", 0) == 0 ? "(work folder)" : dir.Read(name);
+        }
         closedir(d);
     }
     return files;
