@@ -62,11 +62,19 @@ std::string UserDataFolder() {
 
 }  // namespace
 
+bool IsInstalledProgram(const std::string& executableFolder) {
+    std::error_code ec;
+    return fs::is_directory(fs::path(executableFolder) / ".." / "share" / "zelmora", ec);
+}
+
 const std::string& ProgramFolder() {
     std::lock_guard<std::mutex> guard(folderLock);
     if (programFolder.empty()) {
         programFolder = ExecutableFolder();
-        if (programFolder.empty() || access(programFolder.c_str(), W_OK) != 0) {
+        // An installed program never writes beside its executable, even where it could
+        // (root, or a prefix the user owns).
+        if (programFolder.empty() || IsInstalledProgram(programFolder) ||
+            access(programFolder.c_str(), W_OK) != 0) {
             std::string user = UserDataFolder();
             if (!user.empty()) programFolder = user;
         }

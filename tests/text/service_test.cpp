@@ -1,9 +1,11 @@
 #include "text/service.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <set>
 
 #include "support/temp_dir.h"
@@ -43,6 +45,16 @@ TEST(PathFileName, TakesWhatFollowsTheLastSlashWithoutExpansion) {
 TEST(ProgramFolder, OverrideDropsTrailingSlashes) {
     ProgramFolderOverride folder("/tmp/some//");
     EXPECT_EQ(ProgramFolder(), "/tmp/some");
+}
+
+TEST(ProgramFolder, AnInstalledProgramIsToldByShareZelmoraBesideItsBinFolder) {
+    test::TempDir root;
+    std::filesystem::create_directories(root.File("usr/bin"));
+    std::filesystem::create_directories(root.File("build/bin"));
+    std::filesystem::create_directories(root.File("usr/share/zelmora/help"));
+    EXPECT_TRUE(IsInstalledProgram(root.File("usr/bin")));
+    EXPECT_FALSE(IsInstalledProgram(root.File("build/bin")));
+    EXPECT_FALSE(IsInstalledProgram(root.File("missing/bin")));
 }
 
 TEST(MakeTempFileName, CreatesDistinctEmptyFilesInTheProgramFolder) {
