@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/about_box.h"
 #include "app/frm_zlmr.h"
@@ -13,6 +14,10 @@
 #include "platform/single_instance.h"
 #include "text/encoding.h"
 #include "text/service.h"
+
+#ifndef ZELMORA_VERSION
+#define ZELMORA_VERSION "unknown"
+#endif
 
 namespace zelmora::app {
 
@@ -83,6 +88,18 @@ int ProgramEntry(QApplication& application) {
 }
 
 int RunZelmora(int argc, char** argv) {
+    // Answered before Qt starts, so that they work without a display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("zelmora %s (Qt %s)\n", ZELMORA_VERSION, qVersion());
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("usage: zelmora [--version] [--help] [Qt options such as -platform NAME]\n"
+                        "Starts the window of Zelmora (see man zelmora).\n");
+            return 0;
+        }
+    }
     StartClock().start();
     TApplication application(argc, argv);
     application.setWindowIcon(ProgramIcon());

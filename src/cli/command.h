@@ -1,5 +1,6 @@
 #pragma once
-// One subcommand of zelmora-cli: a name, a one-line summary and a Run function.
+// One subcommand of zelmora-cli: a name, a one-line summary, a Run function and its
+// arguments as `zelmora-cli help NAME` shows them (the man page is checked against it).
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@ struct Command {
     const char* name;
     const char* summary;
     int (*run)(const std::vector<std::string>& args);
+    const char* usage = "";
 };
 
 // Every subcommand, in the order `zelmora-cli help` lists them.

@@ -19,25 +19,19 @@ int RunUpdate(const std::vector<std::string>& args);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
-        {"build", "build a dictionary from KEN_ALL.CSV / JIGYOSYO.CSV (or their zip files)",
-         RunBuild},
-        {"code", "list the entries whose postal code begins with PREFIX", RunCode},
-        {"prefectures", "list the prefectures of the dictionary", RunPrefectures},
-        {"cities", "list the cities of PREFECTURE with their readings", RunCities},
-        {"list", "list every entry of PREFECTURE CITY", RunList},
-        {"search", "find entries by --pref, --city, --town, --name fragments (--reading)",
-         RunSearch},
-        {"split", "split ADDRESS into prefecture, city and remainder", RunSplit},
-        {"rewrite", "show --city TEXT or --town TEXT after the user's rewrite rules", RunRewrite},
-        {"notation", "show a town-area expression after the repeat notations", RunNotation},
-        {"macro", "run a macro program FILE once (--define SYM, --encoding utf-8)", RunMacro},
-        {"address", "postal code of whole written ADDRESS (--code, --codes, --general, --business)",
-         RunAddress},
-        {"convert", "run a line macro (--macro NAME | --macro-file PATH) over IN into OUT",
-         RunConvert},
-        {"update",
-         "download the published files and rebuild both dictionaries (--general, --business)",
-         RunUpdate},
+        {"build", "build a dictionary from KEN_ALL.CSV / JIGYOSYO.CSV (or their zip files)", RunBuild, "FILE [--dir DIR] [--general|--business]"},
+        {"code", "list the entries whose postal code begins with PREFIX", RunCode, "[PREFIX...] [--dir DIR] [--encoding utf-8|cp932] [--format tsv|json]"},
+        {"prefectures", "list the prefectures of the dictionary", RunPrefectures, "[--dir DIR] [--encoding utf-8|cp932] [--format tsv|json]"},
+        {"cities", "list the cities of PREFECTURE with their readings", RunCities, "PREFECTURE [--dir DIR] [--encoding utf-8|cp932] [--format tsv|json]"},
+        {"list", "list every entry of PREFECTURE CITY", RunList, "PREFECTURE CITY [--dir DIR] [--encoding utf-8|cp932] [--format tsv|json]"},
+        {"search", "find entries by --pref, --city, --town, --name fragments (--reading)", RunSearch, "[--pref P] [--city C] [--town T] [--name N] [--reading] [--general|--business] [--dir DIR] [--encoding utf-8|cp932] [--format tsv|json]"},
+        {"split", "split ADDRESS into prefecture, city and remainder", RunSplit, "[ADDRESS...] [--dir DIR] [--encoding utf-8|cp932]"},
+        {"rewrite", "show --city TEXT or --town TEXT after the user's rewrite rules", RunRewrite, "--city TEXT|--town TEXT [--dir DIR] [--encoding utf-8|cp932]"},
+        {"notation", "show a town-area expression after the repeat notations", RunNotation, "[TEXT...] [--dir DIR] [--encoding utf-8|cp932]"},
+        {"macro", "run a macro program FILE once (--define SYM, --encoding utf-8)", RunMacro, "FILE [--define SYM]... [--line TEXT] [--encoding cp932|utf-8]"},
+        {"address", "postal code of whole written ADDRESS (--code, --codes, --general, --business)", RunAddress, "[ADDRESS...] [--general|--business] [--code|--codes] [--dir DIR] [--encoding utf-8|cp932]"},
+        {"convert", "run a line macro (--macro NAME | --macro-file PATH) over IN into OUT", RunConvert, "--macro NAME|--macro-file PATH [IN [OUT]] [--dir DIR] [--encoding cp932|utf-8]"},
+        {"update", "download the published files and rebuild both dictionaries (--general, --business)", RunUpdate, "[--general] [--business] [--dir DIR] [--url-general URL] [--url-business URL]"},
     };
     return commands;
 }

@@ -8,14 +8,37 @@
 #include "cli/command.h"
 #include "text/encoding.h"
 
+#ifndef ZELMORA_VERSION
+#define ZELMORA_VERSION "unknown"
+#endif
+
+using zelmora::cli::Command;
 using zelmora::cli::Commands;
 
 namespace {
 
 int Usage(FILE* out) {
     std::fprintf(out, "usage: zelmora-cli COMMAND [ARGS...]\n\ncommands:\n");
-    for (const auto& c : Commands()) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
+    for (const auto& c : Commands()) std::fprintf(out, "  %-11s %s\n", c.name, c.summary);
+    std::fprintf(out, "\n`zelmora-cli help COMMAND` shows the arguments of one command;\n"
+                      "`zelmora-cli --version` the version.\n");
     return out == stdout ? 0 : 2;
+}
+
+const Command* Find(const std::string& name) {
+    for (const auto& c : Commands())
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+int CommandHelp(const std::string& name) {
+    const Command* c = Find(name);
+    if (c == nullptr) {
+        std::fprintf(stderr, "zelmora-cli: unknown command '%s'\n", name.c_str());
+        return 2;
+    }
+    std::printf("usage: zelmora-cli %s %s\n%s\n", c->name, c->usage, c->summary);
+    return 0;
 }
 
 }  // namespace
@@ -23,19 +46,24 @@ int Usage(FILE* out) {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage(stderr);
     std::string name = argv[1];
-    if (name == "help" || name == "--help" || name == "-h") return Usage(stdout);
-    std::vector<std::string> args(argv + 2, argv + argc);
-    for (const auto& c : Commands()) {
-        if (name != c.name) continue;
-        try {
-            return c.run(args);
-        } catch (const std::exception& e) {
-            // Messages carry the system's CP932 text.
-            std::string message = zelmora::text::SjisToUtf8(e.what());
-            std::fprintf(stderr, "zelmora-cli %s: %s\n", c.name, message.c_str());
-            return 1;
-        }
+    if (name == "--version") {
+        std::printf("zelmora-cli %s\n", ZELMORA_VERSION);
+        return 0;
     }
-    std::fprintf(stderr, "zelmora-cli: unknown command '%s'\n", name.c_str());
-    return Usage(stderr);
+    if (name == "help" || name == "--help" || name == "-h")
+        return argc > 2 ? CommandHelp(argv[2]) : Usage(stdout);
+    std::vector<std::string> args(argv + 2, argv + argc);
+    const Command* c = Find(name);
+    if (c == nullptr) {
+        std::fprintf(stderr, "zelmora-cli: unknown command '%s'\n", name.c_str());
+        return Usage(stderr);
+    }
+    try {
+        return c->run(args);
+    } catch (const std::exception& e) {
+        // Messages carry the system's CP932 text.
+        std::string message = zelmora::text::SjisToUtf8(e.what());
+        std::fprintf(stderr, "zelmora-cli %s: %s\n", c->name, message.c_str());
+        return 1;
+    }
 }
