@@ -1,4 +1,4 @@
-// zelmora-cli code PREFIX... [--dir DIR] [--encoding utf-8|cp932]
+// zelmora-cli code PREFIX... [--dir DIR] [--encoding utf-8|cp932] [--format tsv|json]
 
 #include <cstdio>
 #include <iostream>
@@ -7,6 +7,7 @@
 
 #include "cli/args.h"
 #include "cli/dictionary_option.h"
+#include "cli/json_output.h"
 #include "dictionary/postal_field.h"
 #include "dictionary/postal_lookup.h"
 #include "dictionary/result_row.h"
@@ -33,7 +34,7 @@ bool ToSearchPrefix(const std::string& input, std::string& prefix) {
 }
 
 // Prints the rows of one prefix; false when the prefix is not a postal code prefix.
-bool PrintRows(Session& session, const std::string& input, const TextCodec& codec) {
+bool PrintRows(Session& session, const std::string& input, const TextCodec& codec, OutputFormat format) {
     std::string prefix;
     if (!ToSearchPrefix(input, prefix)) {
         std::fprintf(stderr, "zelmora-cli code: '%s' is not a postal code prefix (3 to 7 digits)\n",
@@ -44,7 +45,8 @@ bool PrintRows(Session& session, const std::string& input, const TextCodec& code
     int number = 0;
     std::string out;
     for (bool next = false; PostalLookup(session, prefix, next, entry) != 0; next = true) {
-        out += codec.Out(ResultRowOf(entry, ++number));
+        ++number;
+        out += format == OutputFormat::Json ? EntryJson(entry, number) : codec.Out(ResultRowOf(entry, number));
         out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -54,15 +56,16 @@ bool PrintRows(Session& session, const std::string& input, const TextCodec& code
 }  // namespace
 
 int RunCode(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding"}, {});
+    Args args(argv, {"dir", "encoding", "format"}, {});
     TextCodec codec(args);
+    OutputFormat format = OutputFormatOption(args);
     Session session = LoadCliSession(args);
     bool ok = true;
     if (args.Positional().empty()) {
         std::string line;
-        while (std::getline(std::cin, line)) ok = PrintRows(session, line, codec) && ok;
+        while (std::getline(std::cin, line)) ok = PrintRows(session, line, codec, format) && ok;
     } else {
-        for (const auto& prefix : args.Positional()) ok = PrintRows(session, prefix, codec) && ok;
+        for (const auto& prefix : args.Positional()) ok = PrintRows(session, prefix, codec, format) && ok;
     }
     return ok ? 0 : 1;
 }

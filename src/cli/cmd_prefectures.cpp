@@ -5,6 +5,7 @@
 
 #include "address/name_search.h"
 #include "cli/dictionary_option.h"
+#include "cli/json_output.h"
 #include "dictionary/session.h"
 #include "text/encoding.h"
 #include "text/sjis.h"
@@ -14,27 +15,37 @@ namespace zelmora::cli {
 using namespace address;
 
 int RunPrefectures(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding"}, {});
+    Args args(argv, {"dir", "encoding", "format"}, {});
     if (!args.Positional().empty()) throw UsageError("usage: zelmora-cli prefectures [--dir DIR]");
     TextCodec codec(args);
+    OutputFormat format = OutputFormatOption(args);
     auto session = LoadCliSession(args);
     for (int i = 1; i <= dictionary::kMaxPrefectures; ++i) {
         std::string name = dictionary::PrefectureName(session, i);
         if (name.empty()) break;
-        PrintLine(codec.Out(text::TrimBlanks(name)));
+        std::string prefecture = text::TrimBlanks(name);
+        PrintLine(format == OutputFormat::Json
+                      ? JsonObject().Text("prefecture", text::SjisToUtf8(prefecture)).Str()
+                      : codec.Out(prefecture));
     }
     return 0;
 }
 
 int RunCities(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding"}, {});
+    Args args(argv, {"dir", "encoding", "format"}, {});
     if (args.Positional().size() != 1) throw UsageError("usage: zelmora-cli cities PREFECTURE [--dir DIR]");
     TextCodec codec(args);
+    OutputFormat format = OutputFormatOption(args);
     auto session = LoadCliSession(args);
     std::string prefecture = codec.In(args.Positional()[0]);
     int count = 0;
     for (auto item = CityList(session, prefecture, false); !item.city.empty(); item = CityList(session, prefecture, true)) {
-        PrintLine(codec.Out(item.city + "\t" + item.reading));
+        PrintLine(format == OutputFormat::Json ? JsonObject()
+                                                     .Text("prefecture", text::SjisToUtf8(prefecture))
+                                                     .Text("city", text::SjisToUtf8(item.city))
+                                                     .Text("city_reading", text::SjisToUtf8(item.reading))
+                                                     .Str()
+                                               : codec.Out(item.city + "\t" + item.reading));
         ++count;
     }
     return count > 0 ? 0 : 1;
@@ -42,9 +53,10 @@ int RunCities(const std::vector<std::string>& argv) {
 
 // The city listing: every entry of the city, general first, as the list page shows it.
 int RunList(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding"}, {});
+    Args args(argv, {"dir", "encoding", "format"}, {});
     if (args.Positional().size() != 2) throw UsageError("usage: zelmora-cli list PREFECTURE CITY [--dir DIR]");
     TextCodec codec(args);
+    OutputFormat format = OutputFormatOption(args);
     auto session = LoadCliSession(args);
     std::string prefecture = codec.In(args.Positional()[0]);
     std::string city = codec.In(args.Positional()[1]);
@@ -54,7 +66,16 @@ int RunList(const std::vector<std::string>& argv) {
          e = CityEntries(session, prefecture, city, true)) {
         std::string town = e.townReading.empty() ? e.town : e.town + join + e.townReading;
         std::string name = e.businessReading.empty() ? e.businessName : e.businessName + join + e.businessReading;
-        PrintLine(codec.Out(e.code + "\t" + town + "\t" + name));
+        if (format == OutputFormat::Json)
+            PrintLine(JsonObject()
+                          .Text("code", text::SjisToUtf8(e.code))
+                          .Text("town", text::SjisToUtf8(e.town))
+                          .Text("town_reading", text::SjisToUtf8(e.townReading))
+                          .Text("business_name", text::SjisToUtf8(e.businessName))
+                          .Text("business_reading", text::SjisToUtf8(e.businessReading))
+                          .Str());
+        else
+            PrintLine(codec.Out(e.code + "\t" + town + "\t" + name));
         ++count;
     }
     return count > 0 ? 0 : 1;

@@ -7,6 +7,7 @@
 
 #include "address/name_search.h"
 #include "cli/dictionary_option.h"
+#include "cli/json_output.h"
 #include "dictionary/result_file.h"
 
 namespace zelmora::cli {
@@ -14,11 +15,12 @@ namespace zelmora::cli {
 using namespace address;
 
 int RunSearch(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "pref", "city", "town", "name"}, {"reading", "general", "business"});
+    Args args(argv, {"dir", "encoding", "format", "pref", "city", "town", "name"}, {"reading", "general", "business"});
     if (!args.Positional().empty() || (args.Has("general") && args.Has("business")))
         throw UsageError("usage: zelmora-cli search [--pref P] [--city C] [--town T] [--name N] [--reading] "
                          "[--general|--business] [--dir DIR]");
     TextCodec codec(args);
+    OutputFormat format = OutputFormatOption(args);
     std::string pref = codec.In(args.Value("pref")), city = codec.In(args.Value("city"));
     std::string town = codec.In(args.Value("town")), name = codec.In(args.Value("name"));
     if (pref.empty() && city.empty() && town.empty() && name.empty())
@@ -29,7 +31,8 @@ int RunSearch(const std::vector<std::string>& argv) {
                                             : DictionarySelection::Both;
     auto result = NameSearch(session, pref, city, town, name,
                              args.Has("reading") ? SearchMode::Reading : SearchMode::Kanji, selection);
-    for (const auto& row : dictionary::ReadResultFile(result.path)) PrintLine(codec.Out(row));
+    for (const auto& row : dictionary::ReadResultFile(result.path))
+        PrintLine(format == OutputFormat::Json ? ResultRowJson(row) : codec.Out(row));
     return result.count > 0 ? 0 : 1;
 }
 
