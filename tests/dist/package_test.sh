@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The Debian package, as a user's machine would get it: built with CPack from the build
+# folder, its file list, desktop entry, metainfo and lintian checked, then unpacked into a
+# temporary root (never installed on this machine) where the unpacked zelmora-cli builds a
+# dictionary into a temporary XDG folder and looks up 100-0001.
+#   tests/dist/package_test.sh BUILD_DIR DATA_DIR
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+data="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for tool in cpack dpkg-deb desktop-file-validate appstreamcli lintian; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/out/zelmora_*.deb)
+echo "package: $deb"
+
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$work/files"
+for f in /usr/bin/zelmora /usr/bin/zelmora-cli \
+         /usr/share/applications/org.nimbalt.Zelmora.desktop \
+         /usr/share/metainfo/org.nimbalt.Zelmora.metainfo.xml \
+         /usr/share/icons/hicolor/scalable/apps/zelmora.svg \
+         /usr/share/icons/hicolor/48x48/apps/zelmora.png \
+         /usr/share/man/man1/zelmora.1.gz /usr/share/man/man1/zelmora-cli.1.gz \
+         /usr/share/bash-completion/completions/zelmora-cli \
+         /usr/share/zelmora/help/index.html \
+         /usr/share/doc/zelmora/copyright /usr/share/doc/zelmora/changelog.Debian.gz; do
+  grep -qx "$f" "$work/files" || fail "$f is not in the package"
+done
+! grep -q '^/usr/share/doc/Zelmora' "$work/files" || fail "documentation under a capitalised folder"
+
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt library (shlibdeps)"
+
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/org.nimbalt.Zelmora.desktop" \
+  | { grep -v 'hint:' || true; } | tee "$work/desktop.log"
+[ ! -s "$work/desktop.log" ] || fail "desktop entry"
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.nimbalt.Zelmora.metainfo.xml" \
+  || fail "metainfo"
+lintian --allow-root --suppress-tags initial-upload-closes-no-bugs "$deb" > "$work/lintian.log" 2>&1 || true
+if grep -q '^E:' "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian reports errors"; fi
+
+# The unpacked program: --version, then a build into the user's XDG folder and a lookup.
+cli="$work/root/usr/bin/zelmora-cli"
+"$cli" --version | grep -q '^zelmora-cli [0-9]' || fail "--version"
+before=$(ls -A "$work/root/usr/bin")
+export XDG_DATA_HOME="$work/xdg" HOME="$work/home"
+if [ -f "$data/ken_all.zip" ]; then
+  "$cli" build "$data/ken_all.zip" >/dev/null
+  [ -f "$XDG_DATA_HOME/zelmora/Address.DAT" ] || fail "the dictionary is not in the XDG program folder"
+  "$cli" code 100-0001 | grep -q $'\t100-0001\t東京都\t千代田区\t千代田' || fail "lookup of 100-0001"
+else
+  echo "no published data: the build and lookup are skipped"
+fi
+[ "$(ls -A "$work/root/usr/bin")" = "$before" ] || fail "something was written beside the executables"
+echo "package test passed"
