@@ -141,8 +141,10 @@ TDlgDatamake::TDlgDatamake(std::string folder, std::function<void()> afterBuild,
     choices->addWidget(pnlRef2, 6, 1);
     choices->addWidget(btnRef2, 6, 2);
     choices->setColumnStretch(1, 1);
-    for (QPushButton* button : {btnRef1, btnRef2})
+    for (QPushButton* button : {btnRef1, btnRef2}) {
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        button->setAutoDefault(false);  // Enter after choosing a file starts the build
+    }
     layout->addLayout(choices);
 
     auto* line = new QFrame(this);
@@ -167,6 +169,7 @@ TDlgDatamake::TDlgDatamake(std::string folder, std::function<void()> afterBuild,
     OKBtn->setDefault(true);
     CancelBtn = new QPushButton(U("閉じる"), this);
     CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);

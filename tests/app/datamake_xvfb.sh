@@ -14,7 +14,9 @@ for tool in xvfb-run xdotool; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
 done
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+  # A display number of its own, away from the usual :99 of parallel runs.
+  exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24 -nolisten tcp" \
+    bash "$0" "$@"
 fi
 
 work=$(mktemp -d /tmp/zelmora-e2e-datamake-XXXXXX)
@@ -24,6 +26,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# xvfb-run's authority file lives in a shared temporary folder: keep a copy of our own, so
+# that another run tidying /tmp cannot take it away in the middle of the test.
+if [ -n "${XAUTHORITY:-}" ] && [ -f "$XAUTHORITY" ]; then
+  cp "$XAUTHORITY" "$work/Xauthority"
+  export XAUTHORITY=$work/Xauthority
+fi
 prog=$work/prog
 mkdir -p "$prog" "$work/run" "$work/config"
 chmod 700 "$work/run"
@@ -65,10 +73,26 @@ wait_log() {
   fail "no '$1' in the log"
 }
 
+# Now and then (with several test runs on the machine) the new X server refuses the first
+# connection: the program is then started again, at most three times.
+start_zelmora() {
+  for _ in 1 2 3; do
+    "$bin/zelmora" 2>"$work/log" &
+    main_pid=$!
+    pids+=($main_pid)
+    for _ in $(seq 100); do
+      xdotool search --onlyvisible --name 'Zelmora' >/dev/null 2>&1 && return 0
+      kill -0 "$main_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    grep -q "could not connect" "$work/log" || return 0
+    echo "the X server refused the connection; starting again" >&2
+    sleep 1
+  done
+}
+
 xdotool getdisplaygeometry >/dev/null
-"$bin/zelmora" 2>"$work/log" &
-pids+=($!)
-main_pid=$!
+start_zelmora
 
 # An empty folder: the window says that the general dictionary is needed.
 box=$(wait_window 'Zelmora')
@@ -91,11 +115,15 @@ files=$(wait_window 'KEN_ALL.CSV を選んでください')
 xdotool windowfocus --sync "$files" type --delay 20 "$data/ken_all.zip"
 xdotool key Return
 wait_gone 'KEN_ALL.CSV を選んでください'
-# From 参照... on to 作成開始.
-xdotool windowfocus --sync "$dlg" key --delay 100 Tab space
-for _ in $(seq 300); do
-  [ -f "$prog/Address.DAT" ] && [ ! -f "$prog/_Address.DAT" ] && break
-  sleep 0.1
+# Enter is 作成開始, wherever the focus is. A key pressed while the window is still taking
+# the focus back from the file dialog can be lost: press it again after a while.
+for _ in 1 2 3; do
+  sleep 0.3
+  xdotool windowfocus --sync "$dlg" key Return
+  for _ in $(seq 50); do
+    [ -f "$prog/Address.DAT" ] && [ ! -f "$prog/_Address.DAT" ] && break 2
+    sleep 0.1
+  done
 done
 [ -f "$prog/Address.DAT" ] || fail "no dictionary built"
 sleep 0.5
