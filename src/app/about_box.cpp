@@ -44,9 +44,10 @@ QLabel* Line(const char* name, const QString& text, QWidget* parent) {
 }  // namespace
 
 QIcon ProgramIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64}) icon.addPixmap(DrawIcon(size));
-    return icon;
+    // An installed program has its icon in the desktop's theme; the build folder draws it.
+    QIcon drawn;
+    for (int size : {16, 32, 48, 64}) drawn.addPixmap(DrawIcon(size));
+    return QIcon::fromTheme("zelmora", drawn);
 }
 
 QString ProgramVersion() {
@@ -61,7 +62,7 @@ TAboutBox::TAboutBox(const std::string& folder, QWidget* parent) : QDialog(paren
     auto* top = new QGridLayout;
     ProgramIconLabel = new QLabel(this);
     ProgramIconLabel->setObjectName("ProgramIcon");
-    ProgramIconLabel->setPixmap(DrawIcon(48));
+    ProgramIconLabel->setPixmap(ProgramIcon().pixmap(48, 48));
     top->addWidget(ProgramIconLabel, 0, 0, 3, 1, Qt::AlignTop);
     ProductName = Line("ProductName", U("Zelmora！"), this);
     QFont big = ProductName->font();

@@ -10,7 +10,8 @@
 
 namespace zelmora::app {
 
-// The program's icon: a postal mark, drawn (no image file to lose).
+// The program's icon: the desktop theme's "zelmora" when installed, else a postal mark
+// drawn in the same colours.
 QIcon ProgramIcon();
 
 // The version of this build ("0.1" ...).
