@@ -266,6 +266,30 @@ TEST_F(DataMakeTest, ABuildIntoAnEmptyFolderMakesTheSearchPagesWorkAtOnce) {
     EXPECT_EQ(window->GR1->Rows()[0].code, "100-0001");
 }
 
+TEST_F(DataMakeTest, TheDownloadLinkIsASettingThatTakesOnlyAWebPage) {
+    const QString fallback = "https://www.post.japanpost.jp/zipcode/download.html";
+    struct Case {
+        const char* ini;  // the [Datamake] section, or nothing
+        QString url;
+    };
+    const Case cases[] = {
+        {"", fallback},
+        {"[Datamake]\r\nURL=https://example.jp/zip/\r\n", "https://example.jp/zip/"},
+        {"[datamake]\r\nurl=http://example.jp/a.html\r\n", "http://example.jp/a.html"},
+        {"[Datamake]\r\nURL=file:///etc/passwd\r\n", fallback},
+        {"[Datamake]\r\nURL=javascript:alert(1)\r\n", fallback},
+        {"[Datamake]\r\nURL=https://\r\n", fallback},
+    };
+    for (const auto& c : cases) {
+        dir.Write("ZELMO.INI", c.ini);
+        EXPECT_EQ(app::TDlgDatamake::DownloadPageUrl(dir.Path()), c.url) << c.ini;
+    }
+    dir.Write("ZELMO.INI", "[Datamake]\r\nURL=https://example.jp/zip/\r\n");
+    app::TDlgDatamake& w = MakeWindow();  // the link label shows the setting
+    EXPECT_TRUE(w.URLLabel1->text().contains("<a href=\"https://example.jp/zip/\">"))
+        << w.URLLabel1->text().toStdString();
+}
+
 TEST_F(DataMakeTest, RealDataBuiltThroughTheWindowIntoAnEmptyFolderFindsTheFirstCodeOfTokyo) {
     std::string data = SharedDataFolder();
     if (data.empty()) GTEST_SKIP() << "no published data in ../shared/data";

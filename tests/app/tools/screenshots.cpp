@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <string>
 
 #include "app/about_box.h"
 #include "app/dlg_datamake.h"
@@ -131,9 +132,11 @@ int main(int argc, char** argv) {
     app::TAboutBox about(folder, &window);
     about.move(40, 60);
     SaveWindow(out, &about, "about");
-    if (app::THelpViewer* help = app::ShowHelp(&window, "datamake.html")) {
-        help->move(40, 40);
-        SaveWindow(out, help, "help");
+    for (const char* page : {"index", "datamake", "macro", "options"}) {
+        if (app::THelpViewer* help = app::ShowHelp(&window, QString(page) + ".html")) {
+            help->move(40, 40);
+            SaveWindow(out, help, (std::string("help-page-") + page).c_str());
+        }
     }
     return 0;
 }
