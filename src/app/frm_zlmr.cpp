@@ -391,7 +391,7 @@ void TfrmZLMR::ConnectSignals() {
     connect(cbFJigyosho, &QCheckBox::clicked, this,
             [this] { Guard([&] { KindBoxClicked(cbFJigyosho); }); });
     connect(PageControl1, &QTabWidget::currentChanged, this, &TfrmZLMR::PageChange);
-    connect(Timer1, &QTimer::timeout, this, &TfrmZLMR::UpdateCountPanel);
+    connect(Timer1, &QTimer::timeout, this, &TfrmZLMR::TimerTick);
 }
 
 void TfrmZLMR::Enable(QObject* control, bool enabled) {
@@ -534,6 +534,11 @@ void TfrmZLMR::UpdateFindMenu() {
     M_Find2->setEnabled(page == 2);
     M_Find3->setEnabled(page == 2);
     M_Find4->setEnabled(page == 3);
+}
+
+void TfrmZLMR::TimerTick() {
+    UpdateCountPanel();
+    if (pollCommandChannel) Guard([&] { pollCommandChannel(); });
 }
 
 void TfrmZLMR::UpdateCountPanel() {

@@ -66,6 +66,8 @@ class TfrmZLMR : public QMainWindow {
     void UpdateFindMenu();
 
     void PageChange();
+    // Timer1, every 500 ms: the count panel, the command channel, the auto-search's answer.
+    void TimerTick();
     void UpdateCountPanel();
     int Count() const { return GR1->Count(); }
     const CopyOptions& CopySettings() const { return copyOptions_; }
@@ -106,6 +108,9 @@ class TfrmZLMR : public QMainWindow {
     // The data-make window, opened with the dictionary files dropped on the tool bar
     // (either may be ""). The tool bar takes drops only while this is set.
     std::function<void(const std::string& general, const std::string& business)> openDataMake;
+
+    // Step 2 of every Timer1 tick: reads the command channel of other programs.
+    std::function<void()> pollCommandChannel;
 
     // Tests and the timing log: called with the prefix, the row count and the time from
     // the key press in txtYubin to the grid drawn with the rows.
