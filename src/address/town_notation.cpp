@@ -96,8 +96,12 @@ std::vector<TownPart> SplitTownField(std::string_view town, std::string_view rea
     // １０条通（１８～２５丁目）): joined to the group it would fuse two numbers into one.
     if (!g.inner.empty()) digit = g.head.size();
     SjisString base = g.head.substr(0, digit), tail = g.head.substr(digit);
-    // 野々宿６０地割～野々宿６２地割: the end of a range repeats the town name.
-    if (!base.empty()) tail = ReplaceAll(tail, J("～") + base, J("～"));
+    // 野々宿６０地割～野々宿６２地割, 樺沢１６地割、樺沢１７地割: the end of a range and the
+    // later members of a list repeat the town name.
+    if (!base.empty()) {
+        tail = ReplaceAll(tail, J("～") + base, J("～"));
+        tail = ReplaceAll(tail, J("、") + base, J("、"));
+    }
     Group r = CutGroups(reading, "(", ")");
     std::vector<TownPart> parts;
     if (g.inner.empty()) {

@@ -72,6 +72,7 @@ TEST_F(RealDataWholeAddress, EachNotationFormGivesTheCodeOfTheData) {
         {"北海道旭川市東光１条", "078-8341", "shorter name 東 in the same city"},
         {"北海道旭川市１０条通２０丁目", "078-8220", "name that begins with a number"},
         {"岩手県和賀郡西和賀町野々宿61地割", "029-5522", "range whose end repeats the name"},
+        {"岩手県和賀郡西和賀町樺沢１７地割", "029-5502", "list whose members repeat the name"},
         {"岩手県九戸郡洋野町種市第５地割宿戸", "028-7902", "name that is a range"},
         {"新潟県十日町市新座第４", "948-0011", "list with a left-out prefix (repeat notation)"},
         {"新潟県上越市大豆４の４", "942-0083", "list joined with ・ (repeat notation)"},

@@ -42,8 +42,9 @@ TEST(SplitTownField, CutsNameExpressionAndReading) {
         // fuse two numbers (サンシャイン６０６０階).
         {"東池袋サンシャイン６０（６０階）", "", {{"東池袋サンシャイン６０", "６０階"}}},
         {"１０条通（１８～２５丁目）", "", {{"１０条通", "１８～２５丁目"}}},
-        // The end of a range that repeats the town name.
+        // The end of a range and the members of a list that repeat the town name.
         {"野々宿６０地割～野々宿６２地割", "", {{"野々宿", "６０地割～６２地割"}}},
+        {"樺沢１６地割、樺沢１７地割", "", {{"樺沢", "１６地割、１７地割"}}},
     };
     for (const auto& c : cases) {
         auto parts = SplitTownField(J(c.town), c.reading, DictionaryKind::General);
