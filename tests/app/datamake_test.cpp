@@ -12,6 +12,7 @@
 
 #include "app/dlg_datamake.h"
 #include "app/dropped_files.h"
+#include "app/msg_box.h"
 #include "app/qt_services.h"
 #include "platform/file_dialogs.h"
 #include "support/real_data.h"
@@ -207,6 +208,35 @@ TEST_F(DataMakeTest, StartWithTheBusinessChoiceAndNoBusinessFileAsksForIt) {
     EXPECT_FALSE(std::ifstream(dir.File("Address.DAT")).good());
     EXPECT_EQ(reloads, 0);
     EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(DataMakeTest, DuringTheBuildTheWindowIsDisabledAndTheProgressWindowShown) {
+    dir.Write("KEN_ALL.CSV", CsvFile(GeneralLines()));
+    app::TDlgDatamake& w = MakeWindow();
+    w.Preset(0, 0, "", dir.File("KEN_ALL.CSV"));
+    app::QtMessagePump pump;  // the window's own pump, as the program installs it
+    platform::ScopedMessagePump scopedPump(pump);
+    bool looked = false, enabled = true, waiting = false;
+    QString progress;
+    // Fires inside the build, when the progress window lets the events through.
+    QTimer::singleShot(0, [&] {
+        looked = true;
+        enabled = w.isEnabled();
+        waiting = QApplication::overrideCursor() != nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<app::TQtMsgBox*>(top); box && box->isVisible())
+                progress = box->Label()->text();
+    });
+    w.OKBtn->click();
+    ASSERT_TRUE(looked);
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(waiting);
+    EXPECT_TRUE(progress.startsWith(app::U("データ変換中"))) << progress.toStdString();
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(Messages().empty());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<app::TQtMsgBox*>(top) && top->isVisible());
 }
 
 TEST_F(DataMakeTest, AFailedBuildIsShownAndKeepsTheDictionaryInUse) {
