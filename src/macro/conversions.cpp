@@ -1,5 +1,6 @@
 #include "macro/conversions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -51,10 +52,19 @@ long DecimalMagnitude(std::string_view s) {
         ++i;
         while (i < s.size() && s[i] == '0') ++i, --digits;
     }
+    // The exponent saturates far beyond any double's range, so that adding the digit
+    // count (bounded by the text's length) cannot overflow.
+    constexpr long kExponentLimit = 1L << 40;
+    long exponent = 0;
     size_t e = s.find_first_of("eE");
-    long exponent = e == std::string_view::npos
-                        ? 0
-                        : std::strtol(std::string(s.substr(e + 1)).c_str(), nullptr, 10);
+    if (e != std::string_view::npos) {
+        size_t j = e + 1;
+        bool negative = j < s.size() && s[j] == '-';
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        for (; j < s.size() && s[j] >= '0' && s[j] <= '9'; ++j)
+            exponent = std::min(exponent * 10 + (s[j] - '0'), kExponentLimit);
+        if (negative) exponent = -exponent;
+    }
     return digits + exponent;
 }
 
