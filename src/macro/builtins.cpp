@@ -135,6 +135,7 @@ std::string Interpreter::BuiltInString(const RoutineRecord& r, const ArgumentLis
             return answer ? *answer : Str(a, 2);
         }
         case 0x1004:
+            CheckStringGrowth(Str(a, 0).size(), Str(a, 1).size());
             return Insert(Str(a, 0), Str(a, 1), Low32(Int(a, 2)));
         case 0x1005:
             return std::to_string(Int(a, 0));

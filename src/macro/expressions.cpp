@@ -395,8 +395,14 @@ std::string Interpreter::StrSimple(Cursor& c) {
         } else if (c.Kind() != tkString) {
             return v;
         }
-        v += StrFactor(c);
+        std::string w = StrFactor(c);
+        CheckStringGrowth(v.size(), w.size());
+        v += w;
     }
+}
+
+void CheckStringGrowth(size_t a, size_t b) {
+    if (a > kMaxStringBytes || b > kMaxStringBytes - a) throw MacroError(msg::StringTooLong());
 }
 
 std::string Interpreter::StrFactor(Cursor& c) {

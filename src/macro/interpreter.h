@@ -161,6 +161,12 @@ class DepthGuard {
     Interpreter& in_;
 };
 
+// A string value longer than this ends the run: far above any line a user converts,
+// far below what would exhaust memory (s := s + s doubles at every step).
+inline constexpr size_t kMaxStringBytes = size_t{64} << 20;
+// Throws MacroError when joining texts of a and b bytes would pass kMaxStringBytes.
+void CheckStringGrowth(size_t a, size_t b);
+
 // A String value as stored: up to its first NUL.
 inline std::string CutAtNul(std::string s) {
     size_t n = s.find('\0');

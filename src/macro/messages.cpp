@@ -82,6 +82,9 @@ std::string Stopped() {
 std::string NestingTooDeep() {
     return J("マクロの入れ子が深すぎます");
 }
+std::string StringTooLong() {
+    return J("文字列が長すぎます (64 MiB を超えました)");
+}
 std::string HostError(int code) {
     return J("ホスト処理でエラーが発生しました（エラーコード ") + std::to_string(code) + J("）");
 }

@@ -30,6 +30,7 @@ std::string NotAnInteger(std::string_view text);  // '%s' は整数ではあり�
 
 std::string Stopped();            // a run ended by RequestStop
 std::string NestingTooDeep();     // recursion beyond the interpreter's limit
+std::string StringTooLong();      // a string value beyond the interpreter's limit
 std::string HostError(int code);  // a host failure code without ErrorProc
 
 }  // namespace zelmora::macro::msg

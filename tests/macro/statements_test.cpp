@@ -170,6 +170,16 @@ TEST(Statements, DeepNestingFailsWithAMessageInsteadOfCrashing) {
     EXPECT_EQ(CheckCase({shallow, "n", "1"}), "");
 }
 
+// Doubling a string 36 times would ask for 64 GiB; 64 MiB is the most a value may hold.
+TEST(Statements, AStringPastTheLimitEndsTheRunWithAMessage) {
+    const std::string tooLong = "文字列が長すぎます (64 MiB を超えました)";
+    RunTable({
+        {"s := 'a'; FOR i := 1 TO 26 DO s := s + s; n := Length(s)", "n", "67108864"},
+        {"s := 'a'; FOR i := 1 TO 36 DO s := s + s", "", tooLong},
+        {"s := 'ab'; FOR i := 1 TO 25 DO s := s + s; s := Insert('x', s, 1)", "", tooLong},
+    });
+}
+
 // Literals left open make the text re-scan differently once it is joined again; the
 // interpreter re-reads those texts for real.
 TEST(Statements, AnUnclosedLiteralRunsOverTheFollowingLines) {
