@@ -121,6 +121,22 @@ void ReportFailure(const ConversionResult& r, const linemacro::TYMacro& runtime,
                      Utf8(text::TrimBlanks(macroText[r.macroLine - 1])).c_str());
 }
 
+// One line on standard error for the quiet changes of a conversion.
+void WarnQuietChanges(const ConversionResult& r) {
+    std::string warning;
+    if (r.nulLines > 0)
+        warning = std::to_string(r.nulLines) +
+                  " input line(s) held a NUL byte, the first at line " +
+                  std::to_string(r.firstNulLine) + "; the macro saw each only up to it";
+    if (r.substitutedLines > 0) {
+        if (!warning.empty()) warning += "; ";
+        warning += std::to_string(r.substitutedLines) +
+                   " output line(s) held bytes that are not CP932, written as U+FFFD";
+    }
+    if (!warning.empty())
+        std::fprintf(stderr, "zelmora-cli convert: warning: %s\n", warning.c_str());
+}
+
 int ExitStatus(const ConversionResult& r) {
     switch (r.outcome) {
         case ConversionResult::Outcome::Completed:
@@ -198,6 +214,7 @@ int RunConvert(const std::vector<std::string>& argv) {
     if (r.outcome == ConversionResult::Outcome::Failed ||
         r.outcome == ConversionResult::Outcome::NotStarted)
         ReportFailure(r, runtime, input == "-" ? "standard input" : input);
+    WarnQuietChanges(r);
     return ExitStatus(r);
 }
 

@@ -160,9 +160,13 @@ FdLineSink::FdLineSink(int fd, std::string name, FileEncoding encoding)
 FdLineSink::~FdLineSink() = default;
 
 bool FdLineSink::WriteLine(const SjisString& line) {
-    if (encoding_ == FileEncoding::Utf8)
+    if (encoding_ == FileEncoding::Utf8) {
+        size_t start = buffer_.size();
         buffer_ += text::SjisToUtf8(line, text::Unmappable::Substitute);
-    else
+        // No CP932 character maps to U+FFFD, so one in the output is a substitute.
+        if (std::string_view(buffer_).substr(start).find("\xEF\xBF\xBD") != std::string_view::npos)
+            ++substituted_;
+    } else
         buffer_ += line;
     buffer_ += "\r\n";
     if (buffer_.size() >= kChunk) Flush();

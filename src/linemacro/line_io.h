@@ -38,6 +38,8 @@ class LineSink {
     virtual ~LineSink() = default;
     // false when the sink is full and the line was not taken. Throws LineWriteError.
     virtual bool WriteLine(const SjisString& line) = 0;
+    // Lines written so far in which bytes that are not CP932 became U+FFFD (UTF-8 output).
+    virtual int64_t SubstitutedLines() const { return 0; }
 };
 
 // The line of text that starts at position: every byte up to the next CR or the end, then
@@ -92,6 +94,7 @@ class FdLineSink : public LineSink {
     FdLineSink(const FdLineSink&) = delete;
     FdLineSink& operator=(const FdLineSink&) = delete;
     bool WriteLine(const SjisString& line) override;
+    int64_t SubstitutedLines() const override { return substituted_; }
     // Throws LineWriteError.
     void Flush();
 
@@ -100,6 +103,7 @@ class FdLineSink : public LineSink {
     std::string name_;
     FileEncoding encoding_;
     std::string buffer_;
+    int64_t substituted_ = 0;
 };
 
 // A file written under a temporary name "__#…" in the destination's folder; Commit puts it
@@ -114,6 +118,7 @@ class ReplacingFileSink : public LineSink {
     ReplacingFileSink(const ReplacingFileSink&) = delete;
     ReplacingFileSink& operator=(const ReplacingFileSink&) = delete;
     bool WriteLine(const SjisString& line) override;
+    int64_t SubstitutedLines() const override { return sink_ ? sink_->SubstitutedLines() : 0; }
     // Flushes, syncs and renames. Throws LineWriteError; the destination is then unchanged.
     void Commit();
     // Removes the temporary file.

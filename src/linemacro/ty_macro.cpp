@@ -229,6 +229,10 @@ ConversionResult TYMacro::Convert(LineSource& source, LineSink& sink) {
                     break;
                 }
                 pp_.SetIntVar("LINENO", i + 1);
+                // The macro's Line ends at a NUL byte, as every stored String does.
+                if (!macroText_.empty() && line.find('\0') != SjisString::npos &&
+                    result.nulLines++ == 0)
+                    result.firstNulLine = i + 1;
                 if (ConvertLine(line, output) && !sink.WriteLine(output)) {
                     result.outcome = Outcome::SizeLimit;
                     break;
@@ -257,6 +261,7 @@ ConversionResult TYMacro::Convert(LineSource& source, LineSink& sink) {
         Message(std::to_string(result.errorLine) + J("行 でエラーが発生しました！"));
     else if (result.outcome == Outcome::SizeLimit)
         Message(J("コピー可能サイズを超えましたので処理を中止します。"));
+    result.substitutedLines = sink.SubstitutedLines();
     last_ = result;
     return result;
 }

@@ -32,6 +32,11 @@ struct ConversionResult {
     int macroLine = 0;         // macro line of a macro error; 0 when unknown
     std::string errorText;     // the error's own text (CP932); the runtime shows only the line
     bool writeFailed = false;  // the failure was writing the destination
+    // Quiet changes the command-line tool warns about: input lines that held a NUL byte (the
+    // macro's Line ends there), and output lines whose non-CP932 bytes became U+FFFD.
+    int64_t firstNulLine = 0;  // first such input line, 0 = none
+    int64_t nulLines = 0;
+    int64_t substitutedLines = 0;
 };
 
 // Most text the clipboard operations put on the clipboard.

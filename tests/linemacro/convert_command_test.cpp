@@ -56,6 +56,40 @@ TEST(ConvertCommand, AnErrorNamesTheInputLineAndTheMacroLine) {
     EXPECT_EQ(f.dir.Read("out.txt"), "a\r\nb\r\n");  // the lines before are kept
 }
 
+// A NUL byte cuts the macro's Line, and a lone lead byte becomes U+FFFD in UTF-8: both stay
+// as they are, but the run says so once on standard error.
+TEST(ConvertCommand, QuietChangesOfTheTextAreReportedOnce) {
+    Folder f;
+    f.dir.Write("same.pas", "BEGIN END.");
+    f.dir.Write("lead.pas", "BEGIN Line := Line + #$82; END.");
+    const std::string none;
+    struct Case {
+        const char* macro;
+        const char* encoding;
+        std::string input, out, warning;
+    } cases[] = {
+        {"same.pas", "cp932", std::string("ab\0cd\nef\ngh\0\n", 13), "ab\r\nef\r\ngh\r\n",
+         "warning: 2 input line(s) held a NUL byte, the first at line 1"},
+        {"lead.pas", "utf-8", "x\ny\n", "x\xEF\xBF\xBD\r\ny\xEF\xBF\xBD\r\n",
+         "warning: 2 output line(s) held bytes that are not CP932, written as U+FFFD"},
+        {"lead.pas", "cp932", "x\n", "x\x82\r\n", none},
+        {"same.pas", "utf-8", "x\n", "x\r\n", none},
+    };
+    for (const auto& c : cases) {
+        auto r = RunProgram("zelmora-cli",
+                            f.Args({"--macro-file", f.dir.File(c.macro), "--encoding", c.encoding}),
+                            c.input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out) << c.macro << " " << c.encoding;
+        if (c.warning.empty()) {
+            EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        } else {
+            EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("warning", r.err.find("warning") + 1), std::string::npos) << r.err;
+        }
+    }
+}
+
 TEST(ConvertCommand, RefusalsSayWhatIsWrong) {
     Folder f;
     f.dir.Write("in.txt", "a\n");
