@@ -51,8 +51,10 @@ BuildSummary BuildBusinessDictionary(const std::string& csvPath, const std::stri
     if (csvPath.empty()) throw BuildError(J("JIGYOSYO.CSV を指定してください。"));
     CsvSource csv(csvPath);
     progress.Show(J("データ変換中"), false, 0, 0);
-    EntryFile records(TemporaryPath(folder, files::kAddressJ));
-    IndexRuns runs(TemporaryPath(folder, files::kIdxCityJ), TemporaryPath(folder, files::kIdxKenJ));
+    DictionaryReplacement replacement(folder, kBusinessFileSet);
+    EntryFile records(replacement.TemporaryPath(files::kAddressJ));
+    IndexRuns runs(replacement.TemporaryPath(files::kIdxCityJ),
+                   replacement.TemporaryPath(files::kIdxKenJ));
     int32_t written = 0;
     std::string_view line;
     char bytes[BusinessRecord::kSize];
@@ -68,12 +70,14 @@ BuildSummary BuildBusinessDictionary(const std::string& csvPath, const std::stri
         runs.AddKey(record.code, written);
         runs.Enter(record.prefecture, record.city, FreshCityEntry(record, written));
     }
+    if (written == 0)
+        throw BuildError(J("JIGYOSYO.CSV に郵便番号の行が１つもありません: ") +
+                         text::Utf8ToSjis(csv.Path(), text::Unmappable::Substitute));
     records.Close();
     runs.Close();
     progress.SetText(J("索引作成中"));
-    WritePostalIndex(runs.Keys(), TemporaryPath(folder, files::kIdxYubJ));
-    ReplaceDictionary(folder, {files::kAddressJ, files::kIdxCityJ, files::kIdxKenJ, files::kIdxYubJ},
-                      csv.ModificationTime());
+    WritePostalIndex(runs.Keys(), replacement.TemporaryPath(files::kIdxYubJ));
+    replacement.Commit(csv.ModificationTime());
     progress.Hide();
     return BuildSummary{csv.LineNumber(), written, written, runs.CityEntries(), runs.PrefectureEntries()};
 }

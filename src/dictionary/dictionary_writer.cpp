@@ -1,6 +1,7 @@
 #include "dictionary/dictionary_writer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "dictionary/csv_source.h"
 #include "dictionary/mapped_file.h"
 #include "dictionary/records.h"
+#include "dictionary/session.h"
 #include "text/encoding.h"
 
 namespace zelmora::dictionary {
@@ -111,18 +113,141 @@ std::string TemporaryPath(const std::string& folder, const char* fileName) {
     return folder + "/_" + fileName;
 }
 
-void ReplaceDictionary(const std::string& folder, const std::vector<const char*>& names,
-                       const timespec& mtime) {
-    for (const char* name : names) {
-        std::string target = folder + "/" + name;
-        // rename() replaces the old file in one step: no moment without a dictionary.
-        if (rename(TemporaryPath(folder, name).c_str(), target.c_str()) != 0)
-            Fail("辞書ファイルを置き換えられません: ", target, errno);
-        timespec times[2] = {mtime, mtime};
-        if (utimensat(AT_FDCWD, target.c_str(), times, 0) != 0)
-            Fail("辞書ファイルの日付を設定できません: ", target, errno);
-        DictionaryFilesChanged();
+const DictionaryFileSet kGeneralFileSet{
+    {files::kAddress, files::kIdxCity, files::kIdxKen, files::kIdxYub}, "_Address.CMT"};
+const DictionaryFileSet kBusinessFileSet{
+    {files::kAddressJ, files::kIdxCityJ, files::kIdxKenJ, files::kIdxYubJ}, "_AddressJ.CMT"};
+
+namespace {
+
+// What a complete marker holds: the four names, one a line.
+std::string MarkerText(const DictionaryFileSet& set) {
+    std::string text;
+    for (const char* name : set.names) text += std::string(name) + "\n";
+    return text;
+}
+
+bool Exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// The folder, open for fsync and flock. Locking is what keeps a reader's roll-forward and
+// a build's renames from running at once; where the file system has no flock, the
+// replacement still works, just without that guard.
+class FolderHandle {
+  public:
+    explicit FolderHandle(const std::string& folder)
+        : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderHandle() {
+        if (fd_ >= 0) close(fd_);  // also releases the lock
     }
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    bool Open() const { return fd_ >= 0; }
+    void Lock() {
+        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    // Makes renames and removals in the folder durable.
+    bool Sync() const { return fd_ >= 0 && fsync(fd_) == 0; }
+
+  private:
+    int fd_;
+};
+
+// Renames every "_" file of set that is still there over its final name, then removes the
+// marker. Renaming is idempotent: a file already moved is simply missing. Returns errno of
+// the first failure, 0 when done.
+int RollForward(const std::string& folder, const DictionaryFileSet& set, FolderHandle& dir) {
+    for (const char* name : set.names) {
+        std::string target = folder + "/" + name;
+        if (rename(TemporaryPath(folder, name).c_str(), target.c_str()) != 0 && errno != ENOENT)
+            return errno;
+    }
+    if (!dir.Sync()) return errno ? errno : EIO;
+    if (unlink((folder + "/" + set.marker).c_str()) != 0 && errno != ENOENT) return errno;
+    dir.Sync();
+    return 0;
+}
+
+bool ReadMarker(const std::string& path, std::string& text) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[256];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    close(fd);
+    if (n < 0) return false;
+    text.assign(buffer, static_cast<size_t>(n));
+    return true;
+}
+
+}  // namespace
+
+void RecoverDictionary(const std::string& folder, const DictionaryFileSet& set) {
+    std::string marker = folder + "/" + set.marker;
+    if (!Exists(marker)) return;
+    FolderHandle dir(folder);
+    dir.Lock();  // a build still renaming finishes first; then the marker is gone
+    std::string text;
+    if (!ReadMarker(marker, text)) return;
+    if (text == MarkerText(set)) {
+        RollForward(folder, set, dir);
+    } else {
+        // Cut short while the marker was written: no file was renamed yet, the old
+        // dictionary stands.
+        unlink(marker.c_str());
+        dir.Sync();
+    }
+    DictionaryFilesChanged();
+}
+
+DictionaryReplacement::DictionaryReplacement(const std::string& folder,
+                                             const DictionaryFileSet& set)
+    : folder_(folder), set_(set) {
+    RecoverDictionary(folder, set);
+}
+
+DictionaryReplacement::~DictionaryReplacement() {
+    if (committed_) return;
+    for (const char* name : set_.names) unlink(TemporaryPath(name).c_str());
+}
+
+void DictionaryReplacement::Commit(const timespec& mtime) {
+    // The times go on before the renames: a rename keeps them, so a file in place always
+    // has the time of the source it was built from.
+    for (const char* name : set_.names) {
+        timespec times[2] = {mtime, mtime};
+        if (utimensat(AT_FDCWD, TemporaryPath(name).c_str(), times, 0) != 0)
+            Fail("辞書ファイルの日付を設定できません: ", TemporaryPath(name), errno);
+    }
+    FolderHandle dir(folder_);
+    if (!dir.Open()) Fail("辞書ファイルを置き換えられません: ", folder_, errno);
+    dir.Lock();
+    // The "_" files' names must be on disk before a marker can point at them.
+    if (!dir.Sync()) Fail("辞書ファイルを置き換えられません: ", folder_, errno);
+    std::string marker = folder_ + "/" + set_.marker;
+    {
+        std::string text = MarkerText(set_);
+        int fd = open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) Fail("辞書ファイルを置き換えられません: ", marker, errno);
+        bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        int error = ok ? 0 : (errno ? errno : ENOSPC);
+        if (ok && fsync(fd) != 0) ok = false, error = errno;
+        if (close(fd) != 0 && ok) ok = false, error = errno;
+        if (ok && !dir.Sync()) ok = false, error = errno;
+        if (!ok) {
+            unlink(marker.c_str());
+            Fail("辞書ファイルを置き換えられません: ", marker, error);
+        }
+    }
+    // From here on the new dictionary is the one in use: what is not renamed yet will be
+    // by the next reader.
+    committed_ = true;
+    int error = RollForward(folder_, set_, dir);
+    DictionaryFilesChanged();
+    if (error != 0)
+        Fail("辞書ファイルを置き換えられません: ", folder_ + "/" + set_.names[0], error);
 }
 
 }  // namespace zelmora::dictionary

@@ -38,10 +38,49 @@ using PostalKey = uint64_t;
 PostalKey MakePostalKey(const char (&code)[8], int32_t recordNumber);
 void WritePostalIndex(std::vector<PostalKey>& keys, const std::string& path);
 
+// The four files of one dictionary and the name of its commit marker.
+struct DictionaryFileSet {
+    const char* names[4];  // record file, city index, prefecture index, postal index
+    const char* marker;
+};
+extern const DictionaryFileSet kGeneralFileSet;
+extern const DictionaryFileSet kBusinessFileSet;
+
 // The "_" name of a dictionary file in folder.
 std::string TemporaryPath(const std::string& folder, const char* fileName);
-// For each name in order: rename "_name" over "name", then set its modification time.
-void ReplaceDictionary(const std::string& folder, const std::vector<const char*>& names,
-                       const timespec& mtime);
+
+// Replacing a dictionary, all or nothing for every reader, even across a crash. The new
+// files are written under "_" names; Commit sets their times, syncs them, then writes
+// the commit marker ("_Address.CMT", listing the four names) and only then renames them
+// into place and removes the marker. A replacement cut short after the marker is rolled
+// forward by the next RecoverDictionary; one cut short before it leaves the old
+// dictionary. The folder is locked (flock) while a marker exists, so that readers and
+// other builds wait for a replacement in progress instead of seeing half of it.
+class DictionaryReplacement {
+  public:
+    // Finishes a replacement that an earlier build left half done, so that its "_" files
+    // are in place before this build overwrites them.
+    DictionaryReplacement(const std::string& folder, const DictionaryFileSet& set);
+    // Removes the "_" files unless Commit got as far as the marker.
+    ~DictionaryReplacement();
+    DictionaryReplacement(const DictionaryReplacement&) = delete;
+    DictionaryReplacement& operator=(const DictionaryReplacement&) = delete;
+
+    std::string TemporaryPath(const char* fileName) const {
+        return dictionary::TemporaryPath(folder_, fileName);
+    }
+    // Every "_" file must be complete and closed. Throws BuildError.
+    void Commit(const timespec& mtime);
+
+  private:
+    std::string folder_;
+    const DictionaryFileSet& set_;
+    bool committed_ = false;
+};
+
+// Rolls forward a replacement of set that a crash cut short (no-op without a marker, so
+// cheap enough for every session load). Errors are absorbed: readers go on with what is
+// there.
+void RecoverDictionary(const std::string& folder, const DictionaryFileSet& set);
 
 }  // namespace zelmora::dictionary

@@ -37,9 +37,25 @@ struct GeneralLine {
     }
 };
 
+std::string PathText(const CsvSource& csv) {
+    return text::Utf8ToSjis(csv.Path(), text::Unmappable::Substitute);
+}
+
 [[noreturn]] void NotPublishedFormat(const CsvSource& csv) {
     throw BuildError(J("KEN_ALL.CSV の形式ではありません (") + std::to_string(csv.LineNumber()) +
-                     J(" 行目): ") + text::Utf8ToSjis(csv.Path(), text::Unmappable::Substitute));
+                     J(" 行目): ") + PathText(csv));
+}
+
+[[noreturn]] void NoEntries(const CsvSource& csv) {
+    throw BuildError(J("KEN_ALL.CSV に郵便番号の行が１つもありません: ") + PathText(csv));
+}
+
+// A "（" opened on line start whose entry is interrupted by another entry on the current
+// line: joining on would swallow that entry and every one up to the next "）".
+[[noreturn]] void UnclosedParenthesis(const CsvSource& csv, long start) {
+    throw BuildError(J("KEN_ALL.CSV の ") + std::to_string(start) +
+                     J(" 行目の町域名の「（」が閉じないまま、") + std::to_string(csv.LineNumber()) +
+                     J(" 行目に別の項目があります: ") + PathText(csv));
 }
 
 // Reads the next entry; false at the end of the file.
@@ -60,10 +76,15 @@ bool ReadEntry(CsvSource& csv, GeneralLine& entry) {
     // A long town name goes on over the following lines up to the closing parenthesis; an
     // unclosed one ends at the end of the file.
     entry.Own();
+    long start = csv.LineNumber();
     std::string& town = entry.owned[4];
     std::string& reading = entry.owned[5];
     while (text::CharPos(close, town) == 0 && csv.NextLine(line)) {
         CsvColumns more(line, 9);
+        // A continuation line repeats the entry's code, prefecture and city.
+        if (more.Count() < 9 || more[3] != entry.code7 || more[7] != entry.prefecture ||
+            more[8] != entry.city)
+            UnclosedParenthesis(csv, start);
         town += more[9];
         if (more[6] != reading) reading += more[6];
     }
@@ -85,44 +106,49 @@ void CutPieces(std::string_view text, size_t width, std::vector<std::string_view
 
 class GeneralBuild {
 public:
-    GeneralBuild(const std::string& folder)
-        : folder_(folder),
-          records_(TemporaryPath(folder, files::kAddress)),
-          runs_(TemporaryPath(folder, files::kIdxCity), TemporaryPath(folder, files::kIdxKen)) {}
+  GeneralBuild(const std::string& folder)
+      : replacement_(folder, kGeneralFileSet),
+        records_(replacement_.TemporaryPath(files::kAddress)),
+        runs_(replacement_.TemporaryPath(files::kIdxCity),
+              replacement_.TemporaryPath(files::kIdxKen)) {}
 
-    void Add(const GeneralLine& entry) {
-        GeneralRecord record;
-        PutText(record.code, 8, FormatPostalCode(entry.code7));
-        PutText(record.prefecture, 8, entry.prefecture);
-        PutText(record.city, 22, entry.city);
-        PutText(record.cityReading, 40, entry.cityReading);
-        auto& towns = townPieces_;
-        auto& readings = readingPieces_;
-        CutPieces(entry.town, kTownWidth, towns);
-        CutPieces(entry.townReading, kReadingWidth, readings);
-        size_t n = std::max<size_t>({towns.size(), readings.size(), 1});
-        record.chunkCount = static_cast<int32_t>(n);
-        char bytes[GeneralRecord::kSize];
-        for (size_t k = 0; k < n; ++k) {
-            PutText(record.townChunk, kTownWidth, k < towns.size() ? towns[k] : std::string_view());
-            PutText(record.readingChunk, kReadingWidth, k < readings.size() ? readings[k] : std::string_view());
-            record.Encode(bytes);
-            records_.Append(bytes, sizeof bytes);
-        }
-        runs_.AddKey(record.code, written_ + 1);
-        UpdateRuns(record, entry);
-        written_ += static_cast<int32_t>(n);
-        ++entries_;
+  void Add(const GeneralLine& entry) {
+      GeneralRecord record;
+      PutText(record.code, 8, FormatPostalCode(entry.code7));
+      PutText(record.prefecture, 8, entry.prefecture);
+      PutText(record.city, 22, entry.city);
+      PutText(record.cityReading, 40, entry.cityReading);
+      auto& towns = townPieces_;
+      auto& readings = readingPieces_;
+      CutPieces(entry.town, kTownWidth, towns);
+      CutPieces(entry.townReading, kReadingWidth, readings);
+      size_t n = std::max<size_t>({towns.size(), readings.size(), 1});
+      record.chunkCount = static_cast<int32_t>(n);
+      char bytes[GeneralRecord::kSize];
+      for (size_t k = 0; k < n; ++k) {
+          PutText(record.townChunk, kTownWidth, k < towns.size() ? towns[k] : std::string_view());
+          PutText(record.readingChunk, kReadingWidth,
+                  k < readings.size() ? readings[k] : std::string_view());
+          record.Encode(bytes);
+          records_.Append(bytes, sizeof bytes);
+      }
+      runs_.AddKey(record.code, written_ + 1);
+      UpdateRuns(record, entry);
+      written_ += static_cast<int32_t>(n);
+      ++entries_;
     }
 
     int32_t Written() const { return written_; }
 
-    BuildSummary Finish(platform::TMsgBox& progress, long lines) {
+    BuildSummary Finish(platform::TMsgBox& progress, const CsvSource& csv) {
+        if (entries_ == 0) NoEntries(csv);
         records_.Close();
         runs_.Close();
         progress.SetText(J("索引作成中"));
-        WritePostalIndex(runs_.Keys(), TemporaryPath(folder_, files::kIdxYub));
-        return BuildSummary{lines, entries_, written_, runs_.CityEntries(), runs_.PrefectureEntries()};
+        WritePostalIndex(runs_.Keys(), replacement_.TemporaryPath(files::kIdxYub));
+        replacement_.Commit(csv.ModificationTime());
+        return BuildSummary{csv.LineNumber(), entries_, written_, runs_.CityEntries(),
+                            runs_.PrefectureEntries()};
     }
 
 private:
@@ -143,7 +169,7 @@ private:
             std::memcpy(run.banchiFollowsCode, record.code, 8);
     }
 
-    std::string folder_;
+    DictionaryReplacement replacement_;  // first in, last out: it removes the closed "_" files
     EntryFile records_;
     IndexRuns runs_;
     int32_t written_ = 0;
@@ -165,9 +191,7 @@ BuildSummary BuildGeneralDictionary(const std::string& csvPath, const std::strin
         if (!ReadEntry(csv, entry)) break;
         build.Add(entry);
     }
-    BuildSummary summary = build.Finish(progress, csv.LineNumber());
-    ReplaceDictionary(folder, {files::kAddress, files::kIdxCity, files::kIdxKen, files::kIdxYub},
-                      csv.ModificationTime());
+    BuildSummary summary = build.Finish(progress, csv);
     progress.Hide();
     return summary;
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "dictionary/dictionary_writer.h"
 #include "dictionary/session.h"
 #include "text/encoding.h"
 
@@ -129,6 +130,18 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A replacement in progress (or cut short by a crash) is waited for (or finished) before a
+// file of its dictionary is mapped afresh, so the new mapping is of a whole dictionary.
+void RecoverFor(const std::string& folder, const char* fileName) {
+    for (const DictionaryFileSet* set : {&kGeneralFileSet, &kBusinessFileSet})
+        for (const char* name : set->names)
+            if (std::strcmp(name, fileName) == 0) RecoverDictionary(folder, *set);
+}
+
+}  // namespace
+
 const MappedFile& DictionaryFiles::Open(const std::string& folder, const char* fileName, bool recheck) {
     if (folder != folder_) {
         for (auto& e : entries_) Retire(std::move(e.file));
@@ -147,6 +160,7 @@ const MappedFile& DictionaryFiles::Open(const std::string& folder, const char* f
         // Watch first, so a change after the mapping is never missed.
         entry->watched = watch.Watch(folder);
         entry->checkedAt = watch.Generation();
+        RecoverFor(folder, fileName);
         entry->file = std::make_unique<MappedFile>(folder + "/" + fileName);
         return *entry->file;
     }
@@ -156,6 +170,7 @@ const MappedFile& DictionaryFiles::Open(const std::string& folder, const char* f
     entry->checkedAt = now;
     if (!entry->file->StillCurrent()) {
         Retire(std::move(entry->file));
+        RecoverFor(folder, fileName);
         entry->file = std::make_unique<MappedFile>(folder + "/" + fileName);
     }
     return *entry->file;

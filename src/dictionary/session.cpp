@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dictionary/dictionary_writer.h"
 #include "dictionary/records.h"
 #include "text/encoding.h"
 #include "text/henkanj.h"
@@ -78,6 +79,9 @@ void LoadDictionarySession(Session& session) {
     if (session.folder.empty()) session.folder = text::ProgramFolder();
     if (session.folder.empty())
         throw SessionError(text::J("郵便番号データが取得できませんでした。"));
+    // A build cut short while it put its files in place is finished before anything is read.
+    RecoverDictionary(session.folder, kGeneralFileSet);
+    RecoverDictionary(session.folder, kBusinessFileSet);
 
     auto general = ReadPrefectureIndex(session.Path(files::kIdxKen));
     session.prefectures = {};

@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "dictionary/builder.h"
@@ -31,6 +32,14 @@ std::vector<std::string> SomeLines(int count) {
     return lines;
 }
 
+// Names of the "_" files in the folder, blank-separated.
+std::string LeftOver(const TempDir& dir) {
+    std::string names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string()[0] == '_') names += e.path().filename().string() + " ";
+    return names;
+}
+
 // A folder holding a built dictionary, and its bytes to compare against later.
 struct ExistingDictionary {
     TempDir dir;
@@ -39,8 +48,10 @@ struct ExistingDictionary {
         test::BuildFixtureDictionaries(dir, {KenAllLine("9000001", "沖縄県", "那覇市", "港町")});
         for (const char* name : kGeneralFiles) bytes[name] = dir.Read(name);
     }
+    // The old files byte for byte, and nothing of the failed build left behind.
     void ExpectUnchanged() const {
         for (const char* name : kGeneralFiles) EXPECT_EQ(dir.Read(name), bytes.at(name)) << name;
+        EXPECT_EQ(LeftOver(dir), "");
     }
 };
 
@@ -73,6 +84,70 @@ TEST(BuildFailure, LineNotInThePublishedFormatIsNamedAndNothingIsReplaced) {
     std::string message = BuildErrorOf(existing.dir.File("KEN_ALL.CSV"), existing.dir.Path());
     EXPECT_NE(message.find(Sjis("(3 行目)")), std::string::npos) << message;
     existing.ExpectUnchanged();
+}
+
+// A town name opened with "（" goes on only over lines of the same entry; a line of another
+// entry before the "）" is an error naming both lines, instead of swallowing the entries.
+TEST(BuildFailure, UnclosedParenthesisBeforeAnotherEntryNamesBothLines) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        const char* start;
+        const char* stop;
+    } cases[] = {
+        {"next code",
+         {KenAllLine("1000001", "東京都", "千代田区", "千代田（"),
+          KenAllLine("1000002", "東京都", "千代田区", "皇居外苑"),
+          KenAllLine("1030001", "東京都", "中央区", "日本橋小伝馬町")},
+         "の 1 行目",
+         "、2 行目"},
+        {"same code, other city",
+         {KenAllLine("1000001", "東京都", "千代田区", "以下に掲載がない場合"),
+          KenAllLine("1000001", "東京都", "千代田区", "大手町（１"),
+          KenAllLine("1000001", "東京都", "中央区", "２丁目）")},
+         "の 2 行目",
+         "、3 行目"},
+        {"short line",
+         {KenAllLine("1000001", "東京都", "千代田区", "大手町（１"), "\"1000001\""},
+         "の 1 行目",
+         "、2 行目"},
+    };
+    for (const auto& c : cases) {
+        ExistingDictionary existing;
+        existing.dir.Write("KEN_ALL.CSV", test::CsvFile(c.lines));
+        std::string message = BuildErrorOf(existing.dir.File("KEN_ALL.CSV"), existing.dir.Path());
+        EXPECT_NE(message.find(Sjis(c.start)), std::string::npos) << c.what << ": " << message;
+        EXPECT_NE(message.find(Sjis(c.stop)), std::string::npos) << c.what << ": " << message;
+        existing.ExpectUnchanged();
+    }
+}
+
+// A source without one entry would replace a good dictionary with an empty one.
+TEST(BuildFailure, SourceWithoutEntriesReplacesNothing) {
+    ExistingDictionary existing;
+    test::BuildFixtureDictionaries(
+        existing.dir, {KenAllLine("9000001", "沖縄県", "那覇市", "港町")},
+        {test::JigyosyoLine("9008799", "沖縄県", "那覇市", "港町", "１", "那覇港")});
+    std::string business = existing.dir.Read("AddressJ.DAT");
+    existing.dir.Write("KEN_ALL.CSV", "");
+    existing.dir.Write("JIGYOSYO.CSV", "");
+    WriteZip(existing.dir.File("ken_all.zip"), "KEN_ALL.CSV", "");
+    platform::SilentMsgBox progress;
+    for (const char* source : {"KEN_ALL.CSV", "ken_all.zip"}) {
+        std::string message = BuildErrorOf(existing.dir.File(source), existing.dir.Path());
+        EXPECT_NE(message.find(Sjis("郵便番号の行が１つもありません")), std::string::npos)
+            << message;
+        existing.ExpectUnchanged();
+    }
+    try {
+        BuildBusinessDictionary(existing.dir.File("JIGYOSYO.CSV"), existing.dir.Path(), progress);
+        ADD_FAILURE() << "an empty JIGYOSYO.CSV built";
+    } catch (const BuildError& e) {
+        EXPECT_NE(std::string(e.what()).find(Sjis("JIGYOSYO.CSV に郵便番号の行が１つもありません")),
+                  std::string::npos);
+    }
+    EXPECT_EQ(existing.dir.Read("AddressJ.DAT"), business);
+    EXPECT_EQ(LeftOver(existing.dir), "");
 }
 
 TEST(BuildFailure, MissingCsvIsNamed) {
