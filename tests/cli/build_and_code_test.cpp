@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -67,10 +69,15 @@ TEST(CliCode, BadInputIsReportedWithANonZeroStatus) {
 
 TEST(CliBuild, ForcedKindBuildsFromAnyFileName) {
     TempDir dir;
-    dir.Write("addresses.csv", TempDir().Read("x"));  // empty file: an empty dictionary
+    std::filesystem::copy_file(kSample + "/KEN_ALL.CSV", dir.File("addresses.csv"));
     auto r = RunProgram("zelmora-cli", {"build", dir.File("addresses.csv"), "--general", "--dir", dir.Path()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("0 entries"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" entries"), std::string::npos) << r.out;
+    // A file without a single entry replaces nothing.
+    dir.Write("empty.csv", "");
+    r = RunProgram("zelmora-cli", {"build", dir.File("empty.csv"), "--general", "--dir", dir.Path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("empty.csv"), std::string::npos) << r.err;
 }
 
 }  // namespace
