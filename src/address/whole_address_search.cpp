@@ -10,6 +10,7 @@
 
 #include "address/notation_words.h"
 #include "address/rewrite_rules.h"
+#include "address/written_forms.h"
 #include "dictionary/mapped_file.h"
 #include "dictionary/records.h"
 #include "text/encoding.h"
@@ -78,6 +79,7 @@ struct Candidate {
     int consumed;                // bytes of the written town that the item's own base accounts for
     SjisString expression;       // as shown: the prepared form once the blocks were tested
     bool blocksMatched = false;  // no expression, or one that the written blocks matched
+    bool skippedAza = false;     // a written 字 before the sub-area was passed over
 };
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -107,17 +109,30 @@ class CityMatch {
         : session_(session), city_(city), notation_(session) {}
 
     // True when the row written is the city's not-listed row.
-    bool Run(std::string_view remainder, int& number, std::vector<SjisString>& rows);
+    bool Run(std::string_view remainder, int& number, std::vector<ExplainedRow>& rows);
 
   private:
+    // The town tests and block tests for the rewritten remainder t; false when no entry
+    // answers (the rows are then left alone).
+    bool Attempt(SjisString t, int& number, std::vector<ExplainedRow>& rows);
+    void Collect(std::string_view t);
+    const TownItem::Base& BaseOf(const TownItem& item) const {
+        return folded_ && item.folded ? *item.folded : item.plain;
+    }
+    bool NamedCandidates() const;
+    bool StreetDirectionsFirst(const StreetDirections& d, int& number,
+                               std::vector<ExplainedRow>& rows);
     bool MatchTownBase(std::string_view t, const TownItem& item);
     bool MatchTownPrefix(std::string_view t, const TownItem::BasePiece& piece);
     void DropAdjustedCandidates();
     void DropBelow(int score);
     void MatchBlocks(std::string_view t);
-    void Write(const Candidate& c, int& number, std::vector<SjisString>& rows) const {
-        rows.push_back(ItemRow(city_, city_.items[c.item], c.expression, ++number));
+    void Write(const Candidate& c, int& number, std::vector<ExplainedRow>& rows,
+               std::string why) const {
+        for (const auto& form : forms_) why += "; " + form;
+        rows.push_back({ItemRow(city_, city_.items[c.item], c.expression, ++number), why});
     }
+    std::string Why(const Candidate& c) const;
 
     const Session& session_;
     const CityTowns& city_;
@@ -125,7 +140,19 @@ class CityMatch {
     std::vector<Candidate> candidates_;
     int cut_ = 0;
     int adjustment_ = 0;
+    bool folded_ = false;             // the written forms are folded on both sides
+    std::vector<std::string> forms_;  // the written forms that were folded or skipped
 };
+
+std::string CityMatch::Why(const Candidate& c) const {
+    const TownItem& item = city_.items[c.item];
+    std::string why = city_.kind == DictionaryKind::Business ? "business town and block"
+                      : item.rewrittenBase.empty()           ? "block numbers without a town name"
+                                                             : "town name";
+    if (c.adjustment == -2) why += " with its last character (machi) left out";
+    if (!item.part.expression.empty() && c.blocksMatched) why += ", block numbers in the entry";
+    return why;
+}
 
 bool CityMatch::MatchTownPrefix(std::string_view t, const TownItem::BasePiece& base) {
     std::string_view piece = base.text;
@@ -140,8 +167,11 @@ bool CityMatch::MatchTownPrefix(std::string_view t, const TownItem::BasePiece& b
         return true;
     }
     static const SjisString& cho = J("町");
+    // 大字 is never 大町 with the 町 left out: a 字 after the name starts a sub-area.
+    static const SjisString& aza = J("字");
     if (piece.size() > cho.size() && base.endsInCho &&
-        StartsWith(t, piece.substr(0, piece.size() - cho.size()))) {
+        StartsWith(t, piece.substr(0, piece.size() - cho.size())) &&
+        !StartsWith(t.substr(piece.size() - cho.size()), aza)) {
         adjustment_ = -2;  // the user left out the 町
         return true;
     }
@@ -153,7 +183,7 @@ bool CityMatch::MatchTownBase(std::string_view t, const TownItem& item) {
     // written to compare its numbers with; for the city alone the not-listed row answers.
     if (item.rewrittenBase.empty()) return !t.empty() || item.part.expression.empty();
     bool matched = false;
-    for (const auto& piece : item.basePieces) {
+    for (const auto& piece : BaseOf(item).pieces) {
         if (piece.range) {
             if (notation_.MatchRangePiece(0, t, piece.text)) cut_ = notation_.score, matched = true;
         } else if (MatchTownPrefix(t, piece)) {
@@ -192,8 +222,24 @@ void CityMatch::MatchBlocks(std::string_view t) {
             continue;
         }
         tested = true;
-        ExpressionResult r = notation_.MatchExpression(text::FullToHalf(t.substr(c.consumed)), x);
-        c.expression = r.prepared;
+        const TownItem& item = city_.items[c.item];
+        const SjisString& folded =
+            folded_ && !item.foldedExpression.empty() ? item.foldedExpression : x;
+        SjisString u = text::FullToHalf(t.substr(c.consumed));
+        ExpressionResult r = notation_.MatchExpression(u, folded);
+        // A 大字 or 字 written before a sub-area that the data does not write.
+        if (r.outcome == ExpressionOutcome::Failed)
+            for (const SjisString* aza : {&J("大字"), &J("字")})
+                if (StartsWith(u, *aza)) {
+                    ExpressionResult again =
+                        notation_.MatchExpression(u.substr(aza->size()), folded);
+                    if (again.outcome != ExpressionOutcome::Failed) {
+                        r = std::move(again);
+                        c.skippedAza = true;
+                    }
+                    break;
+                }
+        c.expression = &folded == &x ? r.prepared : PreparedExpressionText(x, session_);
         if (r.outcome == ExpressionOutcome::Failed) continue;
         if (r.outcome == ExpressionOutcome::SetScore) c.score = r.score;
         if (r.outcome == ExpressionOutcome::Matched) c.score += r.score;
@@ -220,13 +266,62 @@ void CityMatch::MatchBlocks(std::string_view t) {
         });
 }
 
-bool CityMatch::Run(std::string_view r, int& number, std::vector<SjisString>& rows) {
+void CityMatch::Collect(std::string_view t) {
+    candidates_.clear();
+    for (size_t i = 0; i < city_.items.size(); ++i)
+        if (MatchTownBase(t, city_.items[i]))
+            candidates_.push_back({i, cut_, adjustment_,
+                                   city_.items[i].rewrittenBase.empty() ? 0 : cut_,
+                                   city_.items[i].part.expression});
+}
+
+bool CityMatch::NamedCandidates() const {
+    return std::any_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) {
+        return !city_.items[c.item].rewrittenBase.empty();
+    });
+}
+
+// Kyoto: the street directions stand before the town name (御幸町通押小路西入亀屋町); the data
+// lists them in the brackets after it. The entry that lists the written directions answers;
+// with directions it does not list, every entry of the town name does.
+bool CityMatch::StreetDirectionsFirst(const StreetDirections& d, int& number,
+                                      std::vector<ExplainedRow>& rows) {
+    SjisString t =
+        ApplyRewriteRules(FoldWrittenForms(d.rest), RewriteMode::TownAndBlocks, session_);
+    Collect(t);
+    std::erase_if(candidates_,
+                  [&](const Candidate& c) { return city_.items[c.item].rewrittenBase.empty(); });
+    if (candidates_.empty()) return false;
+    DropAdjustedCandidates();
+    int top = 0;
+    for (const auto& c : candidates_) top = std::max(top, c.consumed);
+    std::erase_if(candidates_, [&](const Candidate& c) { return c.consumed < top; });
+    SjisString written = NormalDirections(d.directions);
+    std::vector<Candidate> listed;
+    for (const auto& c : candidates_) {
+        const auto& directions = city_.items[c.item].directions;
+        if (std::find(directions.begin(), directions.end(), written) != directions.end())
+            listed.push_back(c);
+    }
+    if (!listed.empty()) {
+        for (const auto& c : listed)
+            Write(c, number, rows, "street directions before the town name, listed in the entry");
+    } else {
+        for (const auto& c : candidates_)
+            Write(c, number, rows,
+                  "street directions before the town name, not listed: every entry of the town");
+    }
+    return true;
+}
+
+bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& rows) {
     const auto& items = city_.items;
     if (items.empty()) return false;
     // A village that is one area answers for any address in it.
     static const SjisString& oneArea = J("一円");
     if (EndsWith(items[0].part.base, oneArea)) {
-        Write({0, 0, 0, 0, items[0].part.expression}, number, rows);
+        Write({0, 0, 0, 0, items[0].part.expression}, number, rows,
+              "the village is one area (ichien)");
         return false;
     }
     // The block number follows the city name directly.
@@ -236,33 +331,89 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<SjisString>& ro
             !city_.banchiFollowsCode.empty()) {
             for (size_t i = 0; i < items.size(); ++i)
                 if (items[i].code == city_.banchiFollowsCode) {
-                    Write({i, 0, 0, 0, items[i].part.expression}, number, rows);
+                    Write({i, 0, 0, 0, items[i].part.expression}, number, rows,
+                          "block number right after the city");
                     return false;
                 }
         }
     }
-    SjisString t = ApplyRewriteRules(r, RewriteMode::TownAndBlocks, session_);
-    // Business towns are compared without their brackets, as their entries are kept.
-    if (city_.kind == DictionaryKind::Business) t = WithoutBrackets(t);
-    for (size_t i = 0; i < items.size(); ++i)
-        if (MatchTownBase(t, items[i]))
-            candidates_.push_back({i, cut_, adjustment_, items[i].rewrittenBase.empty() ? 0 : cut_,
-                                   items[i].part.expression});
-    if (t.size() < static_cast<size_t>(cut_)) return false;
-    if (city_.kind == DictionaryKind::Business) {
-        if (t.size() == static_cast<size_t>(cut_) && candidates_.size() == 1) {
-            Write(candidates_[0], number, rows);
+    bool general = city_.kind == DictionaryKind::General;
+    if (general && city_.streetDirections) {
+        StreetDirections d = SplitStreetDirections(r);
+        if (!d.directions.empty() && StreetDirectionsFirst(d, number, rows)) return false;
+    }
+    // As written first; when no entry answers, with kanji numerals, variant characters and
+    // small kana folded on both sides.
+    std::vector<ExplainedRow> plain;
+    int plainNumber = number;
+    if (Attempt(ApplyRewriteRules(r, RewriteMode::TownAndBlocks, session_), plainNumber, plain)) {
+        number = plainNumber;
+        for (auto& row : plain) rows.push_back(std::move(row));
+        return false;
+    }
+    SjisString variants = FoldVariantCharacters(r), folded = FoldKanjiNumerals(variants);
+    if (folded != r || city_.foldedBases) {
+        forms_.clear();
+        if (variants != r) forms_.push_back("variant characters folded");
+        if (folded != variants) forms_.push_back("kanji numerals read as numbers");
+        if (forms_.empty()) forms_.push_back("the entry's name folded");
+        folded_ = true;
+        std::vector<ExplainedRow> again;
+        int foldedNumber = number;
+        if (Attempt(ApplyRewriteRules(folded, RewriteMode::TownAndBlocks, session_), foldedNumber,
+                    again)) {
+            number = foldedNumber;
+            for (auto& row : again) rows.push_back(std::move(row));
             return false;
+        }
+        forms_.clear();
+        folded_ = false;
+    }
+    if (!general) return false;
+    rows.push_back({NotListedRow(city_, ++number), "not listed: the city's catch-all code"});
+    return true;
+}
+
+bool CityMatch::Attempt(SjisString t, int& number, std::vector<ExplainedRow>& rows) {
+    const auto& items = city_.items;
+    bool general = city_.kind == DictionaryKind::General;
+    cut_ = 0;
+    // Business towns are compared without their brackets, as their entries are kept.
+    if (!general) t = WithoutBrackets(t);
+    Collect(t);
+    // A 大字 or 字 written before the town name that the data does not write.
+    if (general && !NamedCandidates()) {
+        for (const SjisString* aza : {&J("大字"), &J("字")}) {
+            if (!StartsWith(t, *aza)) continue;
+            std::vector<Candidate> before = std::move(candidates_);
+            int cut = cut_;
+            Collect(std::string_view(t).substr(aza->size()));
+            if (NamedCandidates()) {
+                t.erase(0, aza->size());
+                forms_.push_back("written aza before the town name skipped");
+            } else {
+                candidates_ = std::move(before);
+                cut_ = cut;
+            }
+            break;
+        }
+    }
+    // Nothing is written for this city (not even the not-listed row).
+    if (t.size() < static_cast<size_t>(cut_)) return true;
+    if (!general) {
+        if (t.size() == static_cast<size_t>(cut_) && candidates_.size() == 1) {
+            Write(candidates_[0], number, rows, Why(candidates_[0]));
+            return true;
         }
         // Every business at that very address answers: the address alone cannot tell
         // them apart, and the first one's code would pass for the others'.
         if (!t.empty() && t.back() == '-') t.pop_back();
         for (const auto& c : candidates_) {
-            SjisString b = items[c.item].rewrittenBase;
+            SjisString b = BaseOf(items[c.item]).rewritten;
             if (!b.empty() && b.back() == '-') b.pop_back();
-            if (b == t) Write(c, number, rows);
+            if (b == t) Write(c, number, rows, Why(c));
         }
-        return false;
+        return !rows.empty();
     }
     if (!candidates_.empty()) {
         DropAdjustedCandidates();
@@ -272,28 +423,55 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<SjisString>& ro
         for (const auto& c : candidates_) top = std::max(top, c.score);
         DropBelow(top);
     }
-    for (const auto& c : candidates_) Write(c, number, rows);
-    if (!candidates_.empty()) return false;
-    rows.push_back(NotListedRow(city_, ++number));
-    return true;
+    for (const auto& c : candidates_)
+        Write(c, number, rows,
+              Why(c) + (c.skippedAza ? "; written aza before the sub-area skipped" : ""));
+    return !candidates_.empty();
+}
+
+}  // namespace
+
+namespace {
+
+TownItem::Base MakeBase(SjisString rewritten) {
+    TownItem::Base base;
+    for (auto& piece : SplitOutsideBrackets(rewritten, J("、"), true)) {
+        bool range = text::FindAtCharStart(piece, J("～")) != std::string_view::npos;
+        bool cho = EndsWith(piece, J("町"));
+        base.pieces.push_back({std::move(piece), range, cho});
+    }
+    base.rewritten = std::move(rewritten);
+    return base;
 }
 
 }  // namespace
 
 void PrepareTownItems(const Session& session, CityTowns& city) {
+    city.streetDirections = false;
+    city.foldedBases = false;
     for (auto& item : city.items) {
         item.rewrittenBase = ApplyRewriteRules(item.part.base, RewriteMode::TownAndBlocks, session);
-        item.basePieces.clear();
-        for (auto& piece : SplitOutsideBrackets(item.rewrittenBase, J("、"), true)) {
-            bool range = text::FindAtCharStart(piece, J("～")) != std::string_view::npos;
-            bool cho = EndsWith(piece, J("町"));
-            item.basePieces.push_back({std::move(piece), range, cho});
+        item.plain = MakeBase(item.rewrittenBase);
+        item.folded.reset();
+        SjisString foldedBase = FoldWrittenForms(item.part.base);
+        if (foldedBase != item.part.base) {
+            item.folded = std::make_shared<TownItem::Base>(
+                MakeBase(ApplyRewriteRules(foldedBase, RewriteMode::TownAndBlocks, session)));
+            city.foldedBases = true;
+        }
+        item.foldedExpression = FoldWrittenForms(item.part.expression);
+        if (item.foldedExpression == item.part.expression) item.foldedExpression.clear();
+        item.directions.clear();
+        if (HasStreetDirections(item.part.expression)) {
+            for (const auto& piece : SplitOutsideBrackets(item.part.expression, J("、"), false))
+                if (HasStreetDirections(piece)) item.directions.push_back(NormalDirections(piece));
+            city.streetDirections = true;
         }
     }
 }
 
 bool MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
-                int& number, std::vector<SjisString>& rows) {
+                int& number, std::vector<ExplainedRow>& rows) {
     return CityMatch(session, city).Run(remainder, number, rows);
 }
 
@@ -398,18 +576,23 @@ std::unique_ptr<CityTowns> CollectCityTowns(const Session& session, DictionaryKi
             SjisString town = JoinedChunks(records, n, count, GeneralRecord::kTownChunk, 20);
             SjisString reading = JoinedChunks(records, n, count, GeneralRecord::kReadingChunk, 30);
             city->cityReading = GetText(r + GeneralRecord::kCityReading, 40);
-            for (auto& part : SplitTownField(town, reading, kind))
-                city->items.push_back({std::move(part), code, "", "", "", {}});
+            for (auto& part : SplitTownField(town, reading, kind)) {
+                TownItem item;
+                item.part = std::move(part);
+                item.code = code;
+                city->items.push_back(std::move(item));
+            }
             n += count;
         } else {
             SjisString town = Trim(GetText(r + BusinessRecord::kTownBlock, 100));
-            for (auto& part : SplitTownField(town, town, kind))
-                city->items.push_back({std::move(part),
-                                       code,
-                                       GetText(r + BusinessRecord::kName, 150),
-                                       GetText(r + BusinessRecord::kNameReading, 120),
-                                       "",
-                                       {}});
+            for (auto& part : SplitTownField(town, town, kind)) {
+                TownItem item;
+                item.part = std::move(part);
+                item.code = code;
+                item.businessName = GetText(r + BusinessRecord::kName, 150);
+                item.businessReading = GetText(r + BusinessRecord::kNameReading, 120);
+                city->items.push_back(std::move(item));
+            }
             n += 1;
         }
     }
@@ -448,7 +631,7 @@ const std::vector<size_t>& MatchingCities(KindCache& cache, const Session& sessi
 
 void SearchKind(Session& session, DictionaryKind kind, std::string_view prefecture,
                 const SjisString& city, std::string_view remainder, int& number,
-                std::vector<SjisString>& rows) {
+                std::vector<ExplainedRow>& rows) {
     bool general = kind == DictionaryKind::General;
     const char* indexName = general ? dictionary::files::kIdxCity : dictionary::files::kIdxCityJ;
     const char* recordName = general ? dictionary::files::kAddress : dictionary::files::kAddressJ;
@@ -469,7 +652,7 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
     // once for each city and catch-all code.
     struct CityRun {
         const CityTowns* towns;
-        std::vector<SjisString> rows;
+        std::vector<ExplainedRow> rows;
         bool notListed;
     };
     std::vector<CityRun> runs;
@@ -510,10 +693,11 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
 
 }  // namespace
 
-std::vector<SjisString> WholeAddressRows(Session& session, std::string_view prefecture,
-                                         std::string_view city, std::string_view remainder,
-                                         DictionarySelection selection) {
-    std::vector<SjisString> rows;
+std::vector<ExplainedRow> ExplainedWholeAddressRows(Session& session, std::string_view prefecture,
+                                                    std::string_view city,
+                                                    std::string_view remainder,
+                                                    DictionarySelection selection) {
+    std::vector<ExplainedRow> rows;
     SjisString rewrittenCity = ApplyRewriteRules(city, RewriteMode::City, session);
     if (prefecture.empty() && rewrittenCity.empty()) return rows;
     int number = 0;
@@ -523,6 +707,15 @@ std::vector<SjisString> WholeAddressRows(Session& session, std::string_view pref
     if (selection != DictionarySelection::General)
         SearchKind(session, DictionaryKind::Business, prefecture, rewrittenCity, remainder, number,
                    rows);
+    return rows;
+}
+
+std::vector<SjisString> WholeAddressRows(Session& session, std::string_view prefecture,
+                                         std::string_view city, std::string_view remainder,
+                                         DictionarySelection selection) {
+    std::vector<SjisString> rows;
+    for (auto& r : ExplainedWholeAddressRows(session, prefecture, city, remainder, selection))
+        rows.push_back(std::move(r.row));
     return rows;
 }
 

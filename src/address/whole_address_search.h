@@ -4,6 +4,7 @@
 // entry whose town name begins the rest of the address and whose block expression covers
 // the numbers that follow. A general city without such an entry gives its not-listed row.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,15 @@ dictionary::SearchResult WholeAddressSearch(Session& session, std::string_view p
 std::vector<SjisString> WholeAddressRows(Session& session, std::string_view prefecture,
                                          std::string_view city, std::string_view remainder,
                                          DictionarySelection selection);
+// The rows with, for each, the form or rule that made it match (plain ASCII text).
+struct ExplainedRow {
+    SjisString row;
+    std::string why;
+};
+std::vector<ExplainedRow> ExplainedWholeAddressRows(Session& session, std::string_view prefecture,
+                                                    std::string_view city,
+                                                    std::string_view remainder,
+                                                    DictionarySelection selection);
 
 // One candidate entry part of the city being examined (TownItem).
 struct TownItem {
@@ -35,8 +45,20 @@ struct TownItem {
         bool range = false;      // holds "～"
         bool endsInCho = false;  // ends with the character 町
     };
+    struct Base {
+        SjisString rewritten;
+        std::vector<BasePiece> pieces;
+    };
     SjisString rewrittenBase;
-    std::vector<BasePiece> basePieces;
+    Base plain;
+    // The same with the written forms folded (kanji numerals, variant characters), when
+    // folding changes the base.
+    std::shared_ptr<const Base> folded;
+    // The expression with the written forms folded (kanji numerals, variant characters);
+    // empty when folding leaves it as it is.
+    SjisString foldedExpression;
+    // The Kyoto street directions that the expression lists, in NormalDirections form.
+    std::vector<SjisString> directions;
 };
 
 // What the matcher knows of one city index entry.
@@ -46,14 +68,17 @@ struct CityTowns {
     SjisString catchAllCode;                   // 8 bytes as stored
     SjisString banchiFollowsCode;              // trimmed
     std::vector<TownItem> items;               // in entry order
+    bool streetDirections = false;             // some item lists street directions
+    bool foldedBases = false;                  // some item's base changes when folded
 };
 
 // Fills rewrittenBase and basePieces of every item from the session's rules.
 void PrepareTownItems(const Session& session, CityTowns& city);
 
-// Appends the rows of one city for the written remainder; number is the running number of
-// the search's rows. True when the row written is the city's not-listed row.
+// Appends the rows of one city for the written remainder (and, for each, why it matched);
+// number is the running number of the search's rows. True when the row written is the
+// city's not-listed row.
 bool MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
-                int& number, std::vector<SjisString>& rows);
+                int& number, std::vector<ExplainedRow>& rows);
 
 }  // namespace zelmora::address

@@ -1,4 +1,4 @@
-// zelmora-cli address [--general|--business] [--code|--codes] [--dir DIR]
+// zelmora-cli address [--general|--business] [--code|--codes] [--explain] [--dir DIR]
 //                     [--encoding utf-8|cp932] [ADDRESS...]
 // The postal code of whole written addresses; without ADDRESS they are read from standard
 // input, one per line, so that a whole list converts in one call.
@@ -48,6 +48,14 @@ std::vector<std::string> Codes(const std::vector<std::string>& rows) {
     return codes;
 }
 
+// Under the answer, one line per row: "#", the code and what made the row match.
+std::string Explanation(const std::vector<address::ExplainedRow>& rows) {
+    std::string out;
+    for (const auto& r : rows)
+        out += "#\t" + text::TrimBlanks(text::GetField(r.row, "\t", 2)) + "\t" + r.why + "\n";
+    return out;
+}
+
 std::string Format(const std::vector<std::string>& rows, Output output) {
     if (output == Output::Rows) {
         std::string out;
@@ -67,11 +75,17 @@ std::string Format(const std::vector<std::string>& rows, Output output) {
 }
 
 std::string Answer(Session& session, const std::string& input,
-                   address::DictionarySelection selection, Output output) {
+                   address::DictionarySelection selection, Output output, bool explain) {
     address::AddressHead head = address::SplitAddressHead(session, input);
-    return Format(
-        address::WholeAddressRows(session, head.prefecture, head.city, head.remainder, selection),
-        output);
+    if (!explain)
+        return Format(address::WholeAddressRows(session, head.prefecture, head.city, head.remainder,
+                                                selection),
+                      output);
+    auto explained = address::ExplainedWholeAddressRows(session, head.prefecture, head.city,
+                                                        head.remainder, selection);
+    std::vector<std::string> rows;
+    for (const auto& r : explained) rows.push_back(r.row);
+    return Format(rows, output) + Explanation(explained);
 }
 
 // Rule files that are missing are installed before the session reads them; a folder that
@@ -89,7 +103,7 @@ void InstallRules(const std::string& folder) {
 }  // namespace
 
 int RunAddress(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding"}, {"general", "business", "code", "codes"});
+    Args args(argv, {"dir", "encoding"}, {"general", "business", "code", "codes", "explain"});
     if (args.Has("code") && args.Has("codes")) throw UsageError("give --code or --codes, not both");
     Output output = args.Has("code")    ? Output::Code
                     : args.Has("codes") ? Output::Codes
@@ -107,7 +121,8 @@ int RunAddress(const std::vector<std::string>& argv) {
     address::DictionarySelection selection = Selection(args, session);
     auto answer = [&](std::string line) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string out = codec.Out(Answer(session, codec.In(line), selection, output));
+        std::string out =
+            codec.Out(Answer(session, codec.In(line), selection, output, args.Has("explain")));
         std::fwrite(out.data(), 1, out.size(), stdout);
     };
     if (args.Positional().empty()) {

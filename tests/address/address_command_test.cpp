@@ -54,6 +54,19 @@ TEST_F(AddressCommand, ReadsAListFromStandardInputAndPrintsRows) {
     EXPECT_EQ(rows.out, "0000001\t060-0042\t北海道\t札幌市中央区\t大通西（１～１９丁目）\t\t\t\n");
 }
 
+TEST_F(AddressCommand, ExplainSaysUnderTheAnswerWhyEachRowCame) {
+    auto r = Run(
+        {"--code", "--explain", "北海道札幌市中央区大通西五丁目３", "北海道札幌市中央区南一条"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "060-0042\n#\t060-0042\ttown name, block numbers in the entry; kanji numerals read "
+              "as numbers\n"
+              "060-0000\n#\t060-0000\tnot listed: the city's catch-all code\n");
+    auto business = Run({"--explain", "--business", "北海道札幌市中央区大通西５丁目１"});
+    EXPECT_NE(business.out.find("\n#\t060-8611\tbusiness town and block\n"), std::string::npos)
+        << business.out;
+}
+
 TEST_F(AddressCommand, InstallsMissingRuleFilesAndRefusesContraryOptions) {
     ASSERT_EQ(Run({"--code", "北海道札幌市中央区大通西5-3"}).out, "060-0042\n");
     for (const char* name :

@@ -3,17 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "address/address_parts.h"
 #include "address/default_rules.h"
 #include "address/whole_address_search.h"
+#include "address/written_forms.h"
 #include "dictionary/builder.h"
+#include "dictionary/records.h"
 #include "dictionary/session.h"
 #include "platform/progress.h"
 #include "support/real_data.h"
 #include "text/encoding.h"
+#include "text/sjis.h"
 #include "text/tstr.h"
 
 namespace zelmora::address {
@@ -80,6 +86,17 @@ TEST_F(RealDataWholeAddress, EachNotationFormGivesTheCodeOfTheData) {
         {"岩手県岩手郡葛巻町葛巻第40地割57番地125", "028-5402", "the excluded block: その他"},
         {"兵庫県宝塚市切畑長尾山5", "665-0808", "sub-list その他"},
         {"東京都港区六本木六本木ヒルズ森タワー５３階", "106-6153", "Tokyo ward, building"},
+        // Forms that people write and the data does not.
+        {"京都府京都市中京区御幸町通押小路西入亀屋町", "604-0941", "Kyoto street directions"},
+        {"北海道札幌市中央区大通西五丁目３", "060-0042", "kanji numerals in the blocks"},
+        {"北海道札幌市中央区北4条西5丁目", "060-0004", "digits where the data has kanji"},
+        {"東京都西多摩郡奥多摩町梅沢", "198-0103", "variant kanji (梅澤)"},
+        {"青森県三戸郡五戸町古館", "039-1513", "variant kanji (古舘)"},
+        {"埼玉県さいたま市見沼区新右エ門新田", "337-0045", "small kana (新右ェ門新田)"},
+        {"青森県弘前市大字境関字西田３４－２", "036-8076", "大字 and 字 the data does not write"},
+        {"東京都千代田区一番町", "102-0082", "name with a numeral"},
+        {"東京都千代田区九段北１", "102-0073", "name with a numeral"},
+        {"東京都新宿区四谷１", "160-0004", "name with a numeral"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Codes(c.address, DictionarySelection::General), c.codes)
@@ -97,6 +114,43 @@ TEST_F(RealDataWholeAddress, BusinessAddressesGiveTheirOwnCode) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Codes(c.address, DictionarySelection::Business), c.codes) << c.address;
+}
+
+// The variant-character table is checked against the data: every row is seen there, and
+// folding never makes two town names of one city equal.
+TEST_F(RealDataWholeAddress, VariantCharacterTableFitsThePublishedData) {
+    std::string bytes = real->dir.Read("Address.DAT");
+    std::map<std::string, std::set<std::string>> townsOfCity;
+    std::string all;
+    for (size_t at = 0; at + dictionary::GeneralRecord::kSize <= bytes.size();) {
+        const char* r = bytes.data() + at;
+        int count = std::max(
+            1, static_cast<int>(dictionary::GetInt32(r + dictionary::GeneralRecord::kChunkCount)));
+        std::string city = dictionary::GetText(r + dictionary::GeneralRecord::kCity, 22), town;
+        for (int k = 0; k < count && at + dictionary::GeneralRecord::kSize <= bytes.size(); ++k) {
+            town += text::TrimBlanks(
+                std::string_view(bytes.data() + at + dictionary::GeneralRecord::kTownChunk, 20));
+            at += dictionary::GeneralRecord::kSize;
+        }
+        std::string name = SplitTownField(town, "", DictionaryKind::General)[0].base;
+        townsOfCity[dictionary::GetText(r + dictionary::GeneralRecord::kPrefecture, 8) + city]
+            .insert(name);
+        all += city + town + "\n";
+    }
+    for (const auto& [variant, folded] : VariantCharacterTable()) {
+        std::string v = text::J(variant), f = text::J(folded);
+        EXPECT_TRUE(text::FindAtCharStart(all, v) != std::string::npos ||
+                    text::FindAtCharStart(all, f) != std::string::npos)
+            << variant << " / " << folded << " occur nowhere in the data";
+    }
+    for (const auto& [city, towns] : townsOfCity) {
+        std::map<std::string, std::string> seen;
+        for (const auto& town : towns) {
+            auto [it, fresh] = seen.emplace(FoldVariantCharacters(town), town);
+            EXPECT_TRUE(fresh) << text::SjisToUtf8(city) << ": " << text::SjisToUtf8(it->second)
+                               << " and " << text::SjisToUtf8(town) << " fold to one name";
+        }
+    }
 }
 
 }  // namespace

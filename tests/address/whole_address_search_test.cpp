@@ -89,6 +89,109 @@ TEST_F(WholeAddressTest, TownNameThenBlockExpression) {
         EXPECT_EQ(Rows("北海道", "札幌市中央区", c.remainder), c.rows) << c.remainder;
 }
 
+TEST_F(WholeAddressTest, KyotoStreetDirectionsBeforeTheTownName) {
+    Build({KenAllLine("6040000", "京都府", "京都市中京区", "以下に掲載がない場合"),
+           KenAllLine("6040941", "京都府", "京都市中京区",
+                      "亀屋町（御幸町通御池上る、御幸町通押小路西入）"),
+           KenAllLine("6040811", "京都府", "京都市中京区", "亀屋町（堺町通夷川下る）"),
+           KenAllLine("6040812", "京都府", "京都市中京区", "竪亀屋町"),
+           KenAllLine("6040813", "京都府", "京都市中京区", "御幸町")});
+    const std::string both = "604-0941 亀屋町（御幸町通御池上る、御幸町通押小路西入）";
+    const std::string sakai = "604-0811 亀屋町（堺町通夷川下る）";
+    struct Case {
+        const char* remainder;
+        Strings rows;
+    } cases[] = {
+        // The entry that lists the directions, however the okurigana and 通 are written.
+        {"御幸町通押小路西入亀屋町", {both}},
+        {"御幸町押小路西入ル亀屋町", {both}},
+        {"堺町通夷川下ル亀屋町１２３", {sakai}},
+        // Directions the data does not list: every entry of the town name.
+        {"御幸町通押小路東入亀屋町", {both, sakai}},
+        // The town name alone, and the directions after it as the data writes them.
+        {"亀屋町", {both, sakai}},
+        {"亀屋町御幸町通御池上る", {both}},
+        // A longer town name is its own town; directions before an unknown name fall back
+        // to the plain comparison (御幸町 is also a town).
+        {"堺町通夷川下る竪亀屋町", {"604-0812 竪亀屋町"}},
+        {"御幸町通押小路西入", {"604-0813 御幸町"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows("京都府", "京都市中京区", c.remainder), c.rows) << c.remainder;
+}
+
+TEST_F(WholeAddressTest, FoldedFormsAnswerOnlyWhenTheWrittenFormFindsNothing) {
+    Build({KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合"),
+           KenAllLine("0600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）"),
+           KenAllLine("0600004", "北海道", "札幌市中央区", "北四条西（１～１９丁目）"),
+           KenAllLine("1980103", "北海道", "札幌市中央区", "梅澤"),
+           KenAllLine("3370045", "北海道", "札幌市中央区", "新右ェ門新田"),
+           KenAllLine("3990744", "北海道", "札幌市中央区", "大門（番地）"),
+           KenAllLine("3990745", "北海道", "札幌市中央区", "大門四番町"),
+           KenAllLine("9480073", "北海道", "札幌市中央区", "稲荷町（３丁目本通り）"),
+           KenAllLine("9480074", "北海道", "札幌市中央区", "稲荷町三丁目本通り")});
+    struct Case {
+        const char* remainder;
+        Strings rows;
+    } cases[] = {
+        {"大通西五丁目３", {"060-0042 大通西（１～１９丁目）"}},
+        {"大通西五丁目三", {"060-0042 大通西（１～１９丁目）"}},
+        {"北4条西5丁目", {"060-0004 北四条西（１～１９丁目）"}},
+        {"北四条西５丁目", {"060-0004 北四条西（１～１９丁目）"}},
+        {"梅沢", {"198-0103 梅澤"}},
+        {"梅澤", {"198-0103 梅澤"}},
+        {"新右エ門新田", {"337-0045 新右ェ門新田"}},
+        // A name with a numeral is never read as a sibling name followed by a number.
+        {"大門四番町", {"399-0745 大門四番町"}},
+        // Each entry as the data writes it keeps its answer: the folded comparison only
+        // runs when the written one finds nothing.
+        {"稲荷町３丁目本通り", {"948-0073 稲荷町（３丁目本通り）"}},
+        {"稲荷町三丁目本通り", {"948-0074 稲荷町三丁目本通り"}},
+        {"大通西二十丁目", {"060-0000 （掲載なし）"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows("北海道", "札幌市中央区", c.remainder), c.rows) << c.remainder;
+}
+
+TEST_F(WholeAddressTest, WrittenAzaIsSkippedAndNeverReadAsTheLeftOutCho) {
+    Build({KenAllLine("0368000", "青森県", "弘前市", "以下に掲載がない場合"),
+           KenAllLine("0368004", "青森県", "弘前市", "大町"),
+           KenAllLine("0368076", "青森県", "弘前市", "境関"),
+           KenAllLine("0368077", "青森県", "弘前市", "小沢（山崎、西田）"),
+           KenAllLine("0368078", "青森県", "弘前市", "字田")});
+    struct Case {
+        const char* remainder;
+        Strings rows;
+    } cases[] = {
+        {"大字境関字西田３４－２", {"036-8076 境関"}},
+        {"字境関３４", {"036-8076 境関"}},
+        {"小沢字西田５", {"036-8077 小沢（山崎、西田）"}},
+        {"大字小沢字山崎", {"036-8077 小沢（山崎、西田）"}},
+        // 大 + 字 is not 大町 with the 町 left out; a name that begins with 字 stays.
+        {"大字", {"036-8000 （掲載なし）"}},
+        {"大1-2", {"036-8004 大町"}},
+        {"字田５", {"036-8078 字田"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows("青森県", "弘前市", c.remainder), c.rows) << c.remainder;
+}
+
+TEST_F(WholeAddressTest, ExplainedRowsSayWhichFormMatched) {
+    Build({KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合"),
+           KenAllLine("0600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）"),
+           KenAllLine("0600043", "北海道", "札幌市中央区", "本町")});
+    auto why = [&](const char* remainder) {
+        auto rows = ExplainedWholeAddressRows(session, Sjis("北海道"), Sjis("札幌市中央区"),
+                                              Sjis(remainder), DictionarySelection::General);
+        return rows.size() == 1 ? rows[0].why : "rows: " + std::to_string(rows.size());
+    };
+    EXPECT_EQ(why("大通西5-3"), "town name, block numbers in the entry");
+    EXPECT_EQ(why("大通西五丁目３"),
+              "town name, block numbers in the entry; kanji numerals read as numbers");
+    EXPECT_EQ(why("本1"), "town name with its last character (machi) left out");
+    EXPECT_EQ(why("南一条"), "not listed: the city's catch-all code");
+}
+
 TEST_F(WholeAddressTest, NotListedRowCarriesTheCatchAllCodeAsStored) {
     Build({KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合", "ｵｶﾔｼ"),
            KenAllLine("3940005", "長野県", "岡谷市", "本町", "ｵｶﾔｼ"),

@@ -1,0 +1,258 @@
+#include "address/written_forms.h"
+
+#include <array>
+#include <unordered_map>
+
+#include "text/encoding.h"
+#include "text/henkanj.h"
+#include "text/sjis.h"
+
+namespace zelmora::address {
+
+using text::J;
+
+namespace {
+
+size_t CharLength(std::string_view s, size_t i) {
+    return text::IsLeadByte(s[i]) && i + 1 < s.size() ? 2 : 1;
+}
+
+bool StartsWithAt(std::string_view text, size_t i, std::string_view word) {
+    return text.compare(i, word.size(), word) == 0;
+}
+
+}  // namespace
+
+const std::vector<std::pair<const char*, const char*>>& VariantCharacterTable() {
+    // Old and variant kanji that the data writes where people mostly write the other form
+    // (梅澤 for 梅沢, 古舘 for 古館), or the other way round (髙, 﨑 in written addresses); small
+    // kana that the data writes large or small (新右ェ門新田). The real-data tests check that
+    // every row is seen in the published files and that folding never makes two town names
+    // of one city equal.
+    static const std::vector<std::pair<const char*, const char*>> table = {
+        {"澤", "沢"}, {"舘", "館"}, {"濱", "浜"}, {"邊", "辺"}, {"邉", "辺"}, {"嶋", "島"},
+        {"嶌", "島"}, {"櫻", "桜"}, {"國", "国"}, {"廣", "広"}, {"﨑", "崎"}, {"碕", "崎"},
+        {"條", "条"}, {"髙", "高"}, {"瀧", "滝"}, {"藪", "薮"}, {"萬", "万"}, {"壽", "寿"},
+        {"惠", "恵"}, {"峯", "峰"}, {"槇", "槙"}, {"曾", "曽"}, {"實", "実"}, {"眞", "真"},
+        {"澁", "渋"}, {"齋", "斎"}, {"鐵", "鉄"}, {"與", "与"}, {"螢", "蛍"}, {"蘆", "芦"},
+        {"鰺", "鯵"}, {"嶽", "岳"}, {"狹", "狭"}, {"藏", "蔵"}, {"溪", "渓"}, {"栢", "柏"},
+        {"ァ", "ア"}, {"ィ", "イ"}, {"ゥ", "ウ"}, {"ェ", "エ"}, {"ォ", "オ"}, {"ッ", "ツ"},
+        {"ャ", "ヤ"}, {"ュ", "ユ"}, {"ョ", "ヨ"}, {"ヮ", "ワ"}, {"ぁ", "あ"}, {"ぃ", "い"},
+        {"ぅ", "う"}, {"ぇ", "え"}, {"ぉ", "お"}, {"っ", "つ"}, {"ゃ", "や"}, {"ゅ", "ゆ"},
+        {"ょ", "よ"}, {"ゎ", "わ"},
+    };
+    return table;
+}
+
+namespace {
+
+// The table by the Shift_JIS code of its variant character.
+const std::unordered_map<uint16_t, SjisString>& VariantMap() {
+    static const auto map = [] {
+        std::unordered_map<uint16_t, SjisString> m;
+        for (const auto& [variant, folded] : VariantCharacterTable()) {
+            SjisString v = J(variant);
+            if (v.size() != 2) continue;
+            m[static_cast<uint16_t>(static_cast<unsigned char>(v[0]) << 8 |
+                                    static_cast<unsigned char>(v[1]))] = J(folded);
+        }
+        return m;
+    }();
+    return map;
+}
+
+// The value of a kanji numeral character: 0-9, or 10, 100, 1000 for 十百千; -1 otherwise.
+int NumeralValue(std::string_view ch) {
+    static const std::array<std::pair<const SjisString*, int>, 13> numerals = {{
+        {&J("〇"), 0},
+        {&J("一"), 1},
+        {&J("二"), 2},
+        {&J("三"), 3},
+        {&J("四"), 4},
+        {&J("五"), 5},
+        {&J("六"), 6},
+        {&J("七"), 7},
+        {&J("八"), 8},
+        {&J("九"), 9},
+        {&J("十"), 10},
+        {&J("百"), 100},
+        {&J("千"), 1000},
+    }};
+    if (ch.size() != 2) return -1;
+    for (const auto& [c, v] : numerals)
+        if (ch == *c) return v;
+    return -1;
+}
+
+// 二十三 = 23, 百五 = 105, 二〇三 = 203 (written digit by digit).
+long NumeralNumber(const std::vector<int>& values) {
+    bool multipliers = false;
+    for (int v : values) multipliers = multipliers || v >= 10;
+    long total = 0, current = 0;
+    if (!multipliers) {
+        for (int v : values) total = total * 10 + v;
+        return total;
+    }
+    for (int v : values) {
+        if (v < 10) {
+            current = current * 10 + v;
+        } else {
+            total += (current == 0 ? 1 : current) * v;
+            current = 0;
+        }
+    }
+    return total + current;
+}
+
+// Block words after which a kanji numeral is a block number.
+const std::vector<const SjisString*>& Counters() {
+    static const std::vector<const SjisString*> counters = {
+        &J("丁目"), &J("番地"), &J("番"), &J("号"), &J("条"), &J("地割"), &J("線")};
+    return counters;
+}
+
+bool CounterAt(std::string_view text, size_t i) {
+    // 一番町, 三番丁 are names, not block numbers.
+    static const SjisString &ban = J("番"), &banchi = J("番地");
+    static const SjisString* const names[] = {&J("町"), &J("丁")};
+    if (StartsWithAt(text, i, ban) && !StartsWithAt(text, i, banchi))
+        for (const SjisString* n : names)
+            if (StartsWithAt(text, i + ban.size(), *n)) return false;
+    for (const SjisString* c : Counters())
+        if (StartsWithAt(text, i, *c)) return true;
+    return false;
+}
+
+bool HyphenAt(std::string_view text, size_t i) {
+    static const SjisString* const hyphens[] = {&J("－"), &J("ー"), &J("‐"), &J("―")};
+    if (i < text.size() && text[i] == '-') return true;
+    for (const SjisString* h : hyphens)
+        if (StartsWithAt(text, i, *h)) return true;
+    return false;
+}
+
+// Whether the text before byte i ends with a block word after which a last number may
+// stand alone (五丁目三, 三番地五).
+bool AfterBlockWord(std::string_view text, size_t i) {
+    static const SjisString* const words[] = {&J("丁目"), &J("番地"), &J("番"), &J("号")};
+    for (const SjisString* w : words)
+        if (i >= w->size() && text.compare(i - w->size(), w->size(), *w) == 0 &&
+            (i == w->size() || !text::IsTrailByte(text, i - w->size() + 1)))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+SjisString FoldVariantCharacters(std::string_view text) {
+    const auto& map = VariantMap();
+    SjisString out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t len = CharLength(text, i);
+        if (len == 2) {
+            auto found = map.find(static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
+                                                        static_cast<unsigned char>(text[i + 1])));
+            if (found != map.end()) {
+                out += found->second;
+                i += 2;
+                continue;
+            }
+        }
+        out.append(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+SjisString FoldKanjiNumerals(std::string_view text) {
+    SjisString out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t len = CharLength(text, i);
+        if (NumeralValue(text.substr(i, len)) < 0) {
+            out.append(text.substr(i, len));
+            i += len;
+            continue;
+        }
+        std::vector<int> values;
+        size_t end = i;
+        for (int v; end < text.size() && (v = NumeralValue(text.substr(end, 2))) >= 0; end += 2)
+            values.push_back(v);
+        bool block = CounterAt(text, end) ||
+                     (AfterBlockWord(text, i) && (end == text.size() || HyphenAt(text, end)));
+        if (block)
+            out += std::to_string(NumeralNumber(values));
+        else
+            out.append(text.substr(i, end - i));
+        i = end;
+    }
+    return out;
+}
+
+SjisString FoldWrittenForms(std::string_view text) {
+    return FoldKanjiNumerals(FoldVariantCharacters(text));
+}
+
+namespace {
+
+// The written forms of the direction words, longest first.
+const std::vector<const SjisString*>& DirectionWords() {
+    static const std::vector<const SjisString*> words = {
+        &J("上がる"), &J("下がる"), &J("上ガル"), &J("下ガル"), &J("西入る"),
+        &J("東入る"), &J("西入ル"), &J("東入ル"), &J("上る"),   &J("下る"),
+        &J("上ル"),   &J("下ル"),   &J("西入"),   &J("東入"),
+    };
+    return words;
+}
+
+// Byte position after the last direction word of text, or 0.
+size_t EndOfLastDirection(std::string_view text) {
+    size_t last = 0;
+    for (size_t i = 0; i < text.size(); i += CharLength(text, i))
+        for (const SjisString* w : DirectionWords())
+            if (StartsWithAt(text, i, *w)) {
+                last = i + w->size();
+                break;
+            }
+    return last;
+}
+
+}  // namespace
+
+bool HasStreetDirections(std::string_view text) {
+    return EndOfLastDirection(text) != 0;
+}
+
+StreetDirections SplitStreetDirections(std::string_view text) {
+    size_t end = EndOfLastDirection(text);
+    if (end == 0 || end >= text.size()) return {};
+    // A direction word needs the streets it is counted from in front of it.
+    size_t words = 0;
+    for (size_t i = 0; i < end; i += CharLength(text, i)) ++words;
+    if (words < 4) return {};
+    return {SjisString(text.substr(0, end)), SjisString(text.substr(end))};
+}
+
+SjisString NormalDirections(std::string_view text) {
+    // In half width, where る/ル are one character and が/ガ are ｶﾞ.
+    static const SjisString& street = J("通");
+    static const SjisString ru = text::FullToHalf(J("る")), ga = text::FullToHalf(J("が"));
+    SjisString folded = text::FullToHalf(FoldWrittenForms(text)), out;
+    for (size_t i = 0; i < folded.size();) {
+        size_t skip = StartsWithAt(folded, i, street) ? street.size()
+                      : StartsWithAt(folded, i, ru)   ? ru.size()
+                      : StartsWithAt(folded, i, ga)   ? ga.size()
+                                                      : 0;
+        if (skip) {
+            i += skip;
+            continue;
+        }
+        size_t len = CharLength(folded, i);
+        out.append(folded, i, len);
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace zelmora::address

@@ -1,0 +1,48 @@
+#pragma once
+// Ways people write addresses that the published spelling does not have, folded to one
+// form on both sides of a comparison: kanji numerals in block numbers, variant characters
+// and small kana, street directions before a Kyoto town name. Why each one is there:
+// docs/notation.md.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zelmora::address {
+
+using SjisString = std::string;
+
+// One variant character and the form it folds to (UTF-8): old and variant kanji that
+// occur in the data, small kana.
+const std::vector<std::pair<const char*, const char*>>& VariantCharacterTable();
+
+// Every character of the table replaced by its folded form.
+SjisString FoldVariantCharacters(std::string_view text);
+
+// Kanji numerals written as block numbers (五丁目, 北四条, 十二番地, 三十七号, 第一地割) in
+// ASCII digits: a run of 〇一二三四五六七八九十百千 followed by 丁目, 番地, 番, 号, 条,
+// 地割 or 線, or one that ends the text or stands before a hyphen right after such a block
+// word (五丁目三, 三番地五－二). Names stay: those without a block word after them (四谷,
+// 九段北, 六本木, 十日市場町, 五反田) and 〇番町, 〇番丁 (一番町, 三番町).
+SjisString FoldKanjiNumerals(std::string_view text);
+
+// Both foldings, the form that town names and written towns are compared in.
+SjisString FoldWrittenForms(std::string_view text);
+
+// Street directions written before a town name (御幸町通押小路西入亀屋町): directions is
+// the text up to the last 上る/下る/西入/東入 (with 上ル, 上がる, 西入ル …), rest what
+// follows. Both empty when the text has no such directions or nothing follows them.
+struct StreetDirections {
+    SjisString directions, rest;
+};
+StreetDirections SplitStreetDirections(std::string_view text);
+
+// Whether text holds a direction word (上る, 下る, 西入, 東入, in any of the written forms).
+bool HasStreetDirections(std::string_view text);
+
+// Directions in one form for comparing: folded as above, without 通 and the okurigana
+// (る, ル, が, ガ), so 御幸町押小路西入ル and 御幸町通押小路西入 compare equal.
+SjisString NormalDirections(std::string_view text);
+
+}  // namespace zelmora::address

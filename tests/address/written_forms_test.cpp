@@ -1,0 +1,95 @@
+// The written forms that are folded before a second comparison: kanji numerals, variant
+// characters and small kana, Kyoto street directions.
+
+#include "address/written_forms.h"
+
+#include <gtest/gtest.h>
+
+#include "text/encoding.h"
+
+namespace zelmora::address {
+namespace {
+
+using text::J;
+
+std::string U(const std::string& sjis) {
+    return text::SjisToUtf8(sjis);
+}
+
+TEST(FoldKanjiNumerals, BlockNumbersBecomeDigitsAndNamesStay) {
+    struct Case {
+        const char* written;
+        const char* folded;
+    } cases[] = {
+        {"大通西五丁目３", "大通西5丁目３"},
+        {"北四条西", "北4条西"},
+        {"二十三番地", "23番地"},
+        {"百五号", "105号"},
+        {"二〇三号", "203号"},
+        {"十条仲原", "10条仲原"},
+        {"第一地割", "第1地割"},
+        {"東一線", "東1線"},
+        // A last number after a block word, alone or before a hyphen.
+        {"五丁目三", "5丁目3"},
+        {"三番地五－二", "3番地5－二"},
+        // Names.
+        {"四谷", "四谷"},
+        {"九段北", "九段北"},
+        {"六本木", "六本木"},
+        {"十日市場町", "十日市場町"},
+        {"五反田", "五反田"},
+        {"一番町", "一番町"},
+        {"大門四番町", "大門四番町"},
+        {"三番丁", "三番丁"},
+        {"十文字", "十文字"},
+        // A numeral between names, not after a block word, stays.
+        {"大通西五丁目三ツ木", "大通西5丁目三ツ木"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U(FoldKanjiNumerals(J(c.written))), c.folded) << c.written;
+}
+
+TEST(FoldVariantCharacters, OldAndVariantKanjiAndSmallKana) {
+    struct Case {
+        const char* written;
+        const char* folded;
+    } cases[] = {
+        {"梅澤", "梅沢"},     {"古舘", "古館"},     {"新右ェ門新田", "新右エ門新田"},
+        {"髙﨑", "高崎"},     {"シティ", "シテイ"}, {"梅沢", "梅沢"},
+        {"ABC1-2", "ABC1-2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(U(FoldVariantCharacters(J(c.written))), c.folded) << c.written;
+}
+
+TEST(StreetDirections, SplitBeforeTheTownNameAndCompareInOneForm) {
+    struct Case {
+        const char* written;
+        const char* directions;
+        const char* rest;
+    } cases[] = {
+        {"御幸町通押小路西入亀屋町", "御幸町通押小路西入", "亀屋町"},
+        {"烏丸通三条下ル饅頭屋町５９５", "烏丸通三条下ル", "饅頭屋町５９５"},
+        {"河原町通四条上がる米屋町", "河原町通四条上がる", "米屋町"},
+        // The last direction word ends the directions.
+        {"寺町通二条下る東入榎木町", "寺町通二条下る東入", "榎木町"},
+        // Nothing after the directions, no directions, too short to be directions.
+        {"亀屋町御幸町通押小路西入", "", ""},
+        {"亀屋町", "", ""},
+        {"西入町", "", ""},
+    };
+    for (const auto& c : cases) {
+        StreetDirections d = SplitStreetDirections(J(c.written));
+        EXPECT_EQ(U(d.directions), c.directions) << c.written;
+        EXPECT_EQ(U(d.rest), c.rest) << c.written;
+    }
+    // Written with or without 通, with る/ル/がる, with kanji numerals: one form.
+    for (const char* same : {"御幸町押小路西入ル", "御幸町通押小路西入る", "御幸町通押小路西入"})
+        EXPECT_EQ(NormalDirections(J(same)), NormalDirections(J("御幸町通押小路西入"))) << same;
+    EXPECT_EQ(NormalDirections(J("烏丸通三条上がる")), NormalDirections(J("烏丸通三条上る")));
+    EXPECT_NE(NormalDirections(J("御幸町通押小路西入")), NormalDirections(J("御幸町通押小路東入")));
+    EXPECT_NE(NormalDirections(J("烏丸通三条上る")), NormalDirections(J("烏丸通三条下る")));
+}
+
+}  // namespace
+}  // namespace zelmora::address
