@@ -1,6 +1,8 @@
 #include "address/address_parts.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "address/dictionary_access.h"
 #include "address/rewrite_rules.h"
@@ -39,11 +41,9 @@ LeadingPrefectureResult LeadingPrefecture(const Session& session, std::string_vi
 
 namespace {
 
-// CityInAddress on texts already rewritten and trimmed.
-CityPosition CityInRewritten(const std::string& a, const std::string& c, std::string_view prefecture) {
-    if (c.empty()) return {};
-    size_t at = FindAtCharacter(a, c);
-    if (at == std::string::npos) return {};
+// City c found first at byte at of the rewritten address a, with the Tokyo-ward rule.
+CityPosition CityAt(const std::string& a, const std::string& c, std::string_view prefecture,
+                    size_t at) {
     // A Tokyo ward stands at the start or right after 東京都: 中央区 is not 札幌市中央区.
     static const std::string& ku = J("区");
     static const std::string& tokyo = J("東京都");
@@ -52,28 +52,65 @@ CityPosition CityInRewritten(const std::string& a, const std::string& c, std::st
     return {at + 1, c, text::TrimBlanks(prefecture)};
 }
 
+// CityInAddress on texts already rewritten and trimmed.
+CityPosition CityInRewritten(const std::string& a, const std::string& c,
+                             std::string_view prefecture) {
+    if (c.empty()) return {};
+    size_t at = FindAtCharacter(a, c);
+    if (at == std::string::npos) return {};
+    return CityAt(a, c, prefecture, at);
+}
+
+// Bytes of the character at byte i (a lead byte at the very end stands alone).
+size_t CharLength(std::string_view text, size_t i) {
+    return text::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+}
+
+// The character at byte i as one number.
+uint32_t CharacterAt(std::string_view text, size_t i) {
+    auto byte = [&](size_t k) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(text[k]));
+    };
+    return CharLength(text, i) == 2 ? byte(i) << 8 | byte(i + 1) : byte(i);
+}
+
 std::string Rewritten(const Session& session, std::string_view text) {
     return text::TrimBlanks(ApplyRewriteRules(text, RewriteMode::City, session));
 }
 
-// The rewritten city of every general city index entry, kept while the index mapping and
-// the city rules stay the same (the session re-checks the mapping against the disk).
-const std::vector<std::string>& RewrittenCities(const Session& session, const MappedFile& index) {
-    struct Cache {
-        uint64_t mapping = 0;
-        std::vector<RewriteRule> rules;
-        std::vector<std::string> cities;
-    };
+// The rewritten city of every general city index entry, and the entries by the first
+// character of that city.
+struct CityTable {
+    uint64_t mapping = 0;
+    std::vector<RewriteRule> rules;
+    std::vector<std::string> cities;  // of entry n at n - 1
+    std::unordered_map<uint32_t, std::vector<int32_t>>
+        byFirstCharacter;                       // entry numbers, ascending
+    std::vector<int32_t> brokenFirstCharacter;  // a lone lead byte: tried at every character
+};
+
+// The city table, kept while the index mapping and the city rules stay the same (the
+// session re-checks the mapping against the disk).
+const CityTable& RewrittenCities(const Session& session, const MappedFile& index) {
+    using Cache = CityTable;
     thread_local Cache cache;
     bool same = cache.mapping == index.Id() && cache.rules.size() == session.cityRewriteRules.size();
     for (size_t i = 0; same && i < cache.rules.size(); ++i)
         same = cache.rules[i].before == session.cityRewriteRules[i].before &&
                cache.rules[i].after == session.cityRewriteRules[i].after;
-    if (same) return cache.cities;
-    cache = Cache{index.Id(), session.cityRewriteRules, {}};
-    for (int32_t n = 1; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n)
-        cache.cities.push_back(Rewritten(session, FieldText(e + 8, 22)));
-    return cache.cities;
+    if (same) return cache;
+    cache = Cache{index.Id(), session.cityRewriteRules, {}, {}, {}};
+    for (int32_t n = 1; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
+        std::string city = Rewritten(session, FieldText(e + 8, 22));
+        if (!city.empty()) {
+            if (CharLength(city, 0) < 2 && text::IsLeadByte(static_cast<unsigned char>(city[0])))
+                cache.brokenFirstCharacter.push_back(n);
+            else
+                cache.byFirstCharacter[CharacterAt(city, 0)].push_back(n);
+        }
+        cache.cities.push_back(std::move(city));
+    }
+    return cache;
 }
 
 }  // namespace
@@ -94,12 +131,37 @@ CityPosition LeadingCity(const Session& session, std::string_view address, std::
         }
     }
     const MappedFile& index = GeneralFile(session, files::kIdxCity);
-    const auto& cities = RewrittenCities(session, index);
+    const CityTable& table = RewrittenCities(session, index);
     const std::string a = Rewritten(session, address);
-    for (int32_t n = start == 0 ? 1 : start; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
-        auto entry = CityIndexEntry::Decode(e);
-        if (!prefecture.empty() && !FieldBeginsWith(entry.prefecture, 8, prefecture)) break;
-        CityPosition found = CityInRewritten(a, cities[n - 1], FieldText(entry.prefecture, 8));
+    // Entries first..last are asked, in order; the first whose city stands in the address
+    // answers. With a prefecture they end at the first entry of another prefecture.
+    const int32_t first = start == 0 ? 1 : start;
+    int32_t last = first - 1;
+    for (int32_t n = first; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
+        if (!prefecture.empty() && !FieldBeginsWith(e, 8, prefecture)) break;
+        last = n;
+    }
+    if (last < first) return {};
+    // One walk over the address's characters finds where each city first stands: only the
+    // cities that begin with the character at hand are compared there, so a long line costs
+    // its length, not its length times the number of cities.
+    std::vector<size_t> firstAt(static_cast<size_t>(last - first + 1), std::string::npos);
+    auto tryCity = [&](int32_t n, size_t p) {
+        if (n < first || n > last || firstAt[n - first] != std::string::npos) return;
+        const std::string& c = table.cities[n - 1];
+        if (a.size() - p >= c.size() && a.compare(p, c.size(), c) == 0) firstAt[n - first] = p;
+    };
+    for (size_t p = 0; p < a.size(); p += CharLength(a, p)) {
+        auto bucket = table.byFirstCharacter.find(CharacterAt(a, p));
+        if (bucket != table.byFirstCharacter.end())
+            for (int32_t n : bucket->second) tryCity(n, p);
+        for (int32_t n : table.brokenFirstCharacter) tryCity(n, p);
+    }
+    for (int32_t n = first; n <= last; ++n) {
+        if (firstAt[n - first] == std::string::npos) continue;
+        CityPosition found =
+            CityAt(a, table.cities[n - 1], FieldText(index.Entry(n, CityIndexEntry::kSize), 8),
+                   firstAt[n - first]);
         if (found.position != 0) return found;
     }
     return {};

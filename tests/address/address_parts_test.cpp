@@ -84,6 +84,34 @@ TEST_F(AddressPartsTest, CityRulesApplyToBothSides) {
     EXPECT_EQ(found.prefecture, Sjis("北海道"));
 }
 
+// The index is asked in its order: the first entry whose city stands anywhere in the address
+// answers, at the place where that city first stands.
+TEST_F(AddressPartsTest, LeadingCityTakesTheFirstIndexEntryFoundAnywhere) {
+    const std::string pasted(1 << 20, 'a');  // a pasted megabyte
+    struct Case {
+        std::string address, prefecture;
+        size_t position;
+        const char* city;
+        const char* cityPrefecture;
+    } cases[] = {
+        {Sjis("横浜市緑区と札幌市中央区"), "", 13, "札幌市中央区", "北海道"},
+        {Sjis("中央区と札幌市中央区"), "", 9, "札幌市中央区", "北海道"},
+        {Sjis("中央区と横浜市緑区"), "", 1, "中央区", "東京都"},
+        {Sjis("銀座の中央区"), "", 0, "", ""},  // a ward in the middle is no Tokyo ward
+        {Sjis("横浜市緑区と札幌市中央区"), Sjis("神奈川県"), 1, "横浜市緑区", "神奈川県"},
+        {Sjis("札幌市中央区"), Sjis("神奈川県"), 0, "", ""},
+        {pasted + Sjis("横浜市緑区"), "", pasted.size() + 1, "横浜市緑区", "神奈川県"},
+        {pasted, "", 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        auto found = LeadingCity(session, c.address, c.prefecture);
+        std::string shown = c.address.substr(0, 40);
+        EXPECT_EQ(found.position, c.position) << shown;
+        EXPECT_EQ(found.city, Sjis(c.city)) << shown;
+        EXPECT_EQ(found.prefecture, Sjis(c.cityPrefecture)) << shown;
+    }
+}
+
 TEST_F(AddressPartsTest, ChangedCityRulesAreSeenByTheNextSplit) {
     std::string written = Sjis("さっぽろ市中央区伏見");
     EXPECT_EQ(SplitAddressHead(session, written).city, "");
