@@ -15,6 +15,8 @@
 #include "address/default_rules.h"
 #include "app/about_box.h"
 #include "app/dlg_datamake.h"
+#include "app/dlg_do_macro.h"
+#include "app/dlg_macro_edit.h"
 #include "app/dlg_timestamp.h"
 #include "app/dropped_files.h"
 #include "app/help_viewer.h"
@@ -118,7 +120,7 @@ void TfrmZLMR::BuildToolBar() {
     pnKensu->setMinimumWidth(80);
     ToolBar1->addWidget(pnKensu);
     // Later windows: the options, the macro windows, the auto-search.
-    unavailable_ = {tbCOpt, tbMacroC, tbMacro};
+    unavailable_ = {tbCOpt, tbMacroC};
 }
 
 void TfrmZLMR::BuildMenus() {
@@ -161,8 +163,7 @@ void TfrmZLMR::BuildMenus() {
     mnuHelp->addSeparator();
     M_About = MenuItem(mnuHelp, "M_About", "バージョン情報...");
 
-    for (QObject* later : {static_cast<QObject*>(M_DoMacroC), static_cast<QObject*>(M_DoMacro),
-                           static_cast<QObject*>(N7), static_cast<QObject*>(M_Option1)})
+    for (QObject* later : {static_cast<QObject*>(M_DoMacroC), static_cast<QObject*>(M_Option1)})
         unavailable_.push_back(later);
 }
 
@@ -342,6 +343,11 @@ void TfrmZLMR::ConnectSignals() {
     };
     connect(M_CreateData, &QAction::triggered, this, dataMake);
     connect(tbDCreate, &QToolButton::clicked, this, dataMake);
+    // The batch window and the macro editor; the watcher hooks are the auto-search's.
+    auto doMacro = [this] { Guard([&] { ShowDoMacro(this, session_, WatcherHooks{}); }); };
+    connect(tbMacro, &QToolButton::clicked, this, doMacro);
+    connect(M_DoMacro, &QAction::triggered, this, doMacro);
+    connect(N7, &QAction::triggered, this, [this] { Guard([&] { ShowMacroEdit(this); }); });
     connect(M_Help1, &QAction::triggered, this, [this] { ShowHelp(this); });
     connect(M_Help2, &QAction::triggered, this,
             [this, folder] { ShowDictionaryDates(this, folder()); });

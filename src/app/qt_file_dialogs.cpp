@@ -38,7 +38,14 @@ std::optional<std::string> QtFileDialogs::OpenFileNameAt(const std::string& titl
 
 std::optional<std::string> QtFileDialogs::SaveFileName(const std::string& title,
                                                        const platform::FileFilter& filter) {
-    return Chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(title), QString(),
+    return SaveFileNameAt(title, filter, "");
+}
+
+std::optional<std::string> QtFileDialogs::SaveFileNameAt(const std::string& title,
+                                                         const platform::FileFilter& filter,
+                                                         const std::string& initialPath) {
+    return Chosen(QFileDialog::getSaveFileName(QApplication::activeWindow(), Q(title),
+                                               QString::fromStdString(initialPath),
                                                NameFilter(filter)));
 }
 

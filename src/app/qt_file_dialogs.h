@@ -17,6 +17,9 @@ class QtFileDialogs : public platform::FileDialogs {
     // QFileDialog asks before an existing file is replaced.
     std::optional<std::string> SaveFileName(const std::string& title,
                                             const platform::FileFilter& filter) override;
+    std::optional<std::string> SaveFileNameAt(const std::string& title,
+                                              const platform::FileFilter& filter,
+                                              const std::string& initialPath) override;
 };
 
 }  // namespace zelmora::app

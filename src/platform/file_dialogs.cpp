@@ -113,4 +113,10 @@ std::optional<std::string> FakeFileDialogs::SaveFileName(const std::string& titl
     return Answer(true, title, filter);
 }
 
+std::optional<std::string> FakeFileDialogs::SaveFileNameAt(const std::string& title,
+                                                           const FileFilter& filter,
+                                                           const std::string& initialPath) {
+    return Answer(true, title, filter, initialPath);
+}
+
 }  // namespace zelmora::platform

@@ -31,6 +31,13 @@ class FileDialogs {
     // The chosen file to write; an existing one only after the user agreed to replace it.
     virtual std::optional<std::string> SaveFileName(const std::string& title,
                                                     const FileFilter& filter) = 0;
+    // The same, starting at initialPath.
+    virtual std::optional<std::string> SaveFileNameAt(const std::string& title,
+                                                      const FileFilter& filter,
+                                                      const std::string& initialPath) {
+        (void)initialPath;
+        return SaveFileName(title, filter);
+    }
 };
 
 // The dialogs in use: the ones installed by SetCurrentFileDialogs, else the console ones.
@@ -63,6 +70,8 @@ class FakeFileDialogs : public FileDialogs {
                                               const std::string& initialPath) override;
     std::optional<std::string> SaveFileName(const std::string& title,
                                             const FileFilter& filter) override;
+    std::optional<std::string> SaveFileNameAt(const std::string& title, const FileFilter& filter,
+                                              const std::string& initialPath) override;
 
     std::deque<std::optional<std::string>> answers;
     std::vector<Shown> shown;

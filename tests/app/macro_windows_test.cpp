@@ -1,0 +1,518 @@
+// The batch conversion window and the line-macro editor: their lists, the checks before a
+// conversion, the four conversions through the window, and saving and switching macros.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QTextBlock>
+#include <QTimer>
+
+#include "app/dlg_do_macro.h"
+#include "app/dlg_macro_edit.h"
+#include "app/msg_box.h"
+#include "app/qt_services.h"
+#include "platform/file_dialogs.h"
+#include "platform/message_pump.h"
+#include "window_fixture.h"
+
+namespace zelmora::test {
+
+namespace {
+
+using app::TDlgDoMacro;
+using app::TDlgMacroEdit;
+using Outcome = linemacro::ConversionResult::Outcome;
+
+// Numbers every line: "1:a", "2:b" ...
+const char* const kNumbering =
+    "// 行番号を付けます\r\nBEGIN\r\n  Line := IntToStr(LINENO) + ':' + Line;\r\nEND.\r\n";
+// A syntax error on line 3.
+const char* const kBroken = "// 壊れたマクロ\r\nBEGIN\r\n  Line := ;\r\nEND.\r\n";
+
+class MacroWindowTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        macroDir = dir.Path() + "/Macro";
+        mkdir(macroDir.c_str(), 0755);
+        WriteMacro("NUMBER.LMC", kNumbering);
+    }
+    void WriteMacro(const std::string& name, const std::string& utf8) const {
+        dir.Write("Macro/" + name, Sjis(utf8));
+    }
+    std::string ReadMacro(const std::string& name) const { return dir.Read("Macro/" + name); }
+    bool MacroExists(const std::string& name) const {
+        return access((macroDir + "/" + name).c_str(), F_OK) == 0;
+    }
+
+    std::unique_ptr<TDlgDoMacro> Batch() {
+        auto batch = std::make_unique<TDlgDoMacro>(session);
+        batch->show();
+        return batch;
+    }
+    static void Choose(TDlgDoMacro& batch, const std::string& fileName) {
+        for (size_t i = 0; i < batch.Macros().size(); ++i)
+            if (batch.Macros()[i].fileName == fileName)
+                batch.lstMacro->setCurrentRow(static_cast<int>(i));
+    }
+    std::unique_ptr<TDlgMacroEdit> Editor(const std::string& preselected = "", int line = 0) {
+        auto editor = std::make_unique<TDlgMacroEdit>(preselected, line);
+        editor->show();
+        return editor;
+    }
+    static QStringList Items(const QComboBox* box) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+        return items;
+    }
+
+    std::string macroDir;
+    platform::FakeFileDialogs fileDialogs;
+    platform::ScopedFileDialogs fileDialogsScope{fileDialogs};
+};
+
+TEST_F(MacroWindowTest, BothWindowsListTheMacroFilesSortedWithUpperCaseNames) {
+    WriteMacro("b.lmc", "// 二番目\r\nBEGIN END.\r\n");
+    WriteMacro("a.Lmc", "// 一番目\r\nBEGIN END.\r\n");
+    WriteMacro("notes.txt", "not a macro\r\n");
+    auto batch = Batch();
+    QStringList batchItems;
+    for (int i = 0; i < batch->lstMacro->count(); ++i)
+        batchItems << batch->lstMacro->item(i)->text();
+    EXPECT_EQ(batchItems, (QStringList{"A.LMC : // 一番目", "B.LMC : // 二番目",
+                                       "NUMBER.LMC : // 行番号を付けます"}));
+    auto editor = Editor();
+    EXPECT_EQ(Items(editor->cmbMacro),
+              (QStringList{" ---- 新規マクロ ----", "A.LMC : // 一番目", "B.LMC : // 二番目",
+                           "NUMBER.LMC : // 行番号を付けます"}));
+    EXPECT_EQ(editor->cmbMacro->currentIndex(), 0);
+    EXPECT_TRUE(editor->Memo1->toPlainText().isEmpty());
+}
+
+TEST_F(MacroWindowTest, AnEmptyMacroFolderReceivesTheDefaultMacros) {
+    unlink((macroDir + "/NUMBER.LMC").c_str());
+    auto batch = Batch();
+    ASSERT_EQ(batch->lstMacro->count(), 3);
+    EXPECT_TRUE(batch->lstMacro->item(0)->text().startsWith("ADR2ZIP.LMC : //"));
+}
+
+TEST_F(MacroWindowTest, EachModeShowsItsRowsAndSwitchingBackKeepsTheTexts) {
+    struct Case {
+        int tab;
+        const char *source, *target;
+        bool sourceBox, targetBox;
+    };
+    const Case cases[] = {
+        {0, "変換元のファイル", "変換結果のファイル", true, true},
+        {1, "変換元 ＝ クリップボード", "変換先 ＝ クリップボード", false, false},
+        {2, "変換元 ＝ クリップボード", "変換結果のファイル", false, true},
+        {3, "変換元のファイル", "変換先 ＝ クリップボード", true, false},
+    };
+    auto batch = Batch();
+    EXPECT_EQ(batch->TabControl1->tabText(1), "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ→ｸﾘｯﾌﾟﾎﾞｰﾄﾞ");
+    batch->edSource->setText("/data/in.txt");
+    batch->edTarget->setText("/data/out.txt");
+    for (const auto& c : cases) {
+        batch->TabControl1->setCurrentIndex(c.tab);
+        EXPECT_EQ(batch->lblSource->text(), QString::fromUtf8(c.source)) << c.tab;
+        EXPECT_EQ(batch->lblTarget->text(), QString::fromUtf8(c.target)) << c.tab;
+        EXPECT_EQ(batch->edSource->isVisible(), c.sourceBox) << c.tab;
+        EXPECT_EQ(batch->btnSource->isVisible(), c.sourceBox) << c.tab;
+        EXPECT_EQ(batch->edTarget->isVisible(), c.targetBox) << c.tab;
+        EXPECT_EQ(batch->btnTarget->isVisible(), c.targetBox) << c.tab;
+    }
+    batch->TabControl1->setCurrentIndex(1);
+    batch->TabControl1->setCurrentIndex(0);
+    EXPECT_TRUE(batch->edSource->isVisible() && batch->edTarget->isVisible());
+    EXPECT_EQ(batch->edSource->text(), "/data/in.txt");
+    EXPECT_EQ(batch->edTarget->text(), "/data/out.txt");
+}
+
+TEST_F(MacroWindowTest, StartChecksComeInOrderAndStopTheRun) {
+    struct Case {
+        int tab;
+        bool macro;
+        const char *source, *target, *clipboard;
+        const char* message;
+    };
+    const char* noMacro = "実行する行マクロを選んでください。";
+    const char* noSource = "変換元のファイルを指定してください。";
+    const char* noTarget = "変換結果のファイルを指定してください。";
+    const char* noClip = "クリップボードに変換元のデータがありません。";
+    const Case cases[] = {
+        {0, false, "", "", "", noMacro},       {0, true, "", "", "x", noSource},
+        {0, true, "in.txt", "", "", noTarget}, {1, false, "", "", "", noMacro},
+        {1, true, "", "", "", noClip},         {2, true, "", "", "x", noTarget},
+        {2, true, "", "out.txt", "", noClip},  {3, true, "", "out.txt", "x", noSource},
+    };
+    for (const auto& c : cases) {
+        dialogs.messages.clear();
+        clipboard.SetText(c.clipboard);
+        auto batch = Batch();
+        batch->TabControl1->setCurrentIndex(c.tab);
+        if (c.macro) Choose(*batch, "NUMBER.LMC");
+        batch->edSource->setText(QString::fromUtf8(c.source));
+        batch->edTarget->setText(QString::fromUtf8(c.target));
+        QTest::mouseClick(batch->btnStart, Qt::LeftButton);
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.tab << " " << c.message;
+        EXPECT_EQ(batch->LastResult().outcome, Outcome::NotStarted);
+        EXPECT_TRUE(batch->isVisible());
+    }
+}
+
+TEST_F(MacroWindowTest, TheFourConversionsRunTheChosenMacro) {
+    struct Case {
+        int tab;
+        const char *clipboardIn, *clipboardOut, *fileOut;
+    };
+    // The source file has three lines; the clipboard two (an empty line vanishes).
+    const Case cases[] = {
+        {0, "", "", "1:a\r\n2:\r\n3:c\r\n"},
+        {1, "x\r\n\r\ny", "1:x\r\n2:y", nullptr},
+        {2, "x\r\ny", "x\r\ny", "1:x\r\n2:y\r\n"},
+        {3, "old", "1:a\r\n2:\r\n3:c", nullptr},
+    };
+    dir.Write("in.txt", "a\r\n\r\nc\r\n");
+    for (const auto& c : cases) {
+        unlink(dir.File("out.txt").c_str());
+        clipboard.SetText(c.clipboardIn);
+        auto batch = Batch();
+        batch->TabControl1->setCurrentIndex(c.tab);
+        Choose(*batch, "NUMBER.LMC");
+        batch->edSource->setText(QString::fromStdString(dir.File("in.txt")));
+        batch->edTarget->setText(QString::fromStdString(dir.File("out.txt")));
+        batch->StartConversion();
+        EXPECT_EQ(batch->LastResult().outcome, Outcome::Completed) << c.tab;
+        EXPECT_EQ(clipboard.GetText(), c.clipboardOut) << c.tab;
+        if (c.fileOut)
+            EXPECT_EQ(dir.Read("out.txt"), c.fileOut) << c.tab;
+        else
+            EXPECT_EQ(access(dir.File("out.txt").c_str(), F_OK), -1) << c.tab;
+        EXPECT_TRUE(Messages().empty()) << Messages().front();
+        // The window stays open and usable for a further run.
+        EXPECT_TRUE(batch->isVisible());
+        EXPECT_TRUE(batch->btnStart->isEnabled());
+    }
+}
+
+TEST_F(MacroWindowTest, FileNamesAreTakenAgainstTheCurrentFolder) {
+    dir.Write("in.txt", "a\r\n");
+    char* previous = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    auto batch = Batch();
+    Choose(*batch, "NUMBER.LMC");
+    batch->edSource->setText("in.txt");
+    batch->edTarget->setText("out.txt");
+    batch->StartConversion();
+    EXPECT_EQ(chdir(previous), 0);
+    free(previous);
+    EXPECT_EQ(dir.Read("out.txt"), "1:a\r\n");
+}
+
+TEST_F(MacroWindowTest, ASourceEndingInASlashNamesNoFile) {
+    auto batch = Batch();
+    Choose(*batch, "NUMBER.LMC");
+    batch->edSource->setText(QString::fromStdString(dir.Path() + "/"));
+    batch->edTarget->setText(QString::fromStdString(dir.File("out.txt")));
+    batch->StartConversion();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"ファイル " + dir.Path() + "/ が存在しません"});
+    EXPECT_EQ(access(dir.File("out.txt").c_str(), F_OK), -1);
+}
+
+TEST_F(MacroWindowTest, BrowseButtonsStartFromTheBoxAndFillIt) {
+    auto batch = Batch();
+    batch->edSource->setText("/data/in.txt");
+    batch->edTarget->setText("/data/out.txt");
+    fileDialogs.answers = {std::string("/data/other.txt"), std::nullopt};
+    QTest::mouseClick(batch->btnSource, Qt::LeftButton);
+    QTest::mouseClick(batch->btnTarget, Qt::LeftButton);
+    ASSERT_EQ(fileDialogs.shown.size(), 2u);
+    EXPECT_FALSE(fileDialogs.shown[0].save);
+    EXPECT_EQ(fileDialogs.shown[0].initialPath, "/data/in.txt");
+    EXPECT_TRUE(fileDialogs.shown[1].save);  // the save dialog asks before replacing
+    EXPECT_EQ(fileDialogs.shown[1].initialPath, "/data/out.txt");
+    EXPECT_EQ(batch->edSource->text(), "/data/other.txt");
+    EXPECT_EQ(batch->edTarget->text(), "/data/out.txt");  // cancelled: unchanged
+}
+
+TEST_F(MacroWindowTest, AfterAMacroErrorTheEditorOpensOnItsLine) {
+    WriteMacro("BROKEN.LMC", kBroken);
+    dir.Write("in.txt", "a\r\nb\r\n");
+    auto batch = Batch();
+    std::vector<std::pair<std::string, int>> opened;
+    batch->openEditor = [&](const std::string& name, int line) { opened.emplace_back(name, line); };
+    EXPECT_FALSE(batch->btnEdit->isEnabled());
+    Choose(*batch, "BROKEN.LMC");
+    batch->edSource->setText(QString::fromStdString(dir.File("in.txt")));
+    batch->edTarget->setText(QString::fromStdString(dir.File("out.txt")));
+    batch->StartConversion();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"1行 でエラーが発生しました！"});
+    EXPECT_EQ(dir.Read("out.txt"), "");
+    QTest::mouseClick(batch->btnEdit, Qt::LeftButton);
+    Choose(*batch, "NUMBER.LMC");
+    QTest::mouseClick(batch->btnEdit, Qt::LeftButton);
+    EXPECT_EQ(opened,
+              (std::vector<std::pair<std::string, int>>{{"BROKEN.LMC", 3}, {"NUMBER.LMC", 0}}));
+
+    auto editor = Editor("BROKEN.LMC", 3);
+    EXPECT_EQ(editor->cmbMacro->currentText(), "BROKEN.LMC : // 壊れたマクロ");
+    EXPECT_EQ(editor->Memo1->textCursor().blockNumber(), 2);
+    EXPECT_FALSE(editor->btnSave->isEnabled());
+}
+
+TEST_F(MacroWindowTest, ProgressWindowShowsWhileTheWindowIsDisabledAndCancelStops) {
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "line\r\n";
+    dir.Write("in.txt", lines);
+    app::QtMessagePump pump;
+    platform::ScopedMessagePump pumpScope(pump);
+    auto batch = Batch();
+    Choose(*batch, "NUMBER.LMC");
+    batch->TabControl1->setCurrentIndex(3);  // file to clipboard
+    batch->edSource->setText(QString::fromStdString(dir.File("in.txt")));
+    bool sawProgress = false, startDisabled = false;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* progress = batch->findChild<app::TQtMsgBox*>();
+        if (!progress || !progress->isVisible() || !progress->CancelButton()->isVisible()) return;
+        // Cancel once some lines are done, as their count shows.
+        if (!progress->Label()->text().contains(QString::fromUtf8("処理済み"))) return;
+        sawProgress = true;
+        startDisabled = !batch->btnStart->isEnabled() && !batch->lstMacro->isEnabled();
+        batch->reject();  // refused while running
+        QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+        poll.stop();
+    });
+    poll.start();
+    batch->StartConversion();
+    EXPECT_TRUE(sawProgress);
+    EXPECT_TRUE(startDisabled);
+    EXPECT_EQ(batch->LastResult().outcome, Outcome::Cancelled);
+    EXPECT_LT(batch->LastResult().lines, 2000);
+    EXPECT_TRUE(batch->isVisible());
+    EXPECT_TRUE(batch->btnStart->isEnabled());
+    // The lines converted before the cancel are on the clipboard.
+    EXPECT_EQ(clipboard.GetText().substr(0, 7), "1:line\r");
+}
+
+TEST_F(MacroWindowTest, TheMainWindowOpensTheBatchWindowOnItsFirstTabWithTheWatcherOff) {
+    Open();
+    EXPECT_TRUE(window->tbMacro->isEnabled());
+    EXPECT_TRUE(window->M_DoMacro->isEnabled());
+    EXPECT_TRUE(window->N7->isEnabled());
+    std::vector<std::string> seen;
+    auto inspect = [&] {
+        auto* batch = qobject_cast<TDlgDoMacro*>(QApplication::activeModalWidget());
+        if (!batch) return;
+        seen.push_back(std::to_string(batch->TabControl1->currentIndex()));
+        batch->TabControl1->setCurrentIndex(2);
+        batch->reject();
+    };
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(50, inspect);
+        QTest::mouseClick(window->tbMacro, Qt::LeftButton);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"0", "0"}));
+
+    app::WatcherHooks hooks{[&] { seen.push_back("suspend"); }, [&] { seen.push_back("restore"); }};
+    seen.clear();
+    QTimer::singleShot(50, inspect);
+    app::ShowDoMacro(window.get(), session, hooks);
+    EXPECT_EQ(seen, (std::vector<std::string>{"suspend", "0", "restore"}));
+}
+
+TEST_F(MacroWindowTest, SavingANewMacroAsksForANameAndTheExtension) {
+    struct Case {
+        const char* name;
+        std::deque<int> answers;
+        std::vector<std::string> questions;
+        const char* written;  // nullptr: nothing written
+    };
+    const std::string extension =
+        "行マクロの拡張子は \".LMC\" です。\r拡張子を変更してよろしいですか？";
+    const Case cases[] = {
+        {"test", {}, {}, "test.LMC"},
+        {"test.lmc", {platform::IDYES}, {extension}, "test.LMC"},
+        {"test.txt", {platform::IDNO}, {extension}, nullptr},
+        {"住所.LMC", {}, {}, "住所.LMC"},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"test.LMC", "test.lmc", "住所.LMC"})
+            unlink((macroDir + "/" + name).c_str());
+        dialogs.messages.clear();
+        dialogs.inputs.clear();
+        dialogs.messageAnswers = c.answers;
+        // After a refused write the name box comes again; cancelling it ends the save.
+        dialogs.inputAnswers = {Sjis(c.name), std::nullopt};
+        auto editor = Editor();
+        QTest::keyClicks(editor->Memo1, "BEGIN END.");
+        ASSERT_TRUE(editor->btnSave->isEnabled());
+        QTest::mouseClick(editor->btnSave, Qt::LeftButton);
+        EXPECT_EQ(Messages(), c.questions) << c.name;
+        ASSERT_FALSE(dialogs.inputs.empty());
+        EXPECT_EQ(Utf8(dialogs.inputs[0].caption), "マクロの名前指定");
+        if (c.written) {
+            EXPECT_EQ(ReadMacro(c.written), "BEGIN END.\r\n") << c.name;
+            EXPECT_FALSE(editor->btnSave->isEnabled());
+            // The list shows it; the new-macro entry stays current, so a save asks again.
+            std::string upper = c.written == std::string("test.LMC") ? "TEST.LMC" : c.written;
+            EXPECT_TRUE(
+                Items(editor->cmbMacro).contains(QString::fromStdString(upper + " : BEGIN END.")));
+            EXPECT_EQ(editor->CurrentEntry(), 0);
+            EXPECT_FALSE(MacroExists("test.lmc"));
+        } else {
+            EXPECT_FALSE(MacroExists("test.LMC"));
+            EXPECT_TRUE(editor->btnSave->isEnabled());
+        }
+    }
+}
+
+TEST_F(MacroWindowTest, SavingOverAnExistingMacroAsksFirst) {
+    WriteMacro("old.lmc", "// 古い\r\nBEGIN END.\r\n");
+    for (int answer : {platform::IDNO, platform::IDYES}) {
+        dialogs.messages.clear();
+        dialogs.messageAnswers = {answer};
+        auto editor = Editor("old.lmc");
+        EXPECT_EQ(editor->Memo1->toPlainText(), "// 古い\nBEGIN END.");
+        editor->Memo1->moveCursor(QTextCursor::End);
+        QTest::keyClick(editor->Memo1, Qt::Key_Return);
+        QTest::keyClicks(editor->Memo1, "// x");
+        QTest::mouseClick(editor->btnSave, Qt::LeftButton);
+        EXPECT_EQ(Messages(), std::vector<std::string>{
+                                  "同じ名前のマクロが存在します。\r上書きしてよろしいですか？"});
+        // The file keeps its own name: no second file in another letter case.
+        EXPECT_FALSE(MacroExists("old.LMC"));
+        EXPECT_EQ(ReadMacro("old.lmc"),
+                  Sjis(answer == platform::IDYES ? "// 古い\r\nBEGIN END.\r\n// x\r\n"
+                                                 : "// 古い\r\nBEGIN END.\r\n"));
+        EXPECT_EQ(editor->btnSave->isEnabled(), answer == platform::IDNO);
+        EXPECT_EQ(editor->cmbMacro->currentText(), "OLD.LMC : // 古い");
+    }
+}
+
+TEST_F(MacroWindowTest, SwitchingWithUnsavedEditsAsksToSave) {
+    WriteMacro("OTHER.LMC", "// 別\r\n");
+    // No keeps the edits and the selection.
+    dialogs.messageAnswers = {platform::IDNO};
+    auto editor = Editor("NUMBER.LMC");
+    QTest::keyClicks(editor->Memo1, "edit ");
+    int number = editor->cmbMacro->currentIndex();
+    editor->ChooseEntry(editor->cmbMacro->findText("OTHER.LMC : // 別"));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"編集内容を保存しますか？"});
+    EXPECT_EQ(editor->cmbMacro->currentIndex(), number);
+    EXPECT_EQ(editor->CurrentEntry(), number);
+    EXPECT_TRUE(editor->Memo1->toPlainText().startsWith("edit // 行番号"));
+    EXPECT_TRUE(editor->btnSave->isEnabled());
+
+    // Yes saves (over the file, after the overwrite question) and then loads the other.
+    dialogs.messages.clear();
+    dialogs.messageAnswers = {platform::IDYES, platform::IDYES};
+    editor->ChooseEntry(editor->cmbMacro->findText("OTHER.LMC : // 別"));
+    EXPECT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(ReadMacro("NUMBER.LMC").substr(0, 5), "edit ");
+    EXPECT_EQ(editor->cmbMacro->currentText(), "OTHER.LMC : // 別");
+    EXPECT_EQ(editor->Memo1->toPlainText(), "// 別");
+    EXPECT_FALSE(editor->btnSave->isEnabled());
+
+    // Choosing the current entry again does nothing.
+    dialogs.messages.clear();
+    QTest::keyClicks(editor->Memo1, "x");
+    editor->ChooseEntry(editor->cmbMacro->currentIndex());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MacroWindowTest, ClosingWithUnsavedEditsAsks) {
+    auto editor = Editor("NUMBER.LMC");
+    QTest::keyClicks(editor->Memo1, "x");
+    dialogs.messageAnswers = {platform::IDNO, platform::IDYES};
+    QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+    EXPECT_TRUE(editor->isVisible());
+    editor->close();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>(2, "編集内容を廃棄して終了してよろしいですか？")));
+    EXPECT_EQ(ReadMacro("NUMBER.LMC"), Sjis(kNumbering));
+}
+
+TEST_F(MacroWindowTest, AMacroThatCannotBeReadLoadsAsAnEmptyText) {
+    // A regular file whose read fails, even for root.
+    ASSERT_EQ(symlink("/proc/self/mem", (macroDir + "/BAD.LMC").c_str()), 0);
+    auto editor = Editor("BAD.LMC");
+    EXPECT_EQ(editor->cmbMacro->currentText(), "BAD.LMC : ");
+    EXPECT_TRUE(editor->Memo1->toPlainText().isEmpty());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MacroWindowTest, AFolderThatCannotBeWrittenIsNamedAndTheTextKept) {
+    struct Case {
+        std::string folder;
+        std::string reason;
+    };
+    std::string readOnly = dir.Path() + "/readonly";
+    mkdir(readOnly.c_str(), 0555);
+    const Case cases[] = {
+        {dir.Path() + "/no/such/folder", "No such file or directory"},
+        {readOnly, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("ZELMO.INI", "[Folder]\r\nMacro=" + c.folder + "\r\n");
+        dialogs.messages.clear();
+        dialogs.inputAnswers = {std::string("test"), std::nullopt};
+        auto editor = Editor();
+        QTest::keyClicks(editor->Memo1, "BEGIN END.");
+        EXPECT_FALSE(editor->Save());
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_NE(Messages()[0].find(c.folder), std::string::npos) << Messages()[0];
+        EXPECT_NE(Messages()[0].find(c.reason), std::string::npos) << Messages()[0];
+        EXPECT_EQ(editor->Memo1->toPlainText(), "BEGIN END.");
+        EXPECT_TRUE(editor->btnSave->isEnabled());
+    }
+}
+
+TEST_F(MacroWindowTest, NamesThatLeaveTheFolderAreRefused) {
+    for (const char* name : {"../escape", "sub/escape", ".."}) {
+        dialogs.messages.clear();
+        dialogs.inputAnswers = {std::string(name), std::nullopt};
+        auto editor = Editor();
+        QTest::keyClicks(editor->Memo1, "BEGIN END.");
+        EXPECT_FALSE(editor->Save()) << name;
+        EXPECT_EQ(Messages().size(), 1u) << name;
+        EXPECT_EQ(dialogs.inputs.size() % 2, 0u);  // the name box came again
+        EXPECT_EQ(access(dir.File("escape.LMC").c_str(), F_OK), -1);
+        EXPECT_EQ(access((macroDir + "/sub").c_str(), F_OK), -1);
+    }
+}
+
+TEST_F(MacroWindowTest, CharactersThatCp932CannotHoldAreRefusedAndKept) {
+    dialogs.inputAnswers = {std::string("emoji"), std::nullopt};
+    auto editor = Editor();
+    editor->Memo1->setPlainText(QString::fromUtf8("// 😀"));
+    EXPECT_FALSE(editor->Save());
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"行マクロに、保存できない文字が含まれています。"});
+    EXPECT_FALSE(MacroExists("emoji.LMC"));
+    EXPECT_EQ(editor->Memo1->toPlainText(), QString::fromUtf8("// 😀"));
+}
+
+TEST_F(MacroWindowTest, AFileOf50000LinesIsEditedAndSavedWhole) {
+    std::string text;
+    for (int i = 1; i <= 50000; ++i) text += "// " + std::to_string(i) + "\r\n";
+    dir.Write("Macro/BIG.LMC", text);
+    auto editor = Editor("BIG.LMC", 50000);
+    EXPECT_EQ(editor->Memo1->blockCount(), 50000);
+    EXPECT_EQ(editor->Memo1->textCursor().block().text(), "// 50000");
+    // The margin holds five digits.
+    EXPECT_GE(editor->Memo1->MarginWidth(),
+              editor->Memo1->fontMetrics().horizontalAdvance("50000"));
+    editor->Memo1->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(editor->Memo1, "x");
+    dialogs.messageAnswers = {platform::IDYES};
+    EXPECT_TRUE(editor->Save());
+    EXPECT_EQ(ReadMacro("BIG.LMC"), "x" + text);
+}
+
+}  // namespace
+
+}  // namespace zelmora::test
