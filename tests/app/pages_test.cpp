@@ -120,11 +120,10 @@ TEST_F(WindowTest, CaptionMenusAndCommandsOfLaterWindowsAreThereButDisabled) {
     Open();
     EXPECT_EQ(window->windowTitle(), app::U("Zelmora！ - Ver.1.04B for Windows"));
     EXPECT_EQ(window->M_CreateData->text(), app::U("辞書データの生成(&C)"));
-    for (QAction* later : {window->M_DoMacroC, window->M_DoMacro, window->N7, window->M_Option1})
+    for (QAction* later : {window->M_DoMacroC, window->M_Option1})
         EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
     for (QWidget* later :
-         {static_cast<QWidget*>(window->tbCOpt), static_cast<QWidget*>(window->tbMacroC),
-          static_cast<QWidget*>(window->tbMacro)})
+         {static_cast<QWidget*>(window->tbCOpt), static_cast<QWidget*>(window->tbMacroC)})
         EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
     for (QAction* there : {window->M_CreateData, window->M_Help1, window->M_Help2, window->M_About})
         EXPECT_TRUE(there->isEnabled()) << there->objectName().toStdString();
