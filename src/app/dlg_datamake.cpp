@@ -19,6 +19,7 @@
 #include "platform/file_dialogs.h"
 #include "settings/profile_file.h"
 #include "text/encoding.h"
+#include "update/updater.h"
 
 namespace zelmora::app {
 
@@ -163,6 +164,15 @@ TDlgDatamake::TDlgDatamake(std::string folder, std::function<void()> afterBuild,
             [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
     layout->addWidget(Label2);
     layout->addWidget(URLLabel1);
+    btnDownload = new QPushButton(U("最新データをダウンロードして作成"), this);
+    btnDownload->setObjectName("btnDownload");
+    btnDownload->setAutoDefault(false);
+    btnDownload->setToolTip(U("日本郵便の ken_all.zip と jigyosyo.zip をダウンロードし、\n"
+                              "変わっていれば辞書を作り直して、変更点を表示します。"));
+    auto* download = new QHBoxLayout;
+    download->addWidget(btnDownload);
+    download->addStretch();
+    layout->addLayout(download);
 
     OKBtn = new QPushButton(U("作成開始"), this);
     OKBtn->setObjectName("OKBtn");
@@ -177,7 +187,7 @@ TDlgDatamake::TDlgDatamake(std::string folder, std::function<void()> afterBuild,
     layout->addLayout(buttons);
 
     // Keyboard users go from the choice to its 参照... and on to 作成開始.
-    QWidget* order[] = {rbSel1, rbSel2, btnRef1, btnRef2, OKBtn, CancelBtn};
+    QWidget* order[] = {rbSel1, rbSel2, btnRef1, btnRef2, btnDownload, OKBtn, CancelBtn};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     connect(rbSel1, &QRadioButton::toggled, this, &TDlgDatamake::EnableRefButtons);
     connect(rbSel2, &QRadioButton::toggled, this, &TDlgDatamake::EnableRefButtons);
@@ -187,6 +197,7 @@ TDlgDatamake::TDlgDatamake(std::string folder, std::function<void()> afterBuild,
     pnlRef2->onDrop = [this](const auto& paths) { Drop(DictionaryPanel::Business, paths); };
     connect(OKBtn, &QPushButton::clicked, this, &TDlgDatamake::StartBuild);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnDownload, &QPushButton::clicked, this, &TDlgDatamake::DownloadAndBuild);
     EnableRefButtons();
 }
 
@@ -281,6 +292,37 @@ bool TDlgDatamake::BuildDictionary(bool general, const std::string& path) {
     }
     if (afterBuild_) afterBuild_();
     return true;
+}
+
+void TDlgDatamake::DownloadAndBuild() {
+    using dictionary::DictionaryKind;
+    std::string report;  // one line for each dictionary done
+    bool built = false;
+    std::string failure;
+    {
+        BusyWindow busy(this);
+        TQtMsgBox progress;
+        std::string date = update::Today();
+        for (DictionaryKind kind : {DictionaryKind::General, DictionaryKind::Business}) {
+            try {
+                update::UpdateResult r =
+                    update::UpdateDictionary(kind, update::ConfiguredUrl(kind, folder_), folder_, date, progress);
+                built = built || !r.notModified;
+                report += update::UpdateHeadline(kind, r) + "\n";
+                if (!r.reportPath.empty())
+                    report += text::J("　変更点の一覧: ") +
+                              text::Utf8ToSjis(r.reportPath, text::Unmappable::Substitute) + "\n";
+            } catch (const std::exception& e) {
+                failure = e.what();  // the dictionary in use stays as it was
+                break;
+            }
+        }
+    }
+    if (built && afterBuild_) afterBuild_();
+    if (!failure.empty())
+        platform::CurrentDialogs().MessageBox(report + failure, "", platform::MB_OK | platform::MB_ICONHAND);
+    else
+        platform::CurrentDialogs().MessageBox(report, "", platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void ShowDataMake(QWidget* parent, int left, int top, const std::string& business,

@@ -56,13 +56,18 @@ class TDlgDatamake : public QDialog {
     // 作成開始: the checked choice with its panel's path.
     void StartBuild();
 
+    // 最新データをダウンロードして作成: downloads both published zip files (from the
+    // addresses of ZELMO.INI [Update], Japan Post's by default), rebuilds what changed and
+    // says what the new data changes; the progress window's 取消 stops the download.
+    void DownloadAndBuild();
+
     // The postal service's download page: ZELMO.INI [Datamake] URL, else the default.
     static QString DownloadPageUrl(const std::string& folder);
 
     QRadioButton *rbSel1, *rbSel2;
     QLabel *Label1, *Label2, *Label3, *URLLabel1;
     TPathPanel *pnlRef1, *pnlRef2;
-    QPushButton *btnRef1, *btnRef2, *OKBtn, *CancelBtn;
+    QPushButton *btnRef1, *btnRef2, *OKBtn, *CancelBtn, *btnDownload;
 
   protected:
     void showEvent(QShowEvent* event) override;

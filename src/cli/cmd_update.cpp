@@ -71,11 +71,11 @@ int RunUpdate(const std::vector<std::string>& argv) {
     if (both || args.Has("general"))
         jobs.emplace_back(
             DictionaryKind::General,
-            args.Value("url-general", update::ConfiguredUrl(DictionaryKind::General)));
+            args.Value("url-general", update::ConfiguredUrl(DictionaryKind::General, folder)));
     if (both || args.Has("business"))
         jobs.emplace_back(
             DictionaryKind::Business,
-            args.Value("url-business", update::ConfiguredUrl(DictionaryKind::Business)));
+            args.Value("url-business", update::ConfiguredUrl(DictionaryKind::Business, folder)));
     InterruptibleProgress progress;
     std::string date = update::Today();
     for (const auto& [kind, url] : jobs) {

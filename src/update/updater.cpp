@@ -80,10 +80,17 @@ const char* PublishedFileName(DictionaryKind kind) {
     return General(kind) ? "ken_all.zip" : "jigyosyo.zip";
 }
 
-std::string ConfiguredUrl(DictionaryKind kind) {
+std::string ConfiguredUrl(DictionaryKind kind, const std::string& folder) {
     std::string fallback = General(kind) ? kDefaultGeneralUrl : kDefaultBusinessUrl;
-    return settings::ReadProfileText(settings::SettingsFilePath(settings::kIniFile), "Update",
+    return settings::ReadProfileText(folder + "/" + settings::kIniFile, "Update",
                                      General(kind) ? "GeneralUrl" : "BusinessUrl", fallback);
+}
+
+SjisString UpdateHeadline(DictionaryKind kind, const UpdateResult& result) {
+    std::string name = PublishedFileName(kind);
+    if (result.notModified) return name + J(": 前回の更新から変わっていません。辞書はそのままです。");
+    SjisString summary = FormatChangeSummary(result.changes, name, 0);
+    return summary.substr(0, summary.find('\n'));
 }
 
 std::string Today() {

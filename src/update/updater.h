@@ -17,8 +17,8 @@ namespace zelmora::update {
 extern const char* const kDefaultGeneralUrl;
 extern const char* const kDefaultBusinessUrl;
 
-// Update/GeneralUrl and Update/BusinessUrl of ZELMO.INI, or the defaults.
-std::string ConfiguredUrl(dictionary::DictionaryKind kind);
+// Update/GeneralUrl and Update/BusinessUrl of ZELMO.INI in folder, or the defaults.
+std::string ConfiguredUrl(dictionary::DictionaryKind kind, const std::string& folder);
 
 struct UpdateResult {
     bool notModified = false;  // the server's file is the one the dictionary was built from
@@ -36,6 +36,9 @@ UpdateResult UpdateDictionary(dictionary::DictionaryKind kind, const std::string
 
 // The published file's name for the kind: "ken_all.zip" or "jigyosyo.zip".
 const char* PublishedFileName(dictionary::DictionaryKind kind);
+
+// One line for the user: what the update did ("… の変更点: 追加 3 件、…" or "… 変更なし").
+SjisString UpdateHeadline(dictionary::DictionaryKind kind, const UpdateResult& result);
 
 // Today's date as "YYYY-MM-DD" (local time).
 std::string Today();
