@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dictionary/dictionary_writer.h"
 #include "dictionary/entry_reader.h"
 #include "dictionary/mapped_file.h"
 #include "dictionary/postal_lookup.h"
@@ -39,6 +40,13 @@ EntryText TextOf(const dictionary::PostalEntry& e) {
 
 std::unique_ptr<dictionary::MappedFile> Map(const std::string& folder, const char* name) {
     return std::make_unique<dictionary::MappedFile>(folder + "/" + name);
+}
+
+// The record file, after finishing a replacement that a crash cut short, as every reader does.
+std::unique_ptr<dictionary::MappedFile> Recovered(const std::string& folder, bool general, const char* generalName,
+                                                  const char* businessName) {
+    dictionary::RecoverDictionary(folder, general ? dictionary::kGeneralFileSet : dictionary::kBusinessFileSet);
+    return Map(folder, general ? generalName : businessName);
 }
 
 // One code's entries from at on, in a side's code order: [at, end of the run).
@@ -98,7 +106,7 @@ bool Exists(const std::string& path) {
 
 DictionarySnapshot::DictionarySnapshot(const std::string& folder, dictionary::DictionaryKind kind)
     : general_(kind == DictionaryKind::General),
-      records_(Map(folder, general_ ? files::kAddress : files::kAddressJ)),
+      records_(Recovered(folder, general_, files::kAddress, files::kAddressJ)),
       index_(Map(folder, general_ ? files::kIdxYub : files::kIdxYubJ)) {
     if (records_->Missing() || index_->Missing()) return;
     size_t size = general_ ? GeneralRecord::kSize : BusinessRecord::kSize;
