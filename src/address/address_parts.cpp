@@ -1,5 +1,6 @@
 #include "address/address_parts.h"
 
+#include <cctype>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "dictionary/records.h"
 #include "dictionary/result_file.h"
 #include "text/encoding.h"
+#include "text/henkanj.h"
 #include "text/sjis.h"
 
 namespace zelmora::address {
@@ -167,6 +169,56 @@ CityPosition LeadingCity(const Session& session, std::string_view address, std::
     return {};
 }
 
+namespace {
+
+// 浜松市庄内町, 札幌市大通西５丁目, and the old ward 浜松市西区庄内町: the text begins with a
+// city whose wards are in the index (浜松市中央区 …) but names no ward that is. The city is
+// then the city without its ward, so the search looks in all its wards, and an unknown ward
+// name after it (up to four characters and 区, no digits or kanji numerals) is skipped.
+AddressHead DesignatedCityWithoutWard(const Session& session, std::string_view text,
+                                      AddressHead head) {
+    static const std::string &shi = J("市"), &ku = J("区");
+    const MappedFile& index = GeneralFile(session, files::kIdxCity);
+    const auto& cities = RewrittenCities(session, index);
+    for (int32_t n = 1; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
+        const std::string& c = cities[n - 1];
+        if (c.size() < 3 * ku.size() || c.compare(c.size() - ku.size(), ku.size(), ku) != 0)
+            continue;
+        size_t at = FindAtCharacter(c, shi);
+        if (at == std::string::npos || at + shi.size() >= c.size() - ku.size()) continue;
+        std::string_view prefix(c.data(), at + shi.size());
+        if (text.substr(0, prefix.size()) != prefix) continue;
+        std::string prefecture = FieldText(CityIndexEntry::Decode(e).prefecture, 8);
+        if (!head.prefecture.empty() && prefecture != head.prefecture) continue;
+        head.prefecture = prefecture;
+        head.city = std::string(prefix);
+        std::string_view rest = text.substr(prefix.size());
+        size_t characters = 0;
+        for (size_t i = 0; i < rest.size() && characters < 5; ++characters) {
+            size_t len = text::IsLeadByte(rest[i]) && i + 1 < rest.size() ? 2 : 1;
+            // Digits and single-byte characters end the look: a ward has no number (岡山市南区
+            // has the towns 北七区 and 西七区).
+            static const std::string numerals = J("〇一二三四五六七八九十");
+            if (len == 1 ||
+                std::isdigit(
+                    static_cast<unsigned char>(text::FullToHalf(rest.substr(i, len))[0])) ||
+                text::FindAtCharStart(numerals, rest.substr(i, len)) != std::string::npos)
+                break;
+            if (characters > 0 && rest.compare(i, len, ku) == 0) {
+                rest.remove_prefix(i + len);
+                break;
+            }
+            i += len;
+        }
+        head.remainder = std::string(rest);
+        head.wardLeftOut = true;
+        return head;
+    }
+    return head;
+}
+
+}  // namespace
+
 AddressHead SplitAddressHead(const Session& session, std::string_view address) {
     std::string text;
     for (size_t i = 0; i < address.size();) {
@@ -184,7 +236,7 @@ AddressHead SplitAddressHead(const Session& session, std::string_view address) {
     }
     CityPosition city = LeadingCity(session, text, head.prefecture);
     head.remainder = text;
-    if (city.position == 0) return head;
+    if (city.position == 0) return DesignatedCityWithoutWard(session, text, head);
     head.prefecture = city.prefecture;
     head.city = city.city;
     // The remainder follows the first 市, 町, 村 or 区 from the city's last character on.

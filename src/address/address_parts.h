@@ -35,6 +35,9 @@ struct AddressHead {
     SjisString prefecture;  // may be empty
     SjisString city;        // may be empty
     SjisString remainder;
+    // The city is a city whose wards are in the index, written without a known ward: the
+    // search looks in all its wards.
+    bool wardLeftOut = false;
 };
 // Splits blanks-free address text into prefecture, city and the rest.
 AddressHead SplitAddressHead(const Session& session, std::string_view address);

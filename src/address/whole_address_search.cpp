@@ -141,6 +141,12 @@ class CityMatch {
     int cut_ = 0;
     int adjustment_ = 0;
     bool folded_ = false;             // the written forms are folded on both sides
+  public:
+    // How well the rows written fit: the best candidate's score, doubled, plus one when
+    // no 町 was left out; 0 for rows written without a town test.
+    int best = 0;
+
+  private:
     std::vector<std::string> forms_;  // the written forms that were folded or skipped
 };
 
@@ -303,6 +309,7 @@ bool CityMatch::StreetDirectionsFirst(const StreetDirections& d, int& number,
         if (std::find(directions.begin(), directions.end(), written) != directions.end())
             listed.push_back(c);
     }
+    for (const auto& c : candidates_) best = std::max(best, 2 * c.consumed + 1);
     if (!listed.empty()) {
         for (const auto& c : listed)
             Write(c, number, rows, "street directions before the town name, listed in the entry");
@@ -423,9 +430,11 @@ bool CityMatch::Attempt(SjisString t, int& number, std::vector<ExplainedRow>& ro
         for (const auto& c : candidates_) top = std::max(top, c.score);
         DropBelow(top);
     }
-    for (const auto& c : candidates_)
+    for (const auto& c : candidates_) {
         Write(c, number, rows,
               Why(c) + (c.skippedAza ? "; written aza before the sub-area skipped" : ""));
+        best = std::max(best, 2 * c.score + (c.adjustment == 0 ? 1 : 0));
+    }
     return !candidates_.empty();
 }
 
@@ -471,8 +480,11 @@ void PrepareTownItems(const Session& session, CityTowns& city) {
 }
 
 bool MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
-                int& number, std::vector<ExplainedRow>& rows) {
-    return CityMatch(session, city).Run(remainder, number, rows);
+                int& number, std::vector<ExplainedRow>& rows, int* best) {
+    CityMatch match(session, city);
+    bool notListed = match.Run(remainder, number, rows);
+    if (best) *best = match.best;
+    return notListed;
 }
 
 // ---------------------------------------------------------------- dictionary walk
@@ -654,17 +666,34 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
         const CityTowns* towns;
         std::vector<ExplainedRow> rows;
         bool notListed;
+        int best = 0;
     };
     std::vector<CityRun> runs;
-    for (size_t n : MatchingCities(cache, session, index, prefecture, city)) {
+    // A city written without its ward (浜松市) stands for its wards, not for other cities that
+    // contain its name (大阪市 is contained in 東大阪市).
+    std::vector<size_t> matches = MatchingCities(cache, session, index, prefecture, city);
+    auto isWard = [&](size_t n) {
+        const SjisString& c = cache.rewrittenCities[n - 1];
+        return c.size() > city.size() && StartsWith(c, city) && EndsWith(c, J("区"));
+    };
+    bool wards = EndsWith(city, J("市")) && std::any_of(matches.begin(), matches.end(), isWard);
+    if (wards) std::erase_if(matches, [&](size_t n) { return !isWard(n); });
+    for (size_t n : matches) {
         auto& towns = cache.cities[n];
         if (!towns) {
             CityIndexEntry entry = CityIndexEntry::Decode(index.Entry(n, CityIndexEntry::kSize));
             towns = CollectCityTowns(session, kind, entry, records);
         }
         CityRun run{towns.get(), {}, false};
-        run.notListed = MatchTowns(session, *towns, remainder, number, run.rows);
+        run.notListed = MatchTowns(session, *towns, remainder, number, run.rows, &run.best);
         runs.push_back(std::move(run));
+    }
+    // Searched in every ward: the wards whose entries fit best answer (梅田１丁目 is 北区's
+    // 梅田, not 此花区's 梅町 with the 町 left out), and the city's not-listed row comes once.
+    if (wards) {
+        int top = 0;
+        for (const auto& r : runs) top = std::max(top, r.best);
+        std::erase_if(runs, [&](const CityRun& r) { return !r.notListed && r.best < top; });
     }
     bool answered =
         std::any_of(runs.begin(), runs.end(), [](const CityRun& r) { return !r.notListed; });
@@ -673,7 +702,7 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
             const CityTowns& c = *runs[i].towns;
             auto same = [&](const CityRun& r) {
                 return r.notListed && r.towns->prefecture == c.prefecture &&
-                       r.towns->city == c.city;
+                       (wards || r.towns->city == c.city);
             };
             bool blank = text::TrimBlanks(c.catchAllCode).empty();
             // Once per catch-all code; a run without one gives way to a run that has one.
@@ -707,6 +736,9 @@ std::vector<ExplainedRow> ExplainedWholeAddressRows(Session& session, std::strin
     if (selection != DictionarySelection::General)
         SearchKind(session, DictionaryKind::Business, prefecture, rewrittenCity, remainder, number,
                    rows);
+    // Rows are numbered in their final order: rows left out above leave no gaps.
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].row.replace(0, 7, RowNumber(rows[i].row[0], static_cast<int>(i) + 1));
     return rows;
 }
 

@@ -78,7 +78,8 @@ void PrepareTownItems(const Session& session, CityTowns& city);
 // Appends the rows of one city for the written remainder (and, for each, why it matched);
 // number is the running number of the search's rows. True when the row written is the
 // city's not-listed row.
+// best, when given, receives how well the rows fit (for choosing among a city's wards).
 bool MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
-                int& number, std::vector<ExplainedRow>& rows);
+                int& number, std::vector<ExplainedRow>& rows, int* best = nullptr);
 
 }  // namespace zelmora::address

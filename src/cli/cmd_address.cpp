@@ -84,7 +84,10 @@ std::string Answer(Session& session, const std::string& input,
     auto explained = address::ExplainedWholeAddressRows(session, head.prefecture, head.city,
                                                         head.remainder, selection);
     std::vector<std::string> rows;
-    for (const auto& r : explained) rows.push_back(r.row);
+    for (auto& r : explained) {
+        rows.push_back(r.row);
+        if (head.wardLeftOut) r.why += "; city written without a known ward: every ward searched";
+    }
     return Format(rows, output) + Explanation(explained);
 }
 

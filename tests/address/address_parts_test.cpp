@@ -61,12 +61,22 @@ TEST_F(AddressPartsTest, SplitAddressHead) {
         {"北海道札幌市中央区旭ケ丘５", "北海道", "札幌市中央区", "旭ケ丘５"},
         {"大阪府大阪市北区", "", "", "大阪府大阪市北区"},
         {"", "", "", ""},
+        // A city whose wards are in the index, written without a known ward: the city
+        // without its ward, an unknown ward name skipped.
+        {"北海道札幌市伏見", "北海道", "札幌市", "伏見"},
+        {"札幌市西区伏見５", "北海道", "札幌市", "伏見５"},
+        {"横浜市十日市場町", "神奈川県", "横浜市", "十日市場町"},
+        {"札幌市北七区５", "北海道", "札幌市", "北七区５"},
+        {"札幌市１区５", "北海道", "札幌市", "１区５"},
+        {"神奈川県札幌市伏見", "神奈川県", "", "札幌市伏見"},
     };
     for (const auto& c : cases) {
         auto head = SplitAddressHead(session, Sjis(c.address));
         EXPECT_EQ(head.prefecture, Sjis(c.prefecture)) << c.address;
         EXPECT_EQ(head.city, Sjis(c.city)) << c.address;
         EXPECT_EQ(head.remainder, Sjis(c.remainder)) << c.address;
+        EXPECT_EQ(head.wardLeftOut, !head.city.empty() && head.city.back() != Sjis("区").back())
+            << c.address;
     }
 }
 

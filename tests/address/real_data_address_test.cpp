@@ -97,6 +97,9 @@ TEST_F(RealDataWholeAddress, EachNotationFormGivesTheCodeOfTheData) {
         {"東京都千代田区一番町", "102-0082", "name with a numeral"},
         {"東京都千代田区九段北１", "102-0073", "name with a numeral"},
         {"東京都新宿区四谷１", "160-0004", "name with a numeral"},
+        {"静岡県浜松市庄内町", "431-1208", "ward left out"},
+        {"静岡県浜松市西区庄内町", "431-1208", "ward of before 2024"},
+        {"北海道札幌市大通西５丁目", "060-0042", "ward left out"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Codes(c.address, DictionarySelection::General), c.codes)

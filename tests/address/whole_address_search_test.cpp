@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "address/address_parts.h"
 #include "dictionary/session.h"
 #include "support/fixtures.h"
 #include "text/encoding.h"
@@ -190,6 +191,30 @@ TEST_F(WholeAddressTest, ExplainedRowsSayWhichFormMatched) {
               "town name, block numbers in the entry; kanji numerals read as numbers");
     EXPECT_EQ(why("本1"), "town name with its last character (machi) left out");
     EXPECT_EQ(why("南一条"), "not listed: the city's catch-all code");
+}
+
+TEST_F(WholeAddressTest, CityWrittenWithoutItsWardIsSearchedInAllWards) {
+    Build({KenAllLine("5300000", "大阪府", "大阪市北区", "以下に掲載がない場合"),
+           KenAllLine("5300001", "大阪府", "大阪市北区", "梅田"),
+           KenAllLine("5300002", "大阪府", "大阪市北区", "本町"),
+           KenAllLine("5300000", "大阪府", "大阪市此花区", "以下に掲載がない場合"),
+           KenAllLine("5540032", "大阪府", "大阪市此花区", "梅町"),
+           KenAllLine("5540033", "大阪府", "大阪市此花区", "本町"),
+           KenAllLine("5770000", "大阪府", "東大阪市", "以下に掲載がない場合"),
+           KenAllLine("5770001", "大阪府", "東大阪市", "梅田")});
+    auto rows = [&](const char* address) {
+        AddressHead head = SplitAddressHead(session, Sjis(address));
+        return Rows(U(head.prefecture), U(head.city), U(head.remainder));
+    };
+    // Another city that contains the name (東大阪市) is not one of the wards; the ward whose
+    // entry fits best answers (梅田 exactly, not 梅町 with the 町 left out).
+    EXPECT_EQ(rows("大阪府大阪市梅田１丁目"), Strings{"530-0001 梅田"});
+    EXPECT_EQ(rows("大阪市旧区梅田"), Strings{"530-0001 梅田"});
+    // A town in several wards: each ward's entry.
+    EXPECT_EQ(rows("大阪府大阪市本町"), (Strings{"530-0002 本町", "554-0033 本町"}));
+    // No ward has the town: the city's not-listed row, once.
+    EXPECT_EQ(rows("大阪府大阪市中之島"), Strings{"530-0000 （掲載なし）"});
+    EXPECT_EQ(rows("大阪府東大阪市梅田"), Strings{"577-0001 梅田"});
 }
 
 TEST_F(WholeAddressTest, NotListedRowCarriesTheCatchAllCodeAsStored) {
