@@ -121,7 +121,7 @@ TDlgDoMacro::TDlgDoMacro(dictionary::Session& session, QWidget* parent)
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
     btnEdit->setEnabled(false);
-    resize(560, 420);
+    resize(640, 420);
 
     openEditor = [this](const std::string& macro, int line) { ShowMacroEdit(this, macro, line); };
     connect(TabControl1, &QTabBar::currentChanged, this, &TDlgDoMacro::LayOutRows);
@@ -139,6 +139,11 @@ void TDlgDoMacro::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     LayOutRows();
     FillMacroList();
+    // Keyboard users start with the source file; Shift+Tab reaches the tabs.
+    if (edSource->isVisibleTo(this))
+        edSource->setFocus();
+    else
+        lstMacro->setFocus();
 }
 
 void TDlgDoMacro::LayOutRows() {

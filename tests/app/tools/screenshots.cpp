@@ -13,6 +13,8 @@
 
 #include "app/about_box.h"
 #include "app/dlg_datamake.h"
+#include "app/dlg_do_macro.h"
+#include "app/dlg_macro_edit.h"
 #include "app/dlg_timestamp.h"
 #include "app/frm_zlmr.h"
 #include "app/help_viewer.h"
@@ -132,6 +134,18 @@ int main(int argc, char** argv) {
     app::TAboutBox about(folder, &window);
     about.move(40, 60);
     SaveWindow(out, &about, "about");
+    app::TDlgDoMacro batch(session, &window);
+    batch.move(40, 60);
+    batch.edSource->setText(app::U("/home/user/住所一覧.txt"));
+    batch.edTarget->setText(app::U("/home/user/郵便番号付き.txt"));
+    batch.show();  // fills the list
+    batch.lstMacro->setCurrentRow(0);
+    SaveWindow(out, &batch, "batch-file");
+    batch.TabControl1->setCurrentIndex(2);
+    SaveWindow(out, &batch, "batch-clip-to-file");
+    app::TDlgMacroEdit editor("ADR2ZIP.LMC", 10, &window);
+    editor.move(40, 60);
+    SaveWindow(out, &editor, "macro-edit");
     for (const char* page : {"index", "datamake", "macro", "options"}) {
         if (app::THelpViewer* help = app::ShowHelp(&window, QString(page) + ".html")) {
             help->move(40, 40);

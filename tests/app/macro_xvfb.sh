@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# End-to-end run of the real zelmora under Xvfb on the real general dictionary: the batch
+# conversion window opened from the menu with the keyboard, a file of addresses converted
+# with ADR2ZIP (compared with zelmora-cli convert), then a clipboard-to-clipboard run on
+# text put on the X clipboard with xclip.
+# usage: macro_xvfb.sh BIN_DIR DATA_DIR   (exit 77 = skipped: no published data)
+set -euo pipefail
+bin=$1
+data=$(realpath "$2")
+if [ ! -f "$data/ken_all.zip" ]; then
+  echo "skipped: no ken_all.zip in $data"
+  exit 77
+fi
+for tool in xvfb-run xdotool xclip iconv; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+done
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24 -nolisten tcp" \
+    bash "$0" "$@"
+fi
+
+work=$(mktemp -d /tmp/zelmora-e2e-macro-XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+if [ -n "${XAUTHORITY:-}" ] && [ -f "$XAUTHORITY" ]; then
+  cp "$XAUTHORITY" "$work/Xauthority"
+  export XAUTHORITY=$work/Xauthority
+fi
+prog=$work/prog
+mkdir -p "$prog" "$work/run" "$work/config"
+chmod 700 "$work/run"
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+export ZELMORA_PROGRAM_FOLDER=$prog ZELMORA_TRACE=1
+
+fail() {
+  {
+    echo "FAILED: $*"
+    echo "--- program log"
+    cat "$work/log" 2>/dev/null || true
+    echo "--- windows"
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do xdotool getwindowname "$w"; done
+  } >&2
+  exit 1
+}
+wait_window() {
+  local id=""
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "no window '$1'"
+}
+wait_gone() {
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "window '$1' still there"
+}
+wait_log() {
+  for _ in $(seq 200); do
+    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no '$1' in the log"
+}
+start_zelmora() {
+  for _ in 1 2 3; do
+    "$bin/zelmora" 2>"$work/log" &
+    main_pid=$!
+    pids+=($main_pid)
+    for _ in $(seq 100); do
+      xdotool search --onlyvisible --name 'Zelmora' >/dev/null 2>&1 && return 0
+      kill -0 "$main_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    grep -q "could not connect" "$work/log" || return 0
+    echo "the X server refused the connection; starting again" >&2
+    sleep 1
+  done
+}
+
+"$bin/zelmora-cli" build "$data/ken_all.zip" --dir "$prog" >/dev/null
+printf '東京都千代田区千代田\r\n神奈川県 横浜市緑区 長津田町\r\nどこにもない町\r\n' |
+  iconv -f UTF-8 -t CP932 >"$work/in.txt"
+
+xdotool getdisplaygeometry >/dev/null
+start_zelmora
+wait_log "window usable"
+main=$(wait_window 'Zelmora！ - Ver')
+
+# 自動実行 - 一括変換実行 with the keyboard; the focus starts in the source box.
+xdotool windowfocus --sync "$main" key --delay 200 alt+a l
+dlg=$(wait_window '一括変換の実行')
+sleep 0.3
+xdotool windowfocus --sync "$dlg" type --delay 20 "$work/in.txt"
+xdotool key --delay 100 Tab Tab
+xdotool type --delay 20 "$work/out.txt"
+# Tab to the macro list, the first macro (ADR2ZIP.LMC), Enter = 変換開始.
+xdotool key --delay 100 Tab Tab Home Return
+for _ in $(seq 100); do
+  [ -s "$work/out.txt" ] && break
+  sleep 0.1
+done
+[ -s "$work/out.txt" ] || fail "no output file"
+"$bin/zelmora-cli" convert --macro ADR2ZIP --dir "$prog" "$work/in.txt" "$work/cli.txt"
+cmp "$work/out.txt" "$work/cli.txt" || fail "the window wrote other bytes than zelmora-cli convert"
+grep -q "$(printf '100-0001\t')" <(iconv -f CP932 -t UTF-8 "$work/out.txt") ||
+  fail "no code in $(iconv -f CP932 -t UTF-8 "$work/out.txt")"
+echo "file converted through the window, as zelmora-cli converts it"
+
+# Clipboard to clipboard: Shift+Tab to the tabs, Right to the second one, Tab to the list.
+printf '100-0001' | xclip -selection clipboard
+sleep 0.3
+xdotool windowfocus --sync "$dlg" key --delay 150 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Right
+xdotool key --delay 150 Tab End Return
+expected=$(printf '100-0001\t東京都千代田区千代田')
+copied=""
+for _ in $(seq 100); do
+  copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [[ "$copied" == "$expected"* ]] && break
+  sleep 0.1
+done
+[[ "$copied" == "$expected"* ]] || fail "clipboard holds '$copied'"
+echo "clipboard converted: $copied"
+
+# The window stays open for further runs; Escape closes it.
+xdotool windowfocus --sync "$dlg" key Escape
+wait_gone '一括変換の実行'
+echo "1 passed, 0 failed"
