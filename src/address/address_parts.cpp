@@ -179,9 +179,14 @@ AddressHead DesignatedCityWithoutWard(const Session& session, std::string_view t
                                       AddressHead head) {
     static const std::string &shi = J("市"), &ku = J("区");
     const MappedFile& index = GeneralFile(session, files::kIdxCity);
-    const auto& cities = RewrittenCities(session, index);
-    for (int32_t n = 1; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
-        const std::string& c = cities[n - 1];
+    if (text.empty()) return head;
+    // Only the cities that begin with the text's first character can begin it.
+    const CityTable& table = RewrittenCities(session, index);
+    auto bucket = table.byFirstCharacter.find(CharacterAt(text, 0));
+    if (bucket == table.byFirstCharacter.end()) return head;
+    for (int32_t n : bucket->second) {
+        const char* e = index.Entry(n, CityIndexEntry::kSize);
+        const std::string& c = table.cities[n - 1];
         if (c.size() < 3 * ku.size() || c.compare(c.size() - ku.size(), ku.size(), ku) != 0)
             continue;
         size_t at = FindAtCharacter(c, shi);
