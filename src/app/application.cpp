@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "app/about_box.h"
+#include "app/auto_search.h"
 #include "app/frm_zlmr.h"
 #include "app/qt_file_dialogs.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
 #include "platform/dialogs.h"
+#include "platform/display_platform.h"
 #include "platform/message_pump.h"
 #include "platform/single_instance.h"
 #include "text/encoding.h"
@@ -75,6 +77,9 @@ int ProgramEntry(QApplication& application) {
                       .arg(rows)
                       .arg(ms));
         };
+        window.AutoSearch().onSearched = [](int kind, const QString& what) {
+            Trace(QString("auto-search kind %1: %2").arg(kind).arg(what));
+        };
         window.GR1->afterNextPaint = [qtReady, built] {
             Trace(QString("window usable %1 ms after start (drawn with its grid; Qt ready at "
                           "%2 ms, window built at %3 ms)")
@@ -101,6 +106,11 @@ int RunZelmora(int argc, char** argv) {
         }
     }
     StartClock().start();
+    // In a Wayland session the window runs on XWayland, where the clipboard watcher hears
+    // other programs.
+    std::string qtPlatform =
+        platform::ChooseQtPlatform([](const char* name) { return std::getenv(name); });
+    if (!qtPlatform.empty()) setenv("QT_QPA_PLATFORM", qtPlatform.c_str(), 1);
     TApplication application(argc, argv);
     application.setWindowIcon(ProgramIcon());
     QtDialogs dialogs;

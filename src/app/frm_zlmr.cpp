@@ -14,12 +14,14 @@
 
 #include "address/default_rules.h"
 #include "app/about_box.h"
+#include "app/auto_search.h"
 #include "app/dlg_datamake.h"
 #include "app/dlg_do_macro.h"
 #include "app/dlg_macro_edit.h"
 #include "app/dlg_timestamp.h"
 #include "app/dropped_files.h"
 #include "app/help_viewer.h"
+#include "app/qt_clipboard_watcher.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
 #include "platform/dialogs.h"
@@ -69,6 +71,17 @@ TfrmZLMR::TfrmZLMR(dictionary::Session& session, settings::TReg reg, QWidget* pa
     BuildMenus();
     BuildPages();
     BuildCopyMenu();
+    autoSearch_ = new TAutoSearch(*this, session_, CurrentClipboardWatcher());
+    if (!CurrentClipboardWatcher().Available()) {
+        unavailable_.push_back(tbMacroC);
+        unavailable_.push_back(M_DoMacroC);
+        QString hint =
+            U("この画面 (Wayland) では、ほかのプログラムのコピーを知ることができない"
+              "ため、クリップボード経由での自動検索は使えません");
+        tbMacroC->setToolTip(hint);
+        M_DoMacroC->setToolTip(hint);
+        M_DoMacroC->setStatusTip(hint);
+    }
     for (QObject* later : unavailable_) Enable(later, false);
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -79,6 +92,7 @@ TfrmZLMR::TfrmZLMR(dictionary::Session& session, settings::TReg reg, QWidget* pa
 }
 
 TfrmZLMR::~TfrmZLMR() {
+    delete autoSearch_;  // no clipboard report reaches a window half gone
     // The command channel lives only as long as the window.
     reg_.RemoveKey(J(kProduct), "Ctrl");
 }
@@ -120,7 +134,7 @@ void TfrmZLMR::BuildToolBar() {
     pnKensu->setMinimumWidth(80);
     ToolBar1->addWidget(pnKensu);
     // Later windows: the options, the macro windows, the auto-search.
-    unavailable_ = {tbCOpt, tbMacroC};
+    unavailable_ = {tbCOpt};
 }
 
 void TfrmZLMR::BuildMenus() {
@@ -163,7 +177,7 @@ void TfrmZLMR::BuildMenus() {
     mnuHelp->addSeparator();
     M_About = MenuItem(mnuHelp, "M_About", "バージョン情報...");
 
-    for (QObject* later : {static_cast<QObject*>(M_DoMacroC), static_cast<QObject*>(M_Option1)})
+    for (QObject* later : {static_cast<QObject*>(M_Option1)})
         unavailable_.push_back(later);
 }
 
@@ -344,7 +358,10 @@ void TfrmZLMR::ConnectSignals() {
     connect(M_CreateData, &QAction::triggered, this, dataMake);
     connect(tbDCreate, &QToolButton::clicked, this, dataMake);
     // The batch window and the macro editor; the watcher hooks are the auto-search's.
-    auto doMacro = [this] { Guard([&] { ShowDoMacro(this, session_, WatcherHooks{}); }); };
+    auto doMacro = [this] {
+        WatcherHooks hooks{[this] { SuspendClipboardWatch(); }, [this] { RestoreClipboardWatch(); }};
+        Guard([&] { ShowDoMacro(this, session_, hooks); });
+    };
     connect(tbMacro, &QToolButton::clicked, this, doMacro);
     connect(M_DoMacro, &QAction::triggered, this, doMacro);
     connect(N7, &QAction::triggered, this, [this] { Guard([&] { ShowMacroEdit(this); }); });
@@ -353,8 +370,10 @@ void TfrmZLMR::ConnectSignals() {
             [this, folder] { ShowDictionaryDates(this, folder()); });
     connect(M_About, &QAction::triggered, this, [this, folder] { ShowAbout(this, folder()); });
     connect(tbExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(M_Copy, &QAction::triggered, this,
-            [this] { ShowCopyMenuAt(mapToGlobal(QPoint(8, 8))); });
+    connect(M_Copy, &QAction::triggered, this, [this] {
+        autoSearch_->Suspend();
+        ShowCopyMenuAt(mapToGlobal(QPoint(8, 8)));
+    });
     connect(tbCopy, &QToolButton::clicked, this,
             [this] { ShowCopyMenuAt(tbCopy->mapToGlobal(QPoint(0, tbCopy->height()))); });
     connect(ppmCopy, &QMenu::aboutToShow, this, &TfrmZLMR::UpdateCopyMenu);
@@ -431,6 +450,7 @@ void TfrmZLMR::CreateStep() {
     setWindowTitle(U(kCaption));
     QApplication::setApplicationDisplayName(U(kCaption));
     creating_ = true;
+    autoSearch_->BeginCreation();
     try {
         // Rule files the user has not got yet start from the shipped set.
         address::InstallDefaultRuleFiles(session_.folder.empty() ? text::ProgramFolder()
@@ -471,6 +491,7 @@ void TfrmZLMR::CreateStep() {
         WriteProgramPath();
     else
         pathPending_ = true;
+    autoSearch_->EndCreation();
     creating_ = false;
     ApplyDictionaryPresence();
 }
@@ -545,6 +566,15 @@ void TfrmZLMR::UpdateFindMenu() {
 void TfrmZLMR::TimerTick() {
     UpdateCountPanel();
     if (pollCommandChannel) Guard([&] { pollCommandChannel(); });
+    Guard([&] { autoSearch_->Tick(); });
+}
+
+void TfrmZLMR::SuspendClipboardWatch() {
+    autoSearch_->HoldWatcher();
+}
+
+void TfrmZLMR::RestoreClipboardWatch() {
+    autoSearch_->ReleaseWatcher();
 }
 
 void TfrmZLMR::UpdateCountPanel() {

@@ -30,6 +30,8 @@
 
 namespace zelmora::app {
 
+class TAutoSearch;
+
 class TfrmZLMR : public QMainWindow {
     Q_OBJECT
   public:
@@ -69,6 +71,11 @@ class TfrmZLMR : public QMainWindow {
     // Timer1, every 500 ms: the count panel, the command channel, the auto-search's answer.
     void TimerTick();
     void UpdateCountPanel();
+    // The clipboard auto-search (tbMacroC, M_DoMacroC and its panel ppHenkan).
+    TAutoSearch& AutoSearch() const { return *autoSearch_; }
+    // The batch conversion window keeps the clipboard watcher off while it is open.
+    void SuspendClipboardWatch();
+    void RestoreClipboardWatch();
     int Count() const { return GR1->Count(); }
     const CopyOptions& CopySettings() const { return copyOptions_; }
 
@@ -151,7 +158,7 @@ class TfrmZLMR : public QMainWindow {
     QElapsedTimer keyTimer_;
     bool creating_ = false;
     bool pathPending_ = false;   // Path/Exe is written once the window has been drawn
-    bool autoSearchOn_ = false;  // the clipboard auto-search (tbMacroC)
+    TAutoSearch* autoSearch_ = nullptr;
     QString shownCount_;
     std::vector<QObject*> unavailable_;  // commands whose windows are not there yet
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/auto_search.h"
 #include "app/frm_zlmr.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
@@ -66,11 +67,13 @@ void TfrmZLMR::UpdateEditMenu() {
 }
 
 void TfrmZLMR::EditCopy() {
+    autoSearch_->Suspend();
     TRetEdit* edit = FocusedEdit();
     if (edit && edit->hasSelectedText()) CurrentClipboard().SetText(S(edit->selectedText()));
 }
 
 void TfrmZLMR::EditCut() {
+    autoSearch_->Suspend();
     TRetEdit* edit = FocusedEdit();
     if (!edit || !edit->hasSelectedText()) return;
     CurrentClipboard().SetText(S(edit->selectedText()));

@@ -6,6 +6,7 @@
 #include "address/address_parts.h"
 #include "address/name_search.h"
 #include "address/whole_address_search.h"
+#include "app/auto_search.h"
 #include "app/frm_zlmr.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
@@ -177,7 +178,7 @@ void TfrmZLMR::SearchWholeAddress() {
         return;
     }
     dictionary::ReadResultFile(result.path);
-    if (!autoSearchOn_) Information("検索の結果、該当はありませんでした。");
+    if (!autoSearch_->ButtonDown()) Information("検索の結果、該当はありませんでした。");
 }
 
 void TfrmZLMR::KindBoxClicked(QCheckBox* clicked) {

@@ -1,12 +1,107 @@
-// The clipboard auto-search of the main window and its 500 ms timer.
+// The clipboard auto-search of the main window and its 500 ms timer, on a clipboard whose
+// every write is a change (the window's own writes too), as on a desktop.
+
+#include "app/auto_search.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "app/auto_search_panel.h"
+#include "app/qt_clipboard_watcher.h"
+#include "app/qt_services.h"
+#include "platform/clipboard_watcher.h"
+#include "text/encoding.h"
 #include "window_fixture.h"
 
 namespace zelmora::test {
 
-TEST_F(WindowTest, TimerTickShowsTheCountBeforeItPollsTheCommandChannel) {
+namespace {
+
+const char* const kLayoutIni =
+    "[Copy]\r\nYHiphon=0\r\nCopyitem0=郵便番号\r\nCopyitem1=TABキー(Excel等で有効)\r\n"
+    "Copyitem2=都道府県名\r\nCopyitem3=市町村名\r\nCopyitem4=町域\r\n";
+
+class AutoSearchTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        app::SetCurrentClipboard(&watched);
+        app::SetCurrentClipboardWatcher(&watched);
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        app::SetCurrentClipboardWatcher(nullptr);
+    }
+    void OpenWindow(const std::string& ini = kLayoutIni) {
+        Open(true, ini);
+        Auto().beep = [this] { ++beeps; };
+        Auto().onSearched = [this](int, const QString&) { ++searches; };
+    }
+    app::TAutoSearch& Auto() { return window->AutoSearch(); }
+    app::TAutoSearchPanel& Panel() { return Auto().Panel(); }
+    template <typename T>
+    T* Control(const char* name) {
+        T* control = Panel().findChild<T*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    QRadioButton* Kind(int kind) {
+        const char* names[] = {"rbCodeToAddress", "rbAddressToCode", "rbLineMacro"};
+        return Control<QRadioButton>(names[kind]);
+    }
+    // Presses tbMacroC, chooses the kind (and the macro entry) and presses ＯＫ.
+    void Start(int kind, int macroEntry = -1) {
+        window->tbMacroC->click();
+        ASSERT_TRUE(Panel().isVisible());
+        Kind(kind)->click();
+        if (macroEntry >= 0) Control<QComboBox>("cmbMacro")->setCurrentIndex(macroEntry);
+        Control<QPushButton>("btnOK")->click();
+        ASSERT_FALSE(Panel().isVisible());
+    }
+    // Another program copies text (UTF-8) and the window's timer ticks once.
+    void CopyAndTick(const std::string& utf8) {
+        watched.SetText(Sjis(utf8));
+        window->TimerTick();
+    }
+    std::string Clip() { return Utf8(watched.GetText()); }
+    void WriteMacro(const std::string& name, const std::string& utf8) {
+        std::filesystem::create_directories(dir.Path() + "/Macro");
+        dir.Write("Macro/" + name, Sjis(utf8));
+    }
+
+    platform::FakeWatchedClipboard watched;
+    int beeps = 0;
+    int searches = 0;
+};
+
+}  // namespace
+
+TEST(AutoSearchCode, TakesDigitsAndHyphensOnly) {
+    struct Case {
+        const char* clipboard;
+        const char* code;
+    } cases[] = {
+        {"100-0001", "100-0001"},
+        {"1000001", "100-0001"},
+        {"10-00-001", "100-0001"},  // hyphens anywhere are skipped
+        {"100", "100-"},
+        {"10", "10"},
+        {"100-0001 東京都千代田区", ""},  // a blank gives up the whole text
+        {"100-0001\r\n", ""},             // so does a line end
+        {"１００－０００１", ""},         // and full-width digits
+        {"--", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::AutoSearchCode(Sjis(c.clipboard)), c.code) << c.clipboard;
+}
+
+TEST_F(AutoSearchTest, TimerTickShowsTheCountBeforeItPollsTheCommandChannel) {
     Open();
     TypePostal("100");
     QString seenByPoll;
@@ -20,6 +115,237 @@ TEST_F(WindowTest, TimerTickShowsTheCountBeforeItPollsTheCommandChannel) {
     EXPECT_EQ(seenByPoll, app::U("5 件"));
     QTest::qWait(1100);  // Timer1 itself runs the same tick
     EXPECT_GE(polls, 2);
+}
+
+TEST_F(AutoSearchTest, PostalCodesAreAnsweredOnceWithTheLayoutText) {
+    OpenWindow();
+    Start(0);
+    struct Case {
+        const char* copied;
+        const char* field;      // txtYubin afterwards
+        const char* clipboard;  // after the next tick
+        int beeps;
+    } cases[] = {
+        {"100-0005", "100-0005", "100-0005\t東京都千代田区丸の内", 0},
+        {"1000002", "100-0002", "100-0002\t東京都千代田区皇居外苑", 0},
+        {"999-9999", "999-9999", "999-9999", 1},  // no entry
+        // Anything but digits and hyphens is not a code: nothing happens.
+        {"100-0005 東京都千代田区丸の内", "999-9999", "100-0005 東京都千代田区丸の内", 0},
+        {"1000005\r\n", "999-9999", "1000005\r\n", 0},
+        {"１０００００５", "999-9999", "１０００００５", 0},
+        {"10", "10 -", "10", 1},  // too short to search: no entry
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copied);
+        window->PageControl1->setCurrentIndex(2);  // the code's page comes to the front
+        beeps = 0;
+        int writes = watched.writes;
+        CopyAndTick(c.copied);
+        EXPECT_EQ(window->txtYubin->text(), app::U(c.field));
+        EXPECT_EQ(window->PageControl1->currentIndex(), 0);
+        EXPECT_EQ(Clip(), c.clipboard);
+        EXPECT_EQ(beeps, c.beeps);
+        EXPECT_FALSE(Auto().CopyPending());
+        // The answer's own write was not taken as input: the skip is used up, nothing waits.
+        EXPECT_FALSE(Auto().SkipNextChange());
+        if (std::string(c.clipboard) != c.copied) {
+            EXPECT_EQ(watched.writes, writes + 2);  // the copy and the answer
+        }
+    }
+}
+
+TEST_F(AutoSearchTest, AnAddressIsAnsweredWithItsCodeAndANoHitOnlyBeeps) {
+    OpenWindow();
+    Start(1);
+    CopyAndTick("東京都千代田区丸の内");
+    EXPECT_EQ(window->PageControl1->currentIndex(), 3);
+    EXPECT_EQ(window->edAddress->text(), app::U("東京都千代田区丸の内"));
+    EXPECT_EQ(Clip(), "100-0005");  // the code as the grid shows it, hyphen and all
+    EXPECT_EQ(searches, 1);
+    CopyAndTick("大阪府大阪市北区梅田");
+    EXPECT_EQ(searches, 2);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(dialogs.messages.empty());  // no "no hit" message while the switch is on
+    EXPECT_EQ(Clip(), "大阪府大阪市北区梅田");
+}
+
+TEST_F(AutoSearchTest, AnEmptyLayoutEmptiesTheClipboardAndTheNextCopyIsSkipped) {
+    OpenWindow("[Copy]\r\nYHiphon=0\r\n");  // no copy items
+    Start(0);
+    CopyAndTick("100-0005");
+    EXPECT_EQ(Clip(), "");
+    // The empty write carried no text, so the skip meant for it is still there.
+    EXPECT_TRUE(Auto().SkipNextChange());
+    CopyAndTick("100-0002");
+    EXPECT_EQ(window->txtYubin->text(), "100-0005");
+    CopyAndTick("100-0002");
+    EXPECT_EQ(window->txtYubin->text(), "100-0002");
+}
+
+TEST_F(AutoSearchTest, OkEmptiesTheClipboardSoThatItsTextIsNotSearched) {
+    OpenWindow();
+    watched.SetText("100-0005");
+    Start(0);
+    window->TimerTick();
+    EXPECT_EQ(watched.GetText(), "");
+    EXPECT_EQ(window->txtYubin->text(), "");
+    EXPECT_EQ(searches, 0);
+    EXPECT_TRUE(window->tbMacroC->isChecked());
+    EXPECT_TRUE(window->M_DoMacroC->isChecked());
+}
+
+TEST_F(AutoSearchTest, AnEditCopySuspendsTheWatcherUntilTheNextOk) {
+    OpenWindow();
+    Start(0);
+    window->PageControl1->setCurrentIndex(3);
+    window->edAddress->setText("1000002");
+    window->edAddress->setFocus();
+    window->edAddress->selectAll();
+    window->EditCopy();
+    EXPECT_EQ(watched.GetText(), "1000002");
+    EXPECT_TRUE(Auto().WatchSuspended());
+    CopyAndTick("100-0005");
+    EXPECT_EQ(searches, 0);
+    window->tbMacroC->click();  // off, and on again
+    Start(0);
+    CopyAndTick("100-0005");
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(Clip(), "100-0005\t東京都千代田区丸の内");
+}
+
+TEST_F(AutoSearchTest, SwitchingOffOrTheBatchWindowStopsTheWatcher) {
+    OpenWindow();
+    Start(0);
+    window->SuspendClipboardWatch();
+    CopyAndTick("100-0005");
+    EXPECT_EQ(searches, 0);
+    window->RestoreClipboardWatch();  // what the batch window left is not taken
+    EXPECT_EQ(searches, 0);
+    CopyAndTick("100-0002");
+    EXPECT_EQ(searches, 1);
+
+    window->tbMacroC->click();  // up: off
+    EXPECT_FALSE(window->M_DoMacroC->isChecked());
+    window->SuspendClipboardWatch();
+    window->RestoreClipboardWatch();  // stays off
+    CopyAndTick("100-0005");
+    EXPECT_EQ(searches, 1);
+
+    window->M_DoMacroC->trigger();  // the menu item opens the panel like the button
+    EXPECT_TRUE(Panel().isVisible());
+    EXPECT_FALSE(window->tbMacroC->isChecked());  // shown up while the panel is open
+    Control<QPushButton>("btnCancel")->click();
+    EXPECT_FALSE(window->tbMacroC->isChecked());
+    EXPECT_FALSE(window->M_DoMacroC->isChecked());
+    CopyAndTick("100-0005");
+    EXPECT_EQ(searches, 1);
+}
+
+TEST_F(AutoSearchTest, SeveralHitsBringTheWindowToTheFrontForTheUserToCopyARow) {
+    OpenWindow();
+    Start(0);
+    QRect before = window->geometry();
+    CopyAndTick("100-0001");  // the general and the business entry
+    EXPECT_EQ(window->Count(), 2);
+    EXPECT_EQ(beeps, 2);
+    EXPECT_EQ(Clip(), "100-0001");
+    EXPECT_EQ(window->geometry(), before);
+    EXPECT_TRUE(window->isActiveWindow());
+    // The row the user copies from the grid is not taken as new input.
+    SelectRow("100-0001");
+    window->CopyToClipboard(app::kCopyCode);
+    window->TimerTick();
+    EXPECT_EQ(searches, 1);
+    EXPECT_FALSE(Auto().SkipNextChange());
+    CopyAndTick("100-0005");
+    EXPECT_EQ(searches, 2);
+}
+
+TEST_F(AutoSearchTest, PanelRefusesOkWithoutAKindOrWithoutAMacro) {
+    OpenWindow();
+    window->tbMacroC->click();
+    Control<QPushButton>("btnOK")->click();
+    EXPECT_TRUE(Panel().isVisible());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back(), "自動検索の種類を選んでください。");
+
+    // No macro file: the message, and the kind chosen before comes back.
+    Kind(1)->click();
+    Kind(2)->click();
+    EXPECT_EQ(Messages().back(), "定義された行マクロが見つかりません");
+    EXPECT_TRUE(Kind(1)->isChecked());
+    EXPECT_FALSE(Kind(2)->isChecked());
+    EXPECT_EQ(Panel().Kind(), 1);
+    EXPECT_FALSE(Control<QComboBox>("cmbMacro")->isEnabled());
+
+    WriteMacro("upper.lmc", "// 大文字にする\r\nbegin Line := UpperCase(Line); end.\r\n");
+    WriteMacro("B.LMC", "// 何もしない\r\nbegin end.\r\n");
+    Kind(2)->click();
+    auto* list = Control<QComboBox>("cmbMacro");
+    EXPECT_TRUE(list->isEnabled());
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
+    entries.sort();
+    EXPECT_EQ(entries, QStringList({app::U("B.LMC : // 何もしない"),
+                                    app::U("UPPER.LMC : // 大文字にする")}));
+    Control<QPushButton>("btnOK")->click();
+    EXPECT_EQ(Messages().back(), "実行する行マクロが指定されていません");
+    EXPECT_TRUE(Panel().isVisible());
+    Kind(0)->click();
+    EXPECT_FALSE(list->isEnabled());
+}
+
+TEST_F(AutoSearchTest, ALineMacroConvertsTheCopiedLinesOnce) {
+    OpenWindow();
+    WriteMacro("upper.lmc", "// 大文字にする\r\nbegin Line := UpperCase(Line); end.\r\n");
+    window->tbMacroC->click();
+    Kind(2)->click();
+    Control<QComboBox>("cmbMacro")->setCurrentIndex(0);
+    Control<QPushButton>("btnOK")->click();
+    EXPECT_EQ(Auto().AutoSearchKind(), 2);
+    EXPECT_EQ(Auto().AutoMacroName(), "upper.lmc");
+    CopyAndTick("abc\r\ndef\r\nghi");
+    EXPECT_EQ(Clip(), "ABC\r\nDEF\r\nGHI");
+    EXPECT_EQ(searches, 1);
+    EXPECT_FALSE(Auto().SkipNextChange());
+    EXPECT_EQ(beeps, 0);
+    CopyAndTick("xyz");  // the next copy is converted too
+    EXPECT_EQ(Clip(), "XYZ");
+    EXPECT_EQ(searches, 2);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(AutoSearchTest, AMissingMacroIsReportedAndTheNextCopyIsStillHandled) {
+    OpenWindow();
+    WriteMacro("upper.lmc", "// 大文字にする\r\nbegin Line := UpperCase(Line); end.\r\n");
+    Start(2, 0);
+    std::filesystem::remove(dir.Path() + "/Macro/upper.lmc");
+    CopyAndTick("abc");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages().back().rfind("該当のマクロファイルがありません。", 0), 0u);
+    EXPECT_EQ(Clip(), "abc");
+    CopyAndTick("def");
+    EXPECT_EQ(searches, 2);
+}
+
+}  // namespace zelmora::test
+
+namespace zelmora::test {
+
+TEST_F(AutoSearchTest, TheBatchWindowKeepsTheWatcherOffWhileItIsOpen) {
+    OpenWindow();
+    Start(0);
+    ASSERT_TRUE(watched.Enabled());
+    bool offWhileOpen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* batch = QApplication::activeModalWidget();
+        offWhileOpen = batch && !watched.Enabled();
+        if (batch) batch->close();
+    });
+    window->tbMacro->click();
+    EXPECT_TRUE(offWhileOpen);
+    EXPECT_TRUE(watched.Enabled());
+    EXPECT_EQ(searches, 0);
 }
 
 }  // namespace zelmora::test

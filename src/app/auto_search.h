@@ -1,0 +1,93 @@
+#pragma once
+// The clipboard auto-search of the main window. With the switch tbMacroC on, every text
+// another program puts on the clipboard is taken as input: a postal code (kind 0) or an
+// address (kind 1) is searched on its page and a single hit is put back on the clipboard
+// by the next Timer1 tick; kind 2 runs a line macro over the copied lines.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "dictionary/session.h"
+#include "platform/clipboard_watcher.h"
+#include "text/encoding.h"
+
+namespace zelmora::app {
+
+class TfrmZLMR;
+class TAutoSearchPanel;
+
+using text::SjisString;
+
+// Kind 0's reading of the clipboard: digits with a "-" after the third, hyphens skipped;
+// "" when the text holds anything else (a blank, a line end, a full-width digit).
+std::string AutoSearchCode(const SjisString& clipboardText);
+
+class TAutoSearch : public QObject {
+    Q_OBJECT
+  public:
+    TAutoSearch(TfrmZLMR& window, dictionary::Session& session,
+                platform::ClipboardWatcher& watcher);
+    ~TAutoSearch() override;
+
+    // Is the switch down (the auto-search on)?
+    bool ButtonDown() const;
+    int AutoSearchKind() const { return kind_; }
+    const std::string& AutoMacroName() const { return macroName_; }
+    bool WatchSuspended() const { return watchSuspended_; }
+    bool SkipNextChange() const { return skipNextChange_; }
+    bool CopyPending() const { return copyPending_; }
+    TAutoSearchPanel& Panel() const { return *panel_; }
+
+    // The window's creation steps: the switch goes off and changes are ignored until the
+    // end, which forgets the kind.
+    void BeginCreation();
+    void EndCreation();
+    // Edit copies and cuts: the auto-search ignores every change until it is started again.
+    void Suspend() { watchSuspended_ = true; }
+    // The batch conversion window keeps the watcher off while it is open; on its close the
+    // watcher is back as it was, without taking what the window left on the clipboard.
+    void HoldWatcher();
+    void ReleaseWatcher();
+
+    // A click on tbMacroC that left it down (opens the panel) or up (switches off).
+    void ButtonClicked(bool down);
+    // The watcher's report of a change.
+    void ClipboardChanged();
+    // Step 3 of the Timer1 tick: a single hit goes onto the clipboard.
+    void Tick();
+
+    // Sounds one beep (tests count them).
+    std::function<void()> beep;
+    // The trace: the kind and the number of rows found (kind 2: the macro's name).
+    std::function<void(int kind, const QString& what)> onSearched;
+
+  private:
+    void OpenPanel();
+    void PanelClosed(bool ok);
+    void SwitchOff();
+    void Watch(bool on);
+    void Handle(const SjisString& text);
+    bool SearchCode(const SjisString& text);
+    void SearchAddress(const SjisString& text);
+    void RunLineMacro();
+    void Answer(int count);
+    void BringToFront();
+
+    TfrmZLMR& window_;
+    dictionary::Session& session_;
+    platform::ClipboardWatcher& watcher_;
+    TAutoSearchPanel* panel_;
+    int kind_ = -1;
+    std::string macroName_;
+    bool watchSuspended_ = false;
+    bool skipNextChange_ = false;
+    bool copyPending_ = false;
+    bool handling_ = false;     // a change is being handled (its message boxes pump events)
+    bool held_ = false;         // the batch window is open
+    bool watchWanted_ = false;  // the watcher's state to come back to after it
+    bool quiet_ = false;        // turning the watcher back on after the batch window
+};
+
+}  // namespace zelmora::app

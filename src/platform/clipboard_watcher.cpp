@@ -1,0 +1,21 @@
+#include "platform/clipboard_watcher.h"
+
+namespace zelmora::platform {
+
+void ClipboardWatcher::SetEnabled(bool on) {
+    bool was = enabled_;
+    enabled_ = on;
+    if (on && !was && onChange) onChange();
+}
+
+void ClipboardWatcher::Changed() {
+    if (enabled_ && onChange) onChange();
+}
+
+void FakeWatchedClipboard::SetText(const std::string& text) {
+    text_ = text;
+    ++writes;
+    Changed();
+}
+
+}  // namespace zelmora::platform
