@@ -177,8 +177,7 @@ void TfrmZLMR::BuildMenus() {
     mnuHelp->addSeparator();
     M_About = MenuItem(mnuHelp, "M_About", "バージョン情報...");
 
-    for (QObject* later : {static_cast<QObject*>(M_Option1)})
-        unavailable_.push_back(later);
+    for (QObject* later : {static_cast<QObject*>(M_Option1)}) unavailable_.push_back(later);
 }
 
 QWidget* TfrmZLMR::BuildPage1() {
@@ -359,7 +358,8 @@ void TfrmZLMR::ConnectSignals() {
     connect(tbDCreate, &QToolButton::clicked, this, dataMake);
     // The batch window and the macro editor; the watcher hooks are the auto-search's.
     auto doMacro = [this] {
-        WatcherHooks hooks{[this] { SuspendClipboardWatch(); }, [this] { RestoreClipboardWatch(); }};
+        WatcherHooks hooks{[this] { SuspendClipboardWatch(); },
+                           [this] { RestoreClipboardWatch(); }};
         Guard([&] { ShowDoMacro(this, session_, hooks); });
     };
     connect(tbMacro, &QToolButton::clicked, this, doMacro);
