@@ -27,7 +27,8 @@ def help_usage(command):
 
 def man_sections():
     """command -> the usage line under its .SS heading, troff escapes undone."""
-    lines = open(MAN, encoding="utf-8").read().splitlines()
+    with open(MAN, encoding="utf-8") as f:
+        lines = f.read().splitlines()
     sections = {}
     in_commands = False
     for i, line in enumerate(lines):
