@@ -1,5 +1,6 @@
 #include "app/dlg_do_macro.h"
 
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include "linemacro/default_macros.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
+#include "platform/message_pump.h"
 #include "settings/settings_storage.h"
 #include "text/encoding.h"
 #include "text/service.h"
@@ -48,6 +50,24 @@ class WatcherSuspended {
 
   private:
     const WatcherHooks& hooks_;
+};
+
+// A macro lets messages through at every block and loop pass; pumping the window that
+// often would cost a simple loop most of its time, so a run pumps at most every 20 ms. The
+// first call passes, so the progress window shows at once.
+class ThrottledPump : public platform::MessagePump {
+  public:
+    explicit ThrottledPump(platform::MessagePump& inner) : inner_(inner) {}
+    void ProcessMessages() override {
+        if (since_.isValid() && since_.elapsed() < kIntervalMs) return;
+        since_.start();
+        inner_.ProcessMessages();
+    }
+
+  private:
+    static constexpr qint64 kIntervalMs = 20;
+    platform::MessagePump& inner_;
+    QElapsedTimer since_;
 };
 
 }  // namespace
@@ -224,6 +244,8 @@ void TDlgDoMacro::StartConversion() {
     body_->setEnabled(false);
     last_ = {};
     try {
+        ThrottledPump pump(platform::CurrentMessagePump());
+        platform::ScopedMessagePump pumpScope(pump);
         TQtMsgBox progress(this);
         linemacro::TYMacro runtime(session_, CurrentClipboard(), progress);
         Run(runtime, "!" + name);

@@ -297,6 +297,23 @@ TEST_F(MacroWindowTest, ProgressWindowShowsWhileTheWindowIsDisabledAndCancelStop
     EXPECT_EQ(clipboard.GetText().substr(0, 7), "1:line\r");
 }
 
+TEST_F(MacroWindowTest, ALoopingMacroDoesNotPumpTheWindowAtEveryPass) {
+    WriteMacro("LOOP.LMC",
+               "// loop\r\nVAR\r\n  i, s : Integer;\r\nBEGIN\r\n  s := 0;\r\n"
+               "  FOR i := 1 TO 100000 DO s := s + i;\r\n  Line := IntToStr(s);\r\nEND.\r\n");
+    platform::FakeMessagePump pump;
+    platform::ScopedMessagePump pumpScope(pump);
+    clipboard.SetText("a");
+    auto batch = Batch();
+    batch->TabControl1->setCurrentIndex(1);
+    Choose(*batch, "LOOP.LMC");
+    batch->StartConversion();
+    EXPECT_EQ(clipboard.GetText(), "5000050000");
+    // The interpreter offers a pump at every pass; the window takes a few of them.
+    EXPECT_GE(pump.calls, 1);
+    EXPECT_LT(pump.calls, 1000);
+}
+
 TEST_F(MacroWindowTest, TheMainWindowOpensTheBatchWindowOnItsFirstTabWithTheWatcherOff) {
     Open();
     EXPECT_TRUE(window->tbMacro->isEnabled());

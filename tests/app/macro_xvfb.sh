@@ -132,4 +132,30 @@ echo "clipboard converted: $copied"
 # The window stays open for further runs; Escape closes it.
 xdotool windowfocus --sync "$dlg" key Escape
 wait_gone '一括変換の実行'
+
+# A slow macro over 2000 lines, stopped with 取消 of the progress window (top-left of the
+# screen, its button in the bottom-right corner): the lines converted so far are written.
+printf '// ゆっくり\r\nVAR\r\n  i, s : Integer;\r\nBEGIN\r\n  s := 0;\r\n  FOR i := 1 TO 200000 DO s := s + i;\r\n  Line := Line + TAB + IntToStr(s);\r\nEND.\r\n' |
+  iconv -f UTF-8 -t CP932 >"$prog/Macro/SLOW.LMC"
+seq 1 2000 >"$work/many.txt"
+xdotool windowfocus --sync "$main" key --delay 200 alt+a l
+dlg=$(wait_window '一括変換の実行')
+sleep 0.3
+xdotool windowfocus --sync "$dlg" type --delay 20 "$work/many.txt"
+xdotool key --delay 100 Tab Tab
+xdotool type --delay 20 "$work/slow.txt"
+xdotool key --delay 100 Tab Tab Home Down Down Return
+sleep 1.5
+xdotool mousemove 320 84 click 1
+for _ in $(seq 100); do
+  [ -f "$work/slow.txt" ] && break
+  sleep 0.1
+done
+[ -f "$work/slow.txt" ] || fail "no output after 取消"
+lines=$(wc -l <"$work/slow.txt")
+[ "$lines" -gt 0 ] && [ "$lines" -lt 2000 ] || fail "$lines lines written after 取消"
+[ "$(head -1 "$work/slow.txt")" = "$(printf '1\t20000100000\r')" ] || fail "first line $(head -1 "$work/slow.txt")"
+echo "取消 stopped the run after $lines of 2000 lines"
+xdotool windowfocus --sync "$dlg" key Escape
+wait_gone '一括変換の実行'
 echo "1 passed, 0 failed"
