@@ -2,7 +2,7 @@
 # Installs what building and testing Zelmora needs on Debian 12 (run as root or with sudo).
 # The desktop window needs Qt 6 Widgets and a Japanese font; its tests run it offscreen
 # and under Xvfb (xvfb-run needs xauth), reading the X11 clipboard with xclip and typing
-# with xdotool.
+# with xdotool (x11-utils: xmessage, a window of another program for the auto-search test).
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -11,5 +11,5 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recomme
   build-essential cmake pkg-config libc-bin \
   libgtest-dev libgmock-dev libbenchmark-dev libzip-dev \
   qt6-base-dev libgl-dev fonts-ipafont libcurl4-openssl-dev openssl \
-  xvfb xauth xclip xdotool \
+  xvfb xauth xclip xdotool x11-utils \
   python3 groff-base dpkg-dev file lintian desktop-file-utils appstream

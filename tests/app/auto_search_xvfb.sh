@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# End-to-end run of the clipboard auto-search under Xvfb on the real dictionaries: another
+# program (xclip) writes the X11 clipboard while the window is covered by another window
+# that has the focus, and the answer is read back with xclip. Checks that the window
+# searches exactly once per copy (it does not take its own answer as input: the trace
+# counts the searches) and prints the time from each write to the readable answer.
+# usage: auto_search_xvfb.sh BIN_DIR DATA_DIR [COPIES]
+#   COPIES: copies timed per kind (default 4; bench/auto_search_latency.sh asks for 50).
+#   Exit 77 = skipped: no published data.
+set -euo pipefail
+bin=$1
+data=$2
+copies=${3:-4}
+if [ ! -f "$data/ken_all.zip" ] || [ ! -f "$data/jigyosyo.zip" ]; then
+  echo "skipped: no ken_all.zip and jigyosyo.zip in $data"
+  exit 77
+fi
+for tool in xvfb-run xdotool xclip xmessage iconv; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
+done
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+work=$(mktemp -d /tmp/zelmora-autosearch-XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+prog=$work/prog
+mkdir -p "$prog/Macro" "$work/run" "$work/config"
+chmod 700 "$work/run"
+export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
+export ZELMORA_PROGRAM_FOLDER=$prog ZELMORA_TRACE=1
+
+"$bin/zelmora-cli" build "$data/ken_all.zip" --dir "$prog" >/dev/null
+"$bin/zelmora-cli" build "$data/jigyosyo.zip" --dir "$prog" >/dev/null
+printf '[Copy]\r\nYHiphon=0\r\nCopyitem0=郵便番号\r\nCopyitem1=TABキー(Excel等で有効)\r\nCopyitem2=都道府県名\r\nCopyitem3=市町村名\r\nCopyitem4=町域\r\n' |
+  iconv -f UTF-8 -t CP932 >"$prog/ZELMO.INI"
+printf '// 大文字にする\r\nBEGIN Line := UpperCase(Line); END.\r\n' |
+  iconv -f UTF-8 -t CP932 >"$prog/Macro/UPPER.LMC"
+
+fail() {
+  echo "FAILED: $*"
+  echo "--- program log"
+  cat "$work/log" 2>/dev/null || true
+  exit 1
+}
+wait_log() {
+  for _ in $(seq 200); do
+    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no '$1' in the log"
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+searches() { grep -c "auto-search kind" "$work/log" || true; }
+
+xdotool getdisplaygeometry >/dev/null
+"$bin/zelmora" 2>"$work/log" &
+pids+=($!)
+wid=""
+for _ in $(seq 200); do
+  wid=$(xdotool search --onlyvisible --name 'Zelmora' 2>/dev/null | head -1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.05
+done
+[ -n "$wid" ] || fail "no window"
+wait_log "window usable"
+
+# Another program's window covers the whole screen and holds the focus.
+xmessage -geometry 1024x768+0+0 "another program" &
+pids+=($!)
+cover=""
+for _ in $(seq 100); do
+  cover=$(xdotool search --onlyvisible --name 'xmessage' 2>/dev/null | head -1 || true)
+  [ -n "$cover" ] && break
+  sleep 0.05
+done
+[ -n "$cover" ] || fail "no covering window"
+
+# Opens the panel from the menu 自動実行 (its first item; a press while the auto-search is
+# on switches it off first), presses keys in it and ＯＫ; back to the cover.
+panel_open() { xdotool search --onlyvisible --name '自動検索の種類を選ぶ' 2>/dev/null | head -1 || true; }
+start() {
+  xdotool windowfocus --sync "$wid"
+  for menu in alt+m alt+a alt+m alt+a; do
+    xdotool key "$menu"
+    sleep 0.2
+    [ "$(xdotool search --onlyvisible --class zelmora 2>/dev/null | wc -l)" -gt 1 ] || continue
+    xdotool key Return
+    for _ in $(seq 40); do [ -n "$(panel_open)" ] && break; sleep 0.05; done
+    [ -n "$(panel_open)" ] && break
+  done
+  [ -n "$(panel_open)" ] || fail "the auto-search panel did not open"
+  xdotool key --delay 150 "$@" Return
+  for _ in $(seq 40); do [ -z "$(panel_open)" ] && break; sleep 0.05; done
+  [ -z "$(panel_open)" ] || fail "the panel did not close with ＯＫ"
+  xdotool windowfocus --sync "$cover"
+}
+
+# Writes $1 (UTF-8) as another program would and waits for the clipboard to read $2;
+# prints the milliseconds in between.
+answer() {
+  local input=$1 expected=$2 before started got=""
+  before=$(searches)
+  started=$(now_ms)
+  printf '%s' "$input" | xclip -selection clipboard
+  for _ in $(seq 300); do
+    got=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [ "$got" = "$expected" ] && break
+    sleep 0.01
+  done
+  local took=$(($(now_ms) - started))
+  [ "$got" = "$expected" ] || fail "clipboard holds '$got' after '$input', expected '$expected'"
+  # A tick later: no second search of the window's own answer. The random part keeps the
+  # next copy from falling on the same point of the 500 ms timer.
+  sleep "0.$((600 + RANDOM % 400))"
+  [ "$(searches)" = $((before + 1)) ] || fail "'$input' searched $(($(searches) - before)) times"
+  echo "$took"
+}
+
+# Median and worst of the numbers on stdin.
+figures() { sort -n | awk '{ a[NR] = $1 } END { printf "median %d ms, worst %d ms over %d copies\n", a[int((NR + 1) / 2)], a[NR], NR }'; }
+
+code_layout_1=$(printf '100-0001\t東京都千代田区千代田')
+code_layout_2=$(printf '060-0042\t北海道札幌市中央区大通西（１～１９丁目）')
+start space  # 郵便番号 → 住所
+for i in $(seq "$copies"); do
+  if [ $((i % 2)) = 1 ]; then answer 100-0001 "$code_layout_1"; else answer 0600042 "$code_layout_2"; fi
+done >"$work/kind0"
+echo "kind 0 (100-0001 → its layout text): $(figures <"$work/kind0")"
+
+start space Down  # 住所 → 郵便番号
+for i in $(seq "$copies"); do
+  if [ $((i % 2)) = 1 ]; then answer 東京都千代田区千代田 100-0001; else answer 北海道札幌市中央区大通西５丁目 060-0042; fi
+done >"$work/kind1"
+echo "kind 1 (an address → its code): $(figures <"$work/kind1")"
+
+start space Down Down Tab Down  # 行マクロ実行, the first macro of the list
+took=$(answer "$(printf 'abc\r\ndef\r\nghi')" "$(printf 'ABC\r\nDEF\r\nGHI')")
+echo "kind 2 (three lines through UPPER.LMC): $took ms"
+echo "1 passed, 0 failed"
