@@ -5,13 +5,19 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "app/qt_text.h"
 
 namespace zelmora::app {
 
 std::string QtClipboard::GetText() {
-    return S(QApplication::clipboard()->text(QClipboard::Clipboard));
+    // Linux programs end their lines with LF alone; the core cuts clipboard text at CR, as
+    // the clipboard's text convention has it, so a lone LF becomes CR LF here.
+    QString text = QApplication::clipboard()->text(QClipboard::Clipboard);
+    static const QRegularExpression loneLf("(?<!\\r)\\n");
+    text.replace(loneLf, "\r\n");
+    return S(text);
 }
 
 void QtClipboard::SetText(const std::string& text) {

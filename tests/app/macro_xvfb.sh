@@ -115,7 +115,8 @@ grep -q "$(printf '100-0001\t')" <(iconv -f CP932 -t UTF-8 "$work/out.txt") ||
 echo "file converted through the window, as zelmora-cli converts it"
 
 # Clipboard to clipboard: Shift+Tab to the tabs, Right to the second one, Tab to the list.
-printf '100-0001' | xclip -selection clipboard
+# The lines end in LF alone, as Linux programs copy them.
+printf '100-0001\n060-0000\n' | xclip -selection clipboard
 sleep 0.3
 xdotool windowfocus --sync "$dlg" key --delay 150 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Right
 xdotool key --delay 150 Tab End Return
@@ -127,6 +128,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [[ "$copied" == "$expected"* ]] || fail "clipboard holds '$copied'"
+second=$(printf '%s' "$copied" | sed -n 2p)
+[[ "$second" == "$(printf '060-0000\t北海道札幌市中央区')"* ]] || fail "second line '$second'"
 echo "clipboard converted: $copied"
 
 # The window stays open for further runs; Escape closes it.

@@ -27,6 +27,18 @@ TEST(QtClipboard, TextGoesOutAsUnicodeAndComesInAsCp932) {
     EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
 }
 
+TEST(QtClipboard, LinesEndedByLfAloneComeInWithCrLf) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a\nb\n", "a\r\nb\r\n"}, {"a\r\nb", "a\r\nb"},       {"a\rb", "a\rb"},
+        {"\n\n", "\r\n\r\n"},     {"a\r\n\nb", "a\r\n\r\nb"},
+    };
+    app::QtClipboard clipboard;
+    for (const auto& [in, out] : cases) {
+        QApplication::clipboard()->setText(QString::fromUtf8(in));
+        EXPECT_EQ(clipboard.GetText(), out) << in;
+    }
+}
+
 namespace {
 
 // Answers the next message box with the button of the given text, and keeps what it showed.
