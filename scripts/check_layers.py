@@ -1,0 +1,30 @@
+#!/usr/bin/env python3
+"""Each folder of src/ includes only its own headers and those of the libraries its
+CMakeLists.txt links (directly): the layers are checked here, not left to the linker.
+Usage: check_layers.py SOURCE_DIR"""
+import os
+import re
+import sys
+
+src = os.path.join(sys.argv[1], "src")
+failures = []
+for module in sorted(os.listdir(src)):
+    folder = os.path.join(src, module)
+    cmake = os.path.join(folder, "CMakeLists.txt")
+    if not os.path.isfile(cmake):
+        continue
+    text = re.sub(r"#.*", "", open(cmake, encoding="utf-8").read())
+    allowed = {module} | set(re.findall(r"\bzelmora_(\w+)", text))
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith((".cpp", ".h")):
+            continue
+        path = os.path.join(folder, name)
+        for number, line in enumerate(open(path, encoding="utf-8"), 1):
+            m = re.match(r'\s*#\s*include\s+"(\w+)/', line)
+            if m and m.group(1) not in allowed:
+                failures.append(f"src/{module}/{name}:{number}: includes {m.group(1)}/, "
+                                f"which src/{module}/CMakeLists.txt does not link")
+for f in failures:
+    print(f)
+print(f"{len(failures)} include(s) across layers" if failures else "layers: every include is linked")
+sys.exit(1 if failures else 0)
