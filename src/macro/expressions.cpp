@@ -36,8 +36,47 @@ bool Compare(Op op, const T& a, const T& b) {
 }
 
 // Byte-wise, unsigned, a proper prefix first.
-int CompareBytes(const std::string& a, const std::string& b) {
-    return a.compare(b);
+bool Compare(Op op, const std::string& a, const std::string& b) {
+    return Compare(op, a.compare(b), 0);
+}
+
+// A comparison's result in the evaluator's own type: True is -1, False 0.
+template <typename T>
+T Truth(bool holds);
+template <>
+int64_t Truth<int64_t>(bool holds) {
+    return holds ? -1 : 0;
+}
+template <>
+double Truth<double>(bool holds) {
+    return holds ? -1.0 : 0.0;
+}
+template <>
+std::string Truth<std::string>(bool holds) {
+    return holds ? "-1" : "0";
+}
+
+// Operand { relop Operand }, left to right, each comparison giving Truth of its type.
+template <typename T, typename Operand>
+T Relations(Cursor& c, Operand operand) {
+    T v = operand();
+    while (IsRelational(c)) {
+        Op op = c.Current()->op;
+        c.Next();
+        T w = operand();
+        v = Truth<T>(Compare(op, v, w));
+    }
+    return v;
+}
+
+bool IsInteger(ValueType t) {
+    return t == ValueType::Integer;
+}
+bool IsNumber(ValueType t) {
+    return t != ValueType::String;
+}
+bool IsString(ValueType t) {
+    return t == ValueType::String;
 }
 
 int64_t Wrap(uint64_t v) {
@@ -127,6 +166,12 @@ ExprKind Interpreter::ExprType(const Cursor& c) {
 
 int64_t Interpreter::EvalInt(const Span& s) {
     Cursor c(s);
+    return AnyAsInt(c);
+}
+
+// An expression of the type its first token tells, as an Integer: a Real truncated, a
+// String read as a number (-1 when it is none).
+int64_t Interpreter::AnyAsInt(Cursor& c) {
     switch (ExprType(c)) {
         case ExprKind::Real:
             return Truncate(RealExpr(c));
@@ -134,6 +179,19 @@ int64_t Interpreter::EvalInt(const Span& s) {
             return StrToIntOr(StrExpr(c), -1);
         default:
             return IntExpr(c);
+    }
+}
+
+// An expression of the type its first token tells, as a Real: a String read as a number
+// (0.0 when it is none).
+double Interpreter::AnyAsReal(Cursor& c) {
+    switch (ExprType(c)) {
+        case ExprKind::Integer:
+            return static_cast<double>(IntExpr(c));
+        case ExprKind::String:
+            return StrToRealOr(StrExpr(c), 0.0);
+        default:
+            return RealExpr(c);
     }
 }
 
@@ -151,14 +209,7 @@ std::string Interpreter::EvalStr(const Span& s) {
 
 // IntExpr: IntSimple { relop IntSimple }
 int64_t Interpreter::IntExpr(Cursor& c) {
-    int64_t v = IntSimple(c);
-    while (IsRelational(c)) {
-        Op op = c.Current()->op;
-        c.Next();
-        int64_t w = IntSimple(c);
-        v = Compare(op, v, w) ? -1 : 0;
-    }
-    return v;
+    return Relations<int64_t>(c, [&] { return IntSimple(c); });
 }
 
 // IntSimple: IntTerm { ("+" | "-" | OR | XOR) IntTerm }
@@ -217,21 +268,13 @@ int64_t Interpreter::IntTerm(Cursor& c) {
     }
 }
 
+// IntFactor: "(" Expr ")" | ")" (an error) | "+" IntTerm | "-" IntTerm | IntPrimary
+// The parenthesised Expr is of any type and is taken as an Integer.
 int64_t Interpreter::IntFactor(Cursor& c) {
     DepthGuard guard(*this);
     if (c.Is(Op::LParen)) {
         c.Next();
-        int64_t v;
-        switch (ExprType(c)) {
-            case ExprKind::Real:
-                v = Truncate(RealExpr(c));
-                break;
-            case ExprKind::String:
-                v = StrToIntOr(StrExpr(c), -1);
-                break;
-            default:
-                v = IntExpr(c);
-        }
+        int64_t v = AnyAsInt(c);
         if (!c.Is(Op::RParen)) throw MacroError(msg::MissingRightParen());
         c.Next();
         return v;
@@ -251,23 +294,15 @@ int64_t Interpreter::IntFactor(Cursor& c) {
     return IntPrimary(c);
 }
 
+// IntPrimary: IntegerLiteral | IntegerVariable | IntegerFunction [ "(" Arguments ")" ]
 int64_t Interpreter::IntPrimary(Cursor& c) {
     if (c.Kind() == tkInteger) {
         int64_t v = c.Current()->intValue;
         c.Next();
         return v;
     }
-    if (c.Kind() != tkIdent) throw MacroError(msg::SyntaxError(c.View()));
-    NameEntry& e = EntryOf(c);
-    if (e.hasVar) {
-        if (e.var.Type != ValueType::Integer) throw MacroError(msg::WrongVariableType(c.View()));
-        c.Next();
-        return ReadInt(e.var);
-    }
-    if (!e.hasRoutine || !e.routine.IsFunction) throw MacroError(msg::Undefined(c.View()));
-    if (e.routine.ResultType != ValueType::Integer)
-        throw MacroError(msg::WrongResultType(c.View()));
-    c.Next();
+    NameEntry& e = TypedName(c, IsInteger);
+    if (e.hasVar) return ReadInt(e.var);
     Value r;
     CallRoutine(e, c, r);
     return r.i;
@@ -275,17 +310,12 @@ int64_t Interpreter::IntPrimary(Cursor& c) {
 
 // ---- Real evaluator ----
 
+// RealExpr: RealSimple { relop RealSimple }
 double Interpreter::RealExpr(Cursor& c) {
-    double v = RealSimple(c);
-    while (IsRelational(c)) {
-        Op op = c.Current()->op;
-        c.Next();
-        double w = RealSimple(c);
-        v = Compare(op, v, w) ? -1.0 : 0.0;
-    }
-    return v;
+    return Relations<double>(c, [&] { return RealSimple(c); });
 }
 
+// RealSimple: RealTerm { ("+" | "-") RealTerm }
 double Interpreter::RealSimple(Cursor& c) {
     double v = RealTerm(c);
     for (;;) {
@@ -301,6 +331,7 @@ double Interpreter::RealSimple(Cursor& c) {
     }
 }
 
+// RealTerm: RealFactor { ("*" | "/") RealFactor }
 double Interpreter::RealTerm(Cursor& c) {
     double v = RealFactor(c);
     for (;;) {
@@ -317,21 +348,13 @@ double Interpreter::RealTerm(Cursor& c) {
     }
 }
 
+// RealFactor: "(" Expr ")" | ")" (an error) | "+" RealTerm | "-" RealTerm | RealPrimary
+// The parenthesised Expr is of any type and is taken as a Real.
 double Interpreter::RealFactor(Cursor& c) {
     DepthGuard guard(*this);
     if (c.Is(Op::LParen)) {
         c.Next();
-        double v;
-        switch (ExprType(c)) {
-            case ExprKind::Integer:
-                v = static_cast<double>(IntExpr(c));
-                break;
-            case ExprKind::String:
-                v = StrToRealOr(StrExpr(c), 0.0);
-                break;
-            default:
-                v = RealExpr(c);
-        }
+        double v = AnyAsReal(c);
         if (!c.Is(Op::RParen)) throw MacroError(msg::MissingRightParen());
         c.Next();
         return v;
@@ -351,23 +374,19 @@ double Interpreter::RealFactor(Cursor& c) {
     return RealPrimary(c);
 }
 
+// RealPrimary: IntegerLiteral | RealLiteral | NumberVariable | NumberFunction [ "(" Arguments ")" ]
+// where a number is an Integer or a Real.
 double Interpreter::RealPrimary(Cursor& c) {
     if (c.Kind() == tkInteger || c.Kind() == tkReal) {
         double v = c.Current()->realValue;
         c.Next();
         return v;
     }
-    if (c.Kind() != tkIdent) throw MacroError(msg::SyntaxError(c.View()));
-    NameEntry& e = EntryOf(c);
+    NameEntry& e = TypedName(c, IsNumber);
     if (e.hasVar) {
-        if (e.var.Type == ValueType::String) throw MacroError(msg::WrongVariableType(c.View()));
-        c.Next();
         return e.var.Type == ValueType::Integer ? static_cast<double>(ReadInt(e.var))
                                                 : ReadReal(e.var);
     }
-    if (!e.hasRoutine || !e.routine.IsFunction) throw MacroError(msg::Undefined(c.View()));
-    if (e.routine.ResultType == ValueType::String) throw MacroError(msg::WrongResultType(c.View()));
-    c.Next();
     Value r;
     CallRoutine(e, c, r);
     return e.routine.ResultType == ValueType::Integer ? static_cast<double>(r.i) : r.r;
@@ -375,15 +394,9 @@ double Interpreter::RealPrimary(Cursor& c) {
 
 // ---- String evaluator ----
 
+// StrExpr: StrSimple { relop StrSimple }
 std::string Interpreter::StrExpr(Cursor& c) {
-    std::string v = StrSimple(c);
-    while (IsRelational(c)) {
-        Op op = c.Current()->op;
-        c.Next();
-        std::string w = StrSimple(c);
-        v = Compare(op, CompareBytes(v, w), 0) ? "-1" : "0";
-    }
-    return v;
+    return Relations<std::string>(c, [&] { return StrSimple(c); });
 }
 
 // StrSimple: StrFactor { "+" StrFactor | StrFactor starting with a string literal }
@@ -405,6 +418,7 @@ void CheckStringGrowth(size_t a, size_t b) {
     if (a > kMaxStringBytes || b > kMaxStringBytes - a) throw MacroError(msg::StringTooLong());
 }
 
+// StrFactor: "(" StrExpr ")" | ")" (an error) | StrPrimary
 std::string Interpreter::StrFactor(Cursor& c) {
     DepthGuard guard(*this);
     if (c.Is(Op::LParen)) {
@@ -421,6 +435,7 @@ std::string Interpreter::StrFactor(Cursor& c) {
     return StrPrimary(c);
 }
 
+// StrPrimary: StringLiteral | StringVariable | StringFunction [ "(" Arguments ")" ]
 std::string Interpreter::StrPrimary(Cursor& c) {
     const Token* t = c.Current();
     if (c.Kind() == tkString) {
@@ -435,22 +450,29 @@ std::string Interpreter::StrPrimary(Cursor& c) {
         c.Next();
         return v;
     }
-    if (c.Kind() != tkIdent) throw MacroError(msg::SyntaxError(c.View()));
-    NameEntry& e = EntryOf(c);
-    if (e.hasVar) {
-        if (e.var.Type != ValueType::String) throw MacroError(msg::WrongVariableType(c.View()));
-        c.Next();
-        return ReadStr(e.var);
-    }
-    if (!e.hasRoutine || !e.routine.IsFunction) throw MacroError(msg::Undefined(c.View()));
-    if (e.routine.ResultType != ValueType::String) throw MacroError(msg::WrongResultType(c.View()));
-    c.Next();
+    NameEntry& e = TypedName(c, IsString);
+    if (e.hasVar) return ReadStr(e.var);
     Value r;
     CallRoutine(e, c, r);
     return std::move(r.s);
 }
 
 // ---- Variables and calls ----
+
+// The variable or function named at c, whose type `accepts` must admit; anything else is
+// an error. c moves past the name: a variable is read next, a function called.
+NameEntry& Interpreter::TypedName(Cursor& c, bool (*accepts)(ValueType)) {
+    if (c.Kind() != tkIdent) throw MacroError(msg::SyntaxError(c.View()));
+    NameEntry& e = EntryOf(c);
+    if (e.hasVar) {
+        if (!accepts(e.var.Type)) throw MacroError(msg::WrongVariableType(c.View()));
+    } else {
+        if (!e.hasRoutine || !e.routine.IsFunction) throw MacroError(msg::Undefined(c.View()));
+        if (!accepts(e.routine.ResultType)) throw MacroError(msg::WrongResultType(c.View()));
+    }
+    c.Next();
+    return e;
+}
 
 int64_t Interpreter::ReadInt(VariableRecord& v) {
     int64_t value = v.IntValue;
@@ -511,6 +533,8 @@ class CallFrame {
 
 }  // namespace
 
+// Call: Name [ "(" Argument { "," Argument } ")" ], the parentheses only with parameters;
+// each Argument is evaluated in its parameter's type.
 void Interpreter::CallRoutine(NameEntry& entry, Cursor& c, Value& result) {
     DepthGuard guard(*this);
     const size_t n = entry.routine.Parameters.size();

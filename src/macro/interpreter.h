@@ -73,6 +73,8 @@ class Interpreter {
     int64_t EvalInt(const Span& s);
     double EvalReal(const Span& s);
     std::string EvalStr(const Span& s);
+    int64_t AnyAsInt(Cursor& c);
+    double AnyAsReal(Cursor& c);
     int64_t IntExpr(Cursor& c);
     int64_t IntSimple(Cursor& c);
     int64_t IntTerm(Cursor& c);
@@ -87,6 +89,7 @@ class Interpreter {
     std::string StrSimple(Cursor& c);
     std::string StrFactor(Cursor& c);
     std::string StrPrimary(Cursor& c);
+    NameEntry& TypedName(Cursor& c, bool (*accepts)(ValueType));
     int64_t ReadInt(VariableRecord& v);
     double ReadReal(VariableRecord& v);
     std::string ReadStr(VariableRecord& v);

@@ -92,7 +92,8 @@ Span Interpreter::TextSpan(const std::string& text) {
     return {p, 0, static_cast<uint32_t>(p->tokens.size())};
 }
 
-// Statement list: statements separated by ";" at nesting depth 0; empty ones dropped.
+// StatementList: Statement { ";" Statement }, cut at the ";" of nesting depth 0; empty
+// statements are dropped.
 void Interpreter::ExecuteBlock(const Span& text) {
     DepthGuard guard(*this);
     platform::CurrentMessagePump().ProcessMessages();
@@ -113,6 +114,8 @@ void Interpreter::ExecuteBlock(const Span& text) {
     }
 }
 
+// Statement: Call | Assignment | BeginStatement | BREAK | CONTINUE | EXIT | IfStatement
+//          | ForStatement | WhileStatement | RepeatStatement | CaseStatement
 void Interpreter::ExecuteStatement(const Span& text) {
     bool outer = text.prog == program_.get();
     uint32_t savedOffset = statementOffset_;
@@ -168,6 +171,7 @@ void Interpreter::ExecuteStatement(const Span& text) {
     statementKnown_ = savedKnown;
 }
 
+// Assignment: Variable ":=" Expr, the Expr evaluated in the variable's type.
 void Interpreter::Assign(NameEntry& entry, Cursor& c) {
     VariableRecord& v = entry.var;
     if (v.ReadOnly) throw MacroError(msg::ReadOnly(c.View()));
@@ -203,6 +207,8 @@ void Interpreter::Assign(NameEntry& entry, Cursor& c) {
     if (err != 0) RaiseHostError(err);
 }
 
+// Body: BEGIN StatementList END | ELSE StatementList END | REPEAT StatementList UNTIL
+//     | Statement
 // Block mode from BEGIN/ELSE to END or from REPEAT to UNTIL; otherwise one simple statement
 // up to ";" or, while it holds no IF, up to ELSE.
 Span Interpreter::ExtractStatement(Cursor& c) {
@@ -236,6 +242,7 @@ Span Interpreter::CollectUntil(Cursor& c, std::initializer_list<Word> stops, Op 
     return Joined(c, first);
 }
 
+// BeginStatement: BEGIN StatementList END [ ";" ]
 void Interpreter::BeginStatement(Cursor& c) {
     Span body = ExtractStatement(c);
     ExecuteBlock(body);
@@ -245,6 +252,7 @@ void Interpreter::BeginStatement(Cursor& c) {
     }
 }
 
+// IfStatement: IF Expr THEN Body [ ELSE Body ]
 void Interpreter::IfStatement(Cursor& c) {
     c.Next();
     Span condition = CollectUntil(c, {Word::Then});
@@ -263,6 +271,7 @@ void Interpreter::IfStatement(Cursor& c) {
     if (c.Is(Op::Semicolon)) c.Next();
 }
 
+// ForStatement: FOR IntegerVariable ":=" Expr ( TO | DOWNTO ) Expr DO Body
 void Interpreter::ForStatement(Cursor& c) {
     c.Next();
     if (c.Kind() != tkIdent) throw MacroError(msg::SyntaxError("for"));
@@ -291,6 +300,7 @@ void Interpreter::ForStatement(Cursor& c) {
     break_ = continue_ = false;
 }
 
+// WhileStatement: WHILE Expr DO Body
 void Interpreter::WhileStatement(Cursor& c) {
     c.Next();
     Span condition = CollectUntil(c, {Word::Do});
@@ -307,6 +317,7 @@ void Interpreter::WhileStatement(Cursor& c) {
     break_ = continue_ = false;
 }
 
+// RepeatStatement: REPEAT StatementList UNTIL Expr
 void Interpreter::RepeatStatement(Cursor& c) {
     Span body = ExtractStatement(c);
     if (c.Is(Word::Until)) c.Next();
@@ -322,6 +333,8 @@ void Interpreter::RepeatStatement(Cursor& c) {
     break_ = continue_ = false;
 }
 
+// CaseStatement: CASE Expr OF Branch { Branch } [ ELSE StatementList ] END [ ";" ]
+// Branch: Labels ":" Body [ ";" ]
 void Interpreter::CaseStatement(Cursor& c) {
     c.Next();
     Span selectorText = CollectUntil(c, {Word::Of});
@@ -351,6 +364,7 @@ void Interpreter::CaseStatement(Cursor& c) {
     if (c.Is(Op::Semicolon)) c.Next();
 }
 
+// Labels: Label { "," Label }    Label: Expr [ ".." Expr ]
 // Items cut at "," outside parentheses; "low..high" or one value; the first item that
 // holds the selector matches and the rest are not evaluated.
 bool Interpreter::LabelsMatch(const Span& labels, int64_t selector) {
