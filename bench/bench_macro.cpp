@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "macro/poor_pascal.h"
-#include "macro/tokenizer.h"
 #include "text/encoding.h"
+#include "text/line_file.h"
 #include "text/tstr.h"
 
 namespace {
@@ -80,7 +80,8 @@ END.)";
 // The host of the line-macro runtime: its variables, prototypes and LineField.
 struct LineMacroHost {
     explicit LineMacroHost(const char* utf8Macro)
-        : lines(zelmora::macro::SplitLines(zelmora::text::Utf8ToSjis(utf8Macro))) {
+        : lines(zelmora::text::SplitLines(zelmora::text::Utf8ToSjis(utf8Macro),
+                                          zelmora::text::NulByte::IsText)) {
         pp.DeclareStrVar("CR", "\r", true);
         pp.DeclareStrVar("TAB", "\t", true);
         pp.DeclareStrVar("EXEPATH", "/opt/zelmora", true);

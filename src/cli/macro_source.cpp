@@ -1,7 +1,6 @@
 #include "cli/macro_source.h"
 
 #include "cli/args.h"
-#include "macro/tokenizer.h"
 #include "text/encoding.h"
 #include "text/line_file.h"
 
@@ -10,7 +9,7 @@ namespace zelmora::cli {
 std::vector<std::string> MacroSourceLines(const std::string& path, bool utf8) {
     std::string content;
     if (!text::ReadWholeFile(path, content)) throw UsageError("cannot read macro file " + path);
-    std::vector<std::string> lines = macro::SplitLines(content);
+    std::vector<std::string> lines = text::SplitLines(content, text::NulByte::IsText);
     if (!utf8) return lines;
     for (size_t i = 0; i < lines.size(); ++i) {
         try {

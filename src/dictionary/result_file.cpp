@@ -56,7 +56,7 @@ std::vector<std::string> ReadResultFile(const std::string& path) {
     int error = errno;
     unlink(path.c_str());
     if (!read) Fail(path, error, "検索結果ファイルを読めません: ");
-    return text::SplitLines(content);
+    return text::SplitLines(content, text::NulByte::EndsText);
 }
 
 }  // namespace zelmora::dictionary

@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "macro/tokenizer.h"
 #include "settings/atomic_file.h"
 #include "text/encoding.h"
+#include "text/line_file.h"
 
 namespace zelmora::linemacro {
 
@@ -143,7 +143,7 @@ const std::vector<DefaultMacro>& DefaultMacros() {
 }
 
 std::vector<std::string> DefaultMacroLines(const DefaultMacro& macro) {
-    std::vector<std::string> lines = macro::SplitLines(macro.utf8Text);
+    std::vector<std::string> lines = text::SplitLines(macro.utf8Text, text::NulByte::IsText);
     for (auto& line : lines) line = text::Utf8ToSjis(line);
     return lines;
 }

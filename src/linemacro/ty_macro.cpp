@@ -8,7 +8,6 @@
 #include <new>
 
 #include "linemacro/macro_lookups.h"
-#include "macro/tokenizer.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_pump.h"
@@ -181,7 +180,7 @@ bool TYMacro::SelectMacro(const std::string& Macro) {
         return true;
     }
     if (Macro[0] != '!') {
-        SetMacroText(macro::SplitLines(Macro));
+        SetMacroText(text::SplitLines(Macro, text::NulByte::IsText));
         return true;
     }
     std::string folder = settings::ResolveMacroFolder();
@@ -192,7 +191,7 @@ bool TYMacro::SelectMacro(const std::string& Macro) {
                 Shown(folder) + "\r\r" + J("の中を確認してみてください。"));
         return false;
     }
-    SetMacroText(macro::SplitLines(content));
+    SetMacroText(text::SplitLines(content, text::NulByte::IsText));
     return true;
 }
 

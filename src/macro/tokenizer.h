@@ -53,7 +53,4 @@ std::string NormalizeSource(const std::vector<std::string>& lines);
 // The same, also telling for each kept line the index of the source line it came from.
 std::string NormalizeSource(const std::vector<std::string>& lines, std::vector<int>& keptLines);
 
-// Splits text into lines at CR LF, LF or CR (a final line end adds no empty line).
-std::vector<std::string> SplitLines(std::string_view text);
-
 }  // namespace zelmora::macro

@@ -6,9 +6,8 @@
 
 namespace zelmora::text {
 
-std::vector<std::string> SplitLines(std::string_view content) {
-    size_t nul = content.find('\0');
-    if (nul != std::string_view::npos) content = content.substr(0, nul);
+std::vector<std::string> SplitLines(std::string_view content, NulByte nul) {
+    if (nul == NulByte::EndsText) content = content.substr(0, content.find('\0'));
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t i = 0; i < content.size(); ++i) {
@@ -47,7 +46,7 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
 std::vector<std::string> LoadLines(const std::string& path) {
     std::string content;
     if (!ReadWholeFile(path, content)) return {};
-    return SplitLines(content);
+    return SplitLines(content, NulByte::EndsText);
 }
 
 }  // namespace zelmora::text

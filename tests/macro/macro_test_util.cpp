@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "macro/conversions.h"
-#include "macro/tokenizer.h"
 #include "text/encoding.h"
+#include "text/line_file.h"
 
 namespace zelmora::test {
 
@@ -12,7 +12,7 @@ using macro::TPoorPascal;
 using macro::ValueType;
 
 std::vector<std::string> SourceLines(const std::string& utf8Program) {
-    return macro::SplitLines(text::Utf8ToSjis(utf8Program));
+    return text::SplitLines(text::Utf8ToSjis(utf8Program), text::NulByte::IsText);
 }
 
 std::string RunSource(TPoorPascal& pp, const std::string& utf8Program) {

@@ -80,11 +80,5 @@ TEST(NormalizeSource, AnUnterminatedLiteralEndsAtItsLine) {
     EXPECT_EQ(NormalizeSource({"s := 'abc   ", "t := 1"}), "s := 'abc\r\nt := 1\r\n");
 }
 
-TEST(SplitLines, CutsAtEveryKindOfLineEnd) {
-    EXPECT_EQ(SplitLines("a\r\nb\nc\rd\r\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_EQ(SplitLines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_TRUE(SplitLines("").empty());
-}
-
 }  // namespace
 }  // namespace zelmora::macro

@@ -29,12 +29,24 @@ TEST(SplitLines, EndsLinesAtCrLfOrCrLfAndKeepsEmptyLines) {
         {"\n\n", {"", ""}},
         {"a\tb\r\n\r\n", {"a\tb", ""}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitLines(c.content), c.expected) << c.content;
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitLines(c.content, NulByte::EndsText), c.expected) << c.content;
+        EXPECT_EQ(SplitLines(c.content, NulByte::IsText), c.expected) << c.content;
+    }
 }
 
-TEST(SplitLines, ReadsNothingAfterANulByte) {
-    EXPECT_EQ(SplitLines(std::string("a\r\nb\0c\r\nd", 9)), (Lines{"a", "b"}));
-    EXPECT_EQ(SplitLines(std::string("\0abc", 4)), Lines{});
+TEST(SplitLines, EndsTheTextAtANulByteOrKeepsItAsTheRuleSays) {
+    struct Case {
+        std::string content;
+        NulByte nul;
+        Lines expected;
+    } cases[] = {
+        {std::string("a\r\nb\0c\r\nd", 9), NulByte::EndsText, {"a", "b"}},
+        {std::string("\0abc", 4), NulByte::EndsText, {}},
+        {std::string("a\r\nb\0c\r\nd", 9), NulByte::IsText, {"a", std::string("b\0c", 3), "d"}},
+        {std::string("\0", 1), NulByte::IsText, {std::string("\0", 1)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitLines(c.content, c.nul), c.expected);
 }
 
 TEST(LoadLines, GivesAnEmptyListForAMissingOrUnreadableFile) {
