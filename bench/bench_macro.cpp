@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "linemacro/ty_macro.h"
 #include "macro/poor_pascal.h"
 #include "text/encoding.h"
 #include "text/line_file.h"
@@ -82,21 +83,7 @@ struct LineMacroHost {
     explicit LineMacroHost(const char* utf8Macro)
         : lines(zelmora::text::SplitLines(zelmora::text::Utf8ToSjis(utf8Macro),
                                           zelmora::text::NulByte::IsText)) {
-        pp.DeclareStrVar("CR", "\r", true);
-        pp.DeclareStrVar("TAB", "\t", true);
-        pp.DeclareStrVar("EXEPATH", "/opt/zelmora", true);
-        pp.DeclareIntVar("LINENO", true, 0);
-        pp.DeclareStrVar("Line", "", false);
-        pp.DeclareIntVar("CopyLine", false, -1);
-        pp.DeclarePrototype = {
-            "procedure DebMsg( Str: string );",
-            "function LineField( Tok: string; FldNo: integer ):string;",
-            "function GetAddress( Yub:string; Sep:string ): String;",
-            "function GetZip( Ken, City, Town, JName: string; iJComp: integer ): String;",
-            "function GetZip2( Address: string; FKind:integer ): String;",
-            "function GetZipX( City: string; iComp: integer ): String;",
-            "function GetJZip( JName: string; iJComp: integer ): String;",
-        };
+        zelmora::linemacro::DeclareLineMacroHost(pp, "/opt/zelmora");
         pp.StrFuncParam = [this](const std::string& name, int32_t, const ArgumentList& args,
                                  int32_t&, std::string& result) {
             if (name != "LINEFIELD") return;

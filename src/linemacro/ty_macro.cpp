@@ -113,14 +113,18 @@ TYMacro::TYMacro(dictionary::Session& session, platform::Clipboard& clipboard,
 
 TYMacro::~TYMacro() = default;
 
+void DeclareLineMacroHost(macro::TPoorPascal& pp, const SjisString& exePath) {
+    pp.DeclareStrVar("CR", "\r", true);
+    pp.DeclareStrVar("TAB", "\t", true);
+    pp.DeclareStrVar("EXEPATH", exePath, true);
+    pp.DeclareIntVar("LINENO", true, 0);
+    pp.DeclareStrVar("Line", "", false);
+    pp.DeclareIntVar("CopyLine", false, -1);
+    for (const char* p : kPrototypes) pp.DeclarePrototype.push_back(p);
+}
+
 void TYMacro::DeclareHost() {
-    pp_.DeclareStrVar("CR", "\r", true);
-    pp_.DeclareStrVar("TAB", "\t", true);
-    pp_.DeclareStrVar("EXEPATH", Shown(session_.folder), true);
-    pp_.DeclareIntVar("LINENO", true, 0);
-    pp_.DeclareStrVar("Line", "", false);
-    pp_.DeclareIntVar("CopyLine", false, -1);
-    for (const char* p : kPrototypes) pp_.DeclarePrototype.push_back(p);
+    DeclareLineMacroHost(pp_, Shown(session_.folder));
 
     pp_.ProcParam = [](const std::string&, int32_t, const macro::ArgumentList& args,
                        int32_t& Err_CD) {

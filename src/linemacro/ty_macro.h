@@ -42,6 +42,10 @@ struct ConversionResult {
 // Most text the clipboard operations put on the clipboard.
 constexpr size_t kClipboardLimit = 16777214;
 
+// Declares the host variables (CR, TAB, EXEPATH, LINENO, Line, CopyLine) and the prototypes
+// of the host routines of line macros; answering the routines' events is the caller's.
+void DeclareLineMacroHost(macro::TPoorPascal& pp, const SjisString& exePath);
+
 class TYMacro {
   public:
     // Reloads the session (the rule lists as the CFG files hold them now) and declares the
