@@ -20,6 +20,7 @@
 #include "address/default_rules.h"
 #include "address/town_notation.h"
 #include "address/whole_address_search.h"
+#include "address/written_forms.h"
 #include "dictionary/builder.h"
 #include "dictionary/mapped_file.h"
 #include "dictionary/records.h"
@@ -249,6 +250,67 @@ BlockWritings Blocks(const dictionary::Session& session, const std::string& expr
     return w;
 }
 
+// n in kanji numerals as people write them: 5 五, 12 十二, 23 二十三, 105 百五.
+std::string KanjiNumber(long n) {
+    static const char* const digits[] = {"〇", "一", "二", "三", "四",
+                                         "五", "六", "七", "八", "九"};
+    if (n == 0) return J("〇");
+    std::string out;
+    const std::pair<long, const char*> units[] = {{1000, "千"}, {100, "百"}, {10, "十"}};
+    for (const auto& [unit, name] : units) {
+        long d = n / unit;
+        n %= unit;
+        if (d == 0) continue;
+        if (d > 1) out += J(digits[d]);
+        out += J(name);
+    }
+    if (n > 0) out += J(digits[n]);
+    return out;
+}
+
+bool StartsAt(const std::string& s, size_t i, const std::string& word) {
+    return s.compare(i, word.size(), word) == 0;
+}
+
+// Block numbers turned the other way: digits before 丁目, 条, 番地, 番, 号, 地割 or 線 in
+// kanji numerals, and kanji numerals before them in digits. "" when nothing changes.
+std::string OtherNumerals(const std::string& text) {
+    static const std::vector<std::string> counters = {J("丁目"), J("番地"), J("番"), J("号"),
+                                                      J("条"),   J("地割"), J("線")};
+    auto counterAt = [&](size_t i) {
+        for (const auto& c : counters)
+            if (StartsAt(text, i, c)) return true;
+        return false;
+    };
+    std::string half = HalfDigits(text), out;
+    bool changed = false;
+    for (size_t i = 0; i < half.size();) {
+        if (half[i] >= '0' && half[i] <= '9') {
+            size_t end = i;
+            long v = 0;
+            while (end < half.size() && half[end] >= '0' && half[end] <= '9')
+                v = v * 10 + (half[end++] - '0');
+            // Compare the counter in the original text's terms: HalfDigits keeps the rest.
+            bool counter = false;
+            for (const auto& c : counters) counter = counter || StartsAt(half, end, c);
+            if (counter && v < 10000) {
+                out += KanjiNumber(v);
+                changed = true;
+            } else {
+                out += FullDigits(half.substr(i, end - i));
+            }
+            i = end;
+            continue;
+        }
+        out += half.substr(i, CharLen(half, i));
+        i += CharLen(half, i);
+    }
+    if (changed) return out;
+    std::string folded = address::FoldKanjiNumerals(text);
+    (void)counterAt;
+    return folded != text ? FullDigits(folded) : "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,6 +346,8 @@ int main(int argc, char** argv) {
     const std::string catchAll = J("以下に掲載がない場合"), banchi = J("の次に番地がくる場合");
     const std::string open = J("（"), blank = " ", wide = J("　");
     Outcome town, inside, outside, half, full, blanks, businessOutcome;
+    Outcome kyoto, wards, numerals, variants;
+    const std::string shi = J("市"), ku = J("区");
     auto gen = address::DictionarySelection::General;
     for (const auto& e : general) {
         std::string head =
@@ -323,6 +387,30 @@ int main(int argc, char** argv) {
             Run(session, {e.prefecture + e.city + FullDigits(HalfDigits(w)), &e, ""}, false, full,
                 gen);
         }
+        // Forms people write: every Kyoto direction of the entry before its town name.
+        if (address::HasStreetDirections(e.town))
+            for (const auto& part :
+                 address::SplitTownField(e.town, "", dictionary::DictionaryKind::General))
+                for (const auto& piece :
+                     address::SplitOutsideBrackets(part.expression, J("、"), false))
+                    if (address::HasStreetDirections(piece))
+                        Run(session, {e.prefecture + e.city + piece + part.base, &e, ""}, false,
+                            kyoto, gen);
+        // The entry of a ward written without its ward (札幌市 for 札幌市中央区).
+        if (size_t at = text::FindAtCharStart(e.city, shi);
+            !head.empty() && at != std::string::npos && at + shi.size() < e.city.size() &&
+            e.city.compare(e.city.size() - ku.size(), ku.size(), ku) == 0)
+            Run(session, {e.prefecture + e.city.substr(0, at + shi.size()) + head, &e, ""}, false,
+                wards, gen);
+        // Block numbers and 条 in kanji numerals where the data has digits, and the other way.
+        std::vector<std::string> numbered = {head};
+        for (const auto& w : writings) numbered.push_back(w);
+        for (const auto& w : numbered)
+            if (std::string other = OtherNumerals(w); !other.empty())
+                Run(session, {e.prefecture + e.city + other, &e, ""}, false, numerals, gen);
+        // The common form of every variant character of the name (梅沢 for 梅澤).
+        if (std::string common = address::FoldVariantCharacters(head); common != head)
+            Run(session, {e.prefecture + e.city + common, &e, ""}, false, variants, gen);
     }
     if (business) {
         for (const auto& e : BusinessEntries(session))
@@ -337,6 +425,10 @@ int main(int argc, char** argv) {
     Report("half-width digits", half, limit);
     Report("full-width digits", full, limit);
     Report("blanks between the parts", blanks, limit);
+    Report("Kyoto directions before town", kyoto, limit);
+    Report("ward left out", wards, limit);
+    Report("kanji numerals swapped", numerals, limit);
+    Report("variant characters", variants, limit);
     if (business) Report("business town and block", businessOutcome, limit);
     return 0;
 }

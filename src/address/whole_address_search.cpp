@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -80,6 +81,7 @@ struct Candidate {
     SjisString expression;       // as shown: the prepared form once the blocks were tested
     bool blocksMatched = false;  // no expression, or one that the written blocks matched
     bool skippedAza = false;     // a written 字 before the sub-area was passed over
+    bool anyNumber = false;      // expression 丁目 or 番地: any number after the name
 };
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -120,6 +122,19 @@ class CityMatch {
         return folded_ && item.folded ? *item.folded : item.plain;
     }
     bool NamedCandidates() const;
+    // Whether the written text begins with a town name that the data writes in kanji
+    // numerals (下田市 has the towns 一丁目 … 六丁目 and block numbers after the city name).
+    bool NumberedTownName(std::string_view r) const {
+        if (!city_.foldedBases) return false;
+        // Compared before the block words are rewritten: 一丁目 is not １番地.
+        SjisString t = text::FullToHalf(FoldWrittenForms(r));
+        return std::any_of(city_.items.begin(), city_.items.end(), [&](const TownItem& item) {
+            if (!item.folded || item.part.base.empty()) return false;
+            SjisString name = text::FullToHalf(FoldWrittenForms(item.part.base));
+            return std::isdigit(static_cast<unsigned char>(name[0])) && StartsWith(t, name);
+        });
+    }
+    bool ListedStreetDirections(std::string_view r, int& number, std::vector<ExplainedRow>& rows);
     bool StreetDirectionsFirst(const StreetDirections& d, int& number,
                                std::vector<ExplainedRow>& rows);
     bool MatchTownBase(std::string_view t, const TownItem& item);
@@ -141,10 +156,15 @@ class CityMatch {
     int cut_ = 0;
     int adjustment_ = 0;
     bool folded_ = false;             // the written forms are folded on both sides
+    bool coveredAll_ = true;          // a candidate written accounts for the whole text
   public:
-    // How well the rows written fit: the best candidate's score, doubled, plus one when
-    // no 町 was left out; 0 for rows written without a town test.
-    int best = 0;
+    // How well the rows written fit: first the bytes of the written text accounted for,
+    // then whether no 町 was left out, then the length of the name; 0 for rows written
+    // without a town test.
+    long best = 0;
+    static long Fit(size_t score, bool whole, int name) {
+        return (static_cast<long>(score) * 2 + (whole ? 1 : 0)) * 4096 + std::min(name, 4095);
+    }
 
   private:
     std::vector<std::string> forms_;  // the written forms that were folded or skipped
@@ -247,7 +267,7 @@ void CityMatch::MatchBlocks(std::string_view t) {
                 }
         c.expression = &folded == &x ? r.prepared : PreparedExpressionText(x, session_);
         if (r.outcome == ExpressionOutcome::Failed) continue;
-        if (r.outcome == ExpressionOutcome::SetScore) c.score = r.score;
+        if (r.outcome == ExpressionOutcome::SetScore) c.score = r.score, c.anyNumber = true;
         if (r.outcome == ExpressionOutcome::Matched) c.score += r.score;
         c.blocksMatched =
             r.outcome == ExpressionOutcome::Matched || r.outcome == ExpressionOutcome::SetScore;
@@ -288,8 +308,35 @@ bool CityMatch::NamedCandidates() const {
 }
 
 // Kyoto: the street directions stand before the town name (御幸町通押小路西入亀屋町); the data
-// lists them in the brackets after it. The entry that lists the written directions answers;
-// with directions it does not list, every entry of the town name does.
+// lists them in the brackets after it. The entries whose listed directions and name begin
+// the written text answer (the longest such beginning wins).
+bool CityMatch::ListedStreetDirections(std::string_view r, int& number,
+                                       std::vector<ExplainedRow>& rows) {
+    SjisString written = NormalDirections(r);
+    std::vector<Candidate> listed;
+    size_t top = 0;
+    for (size_t i = 0; i < city_.items.size(); ++i) {
+        const TownItem& item = city_.items[i];
+        if (item.directions.empty() || item.normalBase.empty()) continue;
+        for (const auto& d : item.directions) {
+            size_t length = d.size() + item.normalBase.size();
+            if (length < top || !StartsWith(written, d) ||
+                !StartsWith(std::string_view(written).substr(d.size()), item.normalBase))
+                continue;
+            if (length > top) listed.clear(), top = length;
+            listed.push_back(
+                {i, static_cast<int>(length), 0, static_cast<int>(length), item.part.expression});
+            break;
+        }
+    }
+    for (const auto& c : listed) {
+        Write(c, number, rows, "street directions before the town name, listed in the entry");
+        best = std::max(best, Fit(c.consumed, true, c.consumed));
+    }
+    return !listed.empty();
+}
+
+// The same with directions that no entry lists: every entry of the town name after them.
 bool CityMatch::StreetDirectionsFirst(const StreetDirections& d, int& number,
                                       std::vector<ExplainedRow>& rows) {
     SjisString t =
@@ -309,7 +356,7 @@ bool CityMatch::StreetDirectionsFirst(const StreetDirections& d, int& number,
         if (std::find(directions.begin(), directions.end(), written) != directions.end())
             listed.push_back(c);
     }
-    for (const auto& c : candidates_) best = std::max(best, 2 * c.consumed + 1);
+    for (const auto& c : candidates_) best = std::max(best, Fit(c.consumed, true, c.consumed));
     if (!listed.empty()) {
         for (const auto& c : listed)
             Write(c, number, rows, "street directions before the town name, listed in the entry");
@@ -335,7 +382,7 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
     if (!r.empty()) {
         size_t first = text::IsLeadByte(r[0]) && r.size() > 1 ? 2 : 1;
         if (text::IsNumeric(text::FullToHalf(r.substr(0, first))) &&
-            !city_.banchiFollowsCode.empty()) {
+            !city_.banchiFollowsCode.empty() && !NumberedTownName(r)) {
             for (size_t i = 0; i < items.size(); ++i)
                 if (items[i].code == city_.banchiFollowsCode) {
                     Write({i, 0, 0, 0, items[i].part.expression}, number, rows,
@@ -345,19 +392,32 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
         }
     }
     bool general = city_.kind == DictionaryKind::General;
-    if (general && city_.streetDirections) {
+    if (general && city_.streetDirections && HasStreetDirections(r)) {
+        if (ListedStreetDirections(r, number, rows)) return false;
         StreetDirections d = SplitStreetDirections(r);
         if (!d.directions.empty() && StreetDirectionsFirst(d, number, rows)) return false;
     }
     // As written first; when no entry answers, with kanji numerals, variant characters and
     // small kana folded on both sides.
+    // A plain answer that is only weak entries (次のビルを除く, その他), names with their 町
+    // left out, or that leaves part of the written text unaccounted for (駒場南 for
+    // 駒場南一条通) also gets the folded comparison, and gives way when that fits better.
     std::vector<ExplainedRow> plain;
     int plainNumber = number;
-    if (Attempt(ApplyRewriteRules(r, RewriteMode::TownAndBlocks, session_), plainNumber, plain)) {
+    bool answered =
+        Attempt(ApplyRewriteRules(r, RewriteMode::TownAndBlocks, session_), plainNumber, plain);
+    bool weak = answered && !candidates_.empty() &&
+                (!coveredAll_ ||
+                 std::all_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) {
+                     return c.adjustment != 0 || c.anyNumber ||
+                            IsWeakWord(city_.items[c.item].part.expression);
+                 }));
+    if (answered && !weak) {
         number = plainNumber;
         for (auto& row : plain) rows.push_back(std::move(row));
         return false;
     }
+    long plainBest = best;
     SjisString variants = FoldVariantCharacters(r), folded = FoldKanjiNumerals(variants);
     if (folded != r || city_.foldedBases) {
         forms_.clear();
@@ -367,16 +427,37 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
         folded_ = true;
         std::vector<ExplainedRow> again;
         int foldedNumber = number;
+        best = 0;
         if (Attempt(ApplyRewriteRules(folded, RewriteMode::TownAndBlocks, session_), foldedNumber,
-                    again)) {
+                    again) &&
+            (!answered || best > plainBest)) {
             number = foldedNumber;
             for (auto& row : again) rows.push_back(std::move(row));
             return false;
         }
         forms_.clear();
         folded_ = false;
+        best = plainBest;
+    }
+    if (answered) {
+        number = plainNumber;
+        for (auto& row : plain) rows.push_back(std::move(row));
+        return false;
     }
     if (!general) return false;
+    // The block number in kanji numerals right after the city (一番地), when no town name
+    // is written so.
+    if (!city_.banchiFollowsCode.empty()) {
+        SjisString k = FoldKanjiNumerals(r.substr(0, std::min<size_t>(r.size(), 40)));
+        if (!k.empty() && k[0] >= '0' && k[0] <= '9')
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i].code == city_.banchiFollowsCode) {
+                    forms_ = {"kanji numerals read as numbers"};
+                    Write({i, 0, 0, 0, items[i].part.expression}, number, rows,
+                          "block number right after the city");
+                    return false;
+                }
+    }
     rows.push_back({NotListedRow(city_, ++number), "not listed: the city's catch-all code"});
     return true;
 }
@@ -426,14 +507,23 @@ bool CityMatch::Attempt(SjisString t, int& number, std::vector<ExplainedRow>& ro
         DropAdjustedCandidates();
         DropBelow(cut_);
         MatchBlocks(t);
+        // Folded, a name that is the whole written text (大門４番町 for 大門四番町) is not a
+        // shorter name followed by "any number" (大門（番地）).
+        if (folded_ && std::any_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) {
+                return static_cast<size_t>(c.consumed) == t.size();
+            }))
+            std::erase_if(candidates_, [](const Candidate& c) { return c.anyNumber; });
         int top = cut_;
         for (const auto& c : candidates_) top = std::max(top, c.score);
         DropBelow(top);
     }
+    coveredAll_ = false;
     for (const auto& c : candidates_) {
         Write(c, number, rows,
               Why(c) + (c.skippedAza ? "; written aza before the sub-area skipped" : ""));
-        best = std::max(best, 2 * c.score + (c.adjustment == 0 ? 1 : 0));
+        best =
+            std::max(best, Fit(std::min<size_t>(c.score, t.size()), c.adjustment == 0, c.consumed));
+        coveredAll_ = coveredAll_ || static_cast<size_t>(c.score) >= t.size();
     }
     return !candidates_.empty();
 }
@@ -471,7 +561,9 @@ void PrepareTownItems(const Session& session, CityTowns& city) {
         item.foldedExpression = FoldWrittenForms(item.part.expression);
         if (item.foldedExpression == item.part.expression) item.foldedExpression.clear();
         item.directions.clear();
+        item.normalBase.clear();
         if (HasStreetDirections(item.part.expression)) {
+            item.normalBase = NormalDirections(item.part.base);
             for (const auto& piece : SplitOutsideBrackets(item.part.expression, J("、"), false))
                 if (HasStreetDirections(piece)) item.directions.push_back(NormalDirections(piece));
             city.streetDirections = true;
@@ -480,7 +572,7 @@ void PrepareTownItems(const Session& session, CityTowns& city) {
 }
 
 bool MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
-                int& number, std::vector<ExplainedRow>& rows, int* best) {
+                int& number, std::vector<ExplainedRow>& rows, long* best) {
     CityMatch match(session, city);
     bool notListed = match.Run(remainder, number, rows);
     if (best) *best = match.best;
@@ -666,7 +758,7 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
         const CityTowns* towns;
         std::vector<ExplainedRow> rows;
         bool notListed;
-        int best = 0;
+        long best = 0;
     };
     std::vector<CityRun> runs;
     // A city written without its ward (浜松市) stands for its wards, not for other cities that
@@ -691,7 +783,7 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
     // Searched in every ward: the wards whose entries fit best answer (梅田１丁目 is 北区's
     // 梅田, not 此花区's 梅町 with the 町 left out), and the city's not-listed row comes once.
     if (wards) {
-        int top = 0;
+        long top = 0;
         for (const auto& r : runs) top = std::max(top, r.best);
         std::erase_if(runs, [&](const CityRun& r) { return !r.notListed && r.best < top; });
     }

@@ -57,8 +57,10 @@ struct TownItem {
     // The expression with the written forms folded (kanji numerals, variant characters);
     // empty when folding leaves it as it is.
     SjisString foldedExpression;
-    // The Kyoto street directions that the expression lists, in NormalDirections form.
+    // The Kyoto street directions that the expression lists, and the base, in
+    // NormalDirections form.
     std::vector<SjisString> directions;
+    SjisString normalBase;
 };
 
 // What the matcher knows of one city index entry.
@@ -80,6 +82,6 @@ void PrepareTownItems(const Session& session, CityTowns& city);
 // city's not-listed row.
 // best, when given, receives how well the rows fit (for choosing among a city's wards).
 bool MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
-                int& number, std::vector<ExplainedRow>& rows, int* best = nullptr);
+                int& number, std::vector<ExplainedRow>& rows, long* best = nullptr);
 
 }  // namespace zelmora::address

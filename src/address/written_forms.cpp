@@ -112,12 +112,6 @@ const std::vector<const SjisString*>& Counters() {
 }
 
 bool CounterAt(std::string_view text, size_t i) {
-    // 一番町, 三番丁 are names, not block numbers.
-    static const SjisString &ban = J("番"), &banchi = J("番地");
-    static const SjisString* const names[] = {&J("町"), &J("丁")};
-    if (StartsWithAt(text, i, ban) && !StartsWithAt(text, i, banchi))
-        for (const SjisString* n : names)
-            if (StartsWithAt(text, i + ban.size(), *n)) return false;
     for (const SjisString* c : Counters())
         if (StartsWithAt(text, i, *c)) return true;
     return false;
@@ -226,6 +220,19 @@ bool HasStreetDirections(std::string_view text) {
 
 StreetDirections SplitStreetDirections(std::string_view text) {
     size_t end = EndOfLastDirection(text);
+    // A count of blocks after the last direction word belongs to it (西入２丁目, 下る二筋目).
+    if (end != 0) {
+        size_t at = end;
+        auto numberAt = [&](size_t i) {
+            size_t len = CharLength(text, i);
+            SjisString half = text::FullToHalf(text.substr(i, len));
+            return (half.size() == 1 && half[0] >= '0' && half[0] <= '9') ||
+                   NumeralValue(text.substr(i, len)) >= 0;
+        };
+        while (at < text.size() && numberAt(at)) at += CharLength(text, at);
+        if (at > end && (StartsWithAt(text, at, J("丁目")) || StartsWithAt(text, at, J("筋目"))))
+            end = at + J("丁目").size();
+    }
     if (end == 0 || end >= text.size()) return {};
     // A direction word needs the streets it is counted from in front of it.
     size_t words = 0;

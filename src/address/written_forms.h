@@ -23,16 +23,17 @@ SjisString FoldVariantCharacters(std::string_view text);
 // Kanji numerals written as block numbers (五丁目, 北四条, 十二番地, 三十七号, 第一地割) in
 // ASCII digits: a run of 〇一二三四五六七八九十百千 followed by 丁目, 番地, 番, 号, 条,
 // 地割 or 線, or one that ends the text or stands before a hyphen right after such a block
-// word (五丁目三, 三番地五－二). Names stay: those without a block word after them (四谷,
-// 九段北, 六本木, 十日市場町, 五反田) and 〇番町, 〇番丁 (一番町, 三番町).
+// word (五丁目三, 三番地五－二). Names without a block word after them stay (四谷, 九段北,
+// 六本木, 十日市場町, 五反田); 一番町 reads 1番町, as the data writes つつじが丘北１番町.
 SjisString FoldKanjiNumerals(std::string_view text);
 
 // Both foldings, the form that town names and written towns are compared in.
 SjisString FoldWrittenForms(std::string_view text);
 
 // Street directions written before a town name (御幸町通押小路西入亀屋町): directions is
-// the text up to the last 上る/下る/西入/東入 (with 上ル, 上がる, 西入ル …), rest what
-// follows. Both empty when the text has no such directions or nothing follows them.
+// the text up to the last 上る/下る/西入/東入 (with 上ル, 上がる, 西入ル …) and a count of
+// blocks after it (西入２丁目, 下る二筋目), rest what follows. Both empty when the text has no such
+// directions or nothing follows them.
 struct StreetDirections {
     SjisString directions, rest;
 };

@@ -95,10 +95,12 @@ TEST_F(WholeAddressTest, KyotoStreetDirectionsBeforeTheTownName) {
            KenAllLine("6040941", "京都府", "京都市中京区",
                       "亀屋町（御幸町通御池上る、御幸町通押小路西入）"),
            KenAllLine("6040811", "京都府", "京都市中京区", "亀屋町（堺町通夷川下る）"),
+           KenAllLine("6040942", "京都府", "京都市中京区", "亀屋町（御幸町通押小路西入２丁目）"),
            KenAllLine("6040812", "京都府", "京都市中京区", "竪亀屋町"),
            KenAllLine("6040813", "京都府", "京都市中京区", "御幸町")});
     const std::string both = "604-0941 亀屋町（御幸町通御池上る、御幸町通押小路西入）";
     const std::string sakai = "604-0811 亀屋町（堺町通夷川下る）";
+    const std::string second = "604-0942 亀屋町（御幸町通押小路西入２丁目）";
     struct Case {
         const char* remainder;
         Strings rows;
@@ -107,10 +109,11 @@ TEST_F(WholeAddressTest, KyotoStreetDirectionsBeforeTheTownName) {
         {"御幸町通押小路西入亀屋町", {both}},
         {"御幸町押小路西入ル亀屋町", {both}},
         {"堺町通夷川下ル亀屋町１２３", {sakai}},
+        {"御幸町通押小路西入２丁目亀屋町", {second}},
         // Directions the data does not list: every entry of the town name.
-        {"御幸町通押小路東入亀屋町", {both, sakai}},
+        {"御幸町通押小路東入亀屋町", {both, sakai, second}},
         // The town name alone, and the directions after it as the data writes them.
-        {"亀屋町", {both, sakai}},
+        {"亀屋町", {both, sakai, second}},
         {"亀屋町御幸町通御池上る", {both}},
         // A longer town name is its own town; directions before an unknown name fall back
         // to the plain comparison (御幸町 is also a town).
@@ -152,6 +155,20 @@ TEST_F(WholeAddressTest, FoldedFormsAnswerOnlyWhenTheWrittenFormFindsNothing) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Rows("北海道", "札幌市中央区", c.remainder), c.rows) << c.remainder;
+}
+
+TEST_F(WholeAddressTest, TownNamedInKanjiNumeralsBeforeTheNumberAfterTheCity) {
+    Build({KenAllLine("4150000", "静岡県", "下田市", "以下に掲載がない場合"),
+           KenAllLine("4150001", "静岡県", "下田市", "下田市の次に番地がくる場合"),
+           KenAllLine("4150024", "静岡県", "下田市", "四丁目"),
+           KenAllLine("5013700", "岐阜県", "美濃市", "以下に掲載がない場合"),
+           KenAllLine("5013701", "岐阜県", "美濃市", "美濃市の次に番地がくる場合")});
+    EXPECT_EQ(Rows("静岡県", "下田市", "４丁目"), Strings{"415-0024 四丁目"});
+    EXPECT_EQ(Rows("静岡県", "下田市", "四丁目"), Strings{"415-0024 四丁目"});
+    EXPECT_EQ(Rows("静岡県", "下田市", "１２３"), Strings{"415-0001 下田市の次に番地がくる場合"});
+    // The number after the city written in kanji numerals.
+    EXPECT_EQ(Rows("岐阜県", "美濃市", "百二十三番地"),
+              Strings{"501-3701 美濃市の次に番地がくる場合"});
 }
 
 TEST_F(WholeAddressTest, WrittenAzaIsSkippedAndNeverReadAsTheLeftOutCho) {

@@ -38,10 +38,9 @@ TEST(FoldKanjiNumerals, BlockNumbersBecomeDigitsAndNamesStay) {
         {"六本木", "六本木"},
         {"十日市場町", "十日市場町"},
         {"五反田", "五反田"},
-        {"一番町", "一番町"},
-        {"大門四番町", "大門四番町"},
-        {"三番丁", "三番丁"},
         {"十文字", "十文字"},
+        // A numbered 番町 is a block number too (the data writes つつじが丘北１番町).
+        {"一番町", "1番町"},
         // A numeral between names, not after a block word, stays.
         {"大通西五丁目三ツ木", "大通西5丁目三ツ木"},
     };
