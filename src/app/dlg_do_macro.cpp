@@ -81,6 +81,7 @@ TDlgDoMacro::TDlgDoMacro(dictionary::Session& session, QWidget* parent)
     // The controls sit on one body, disabled during a run; the progress window, a child
     // window of this one, stays usable for its cancel button.
     body_ = new QWidget(this);
+    body_->setObjectName("body");
     outer->addWidget(body_);
     auto* layout = new QVBoxLayout(body_);
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end run of the real zelmora under Xvfb on the real general dictionary: the batch
 # conversion window opened from the menu with the keyboard, a file of addresses converted
-# with ADR2ZIP (compared with zelmora-cli convert), then a clipboard-to-clipboard run on
-# text put on the X clipboard with xclip.
+# with ADR2ZIP (compared with zelmora-cli convert), a clipboard-to-clipboard run on text
+# put on the X clipboard with xclip, a slow run stopped with 取消, and the macro editor
+# opened from the window, a line typed and saved.
 # usage: macro_xvfb.sh BIN_DIR DATA_DIR   (exit 77 = skipped: no published data)
 set -euo pipefail
 bin=$1
@@ -159,6 +160,35 @@ lines=$(wc -l <"$work/slow.txt")
 [ "$lines" -gt 0 ] && [ "$lines" -lt 2000 ] || fail "$lines lines written after 取消"
 [ "$(head -1 "$work/slow.txt")" = "$(printf '1\t20000100000\r')" ] || fail "first line $(head -1 "$work/slow.txt")"
 echo "取消 stopped the run after $lines of 2000 lines"
+
+# 行マクロの編集... (Tab from the list) opens the editor on SLOW.LMC, caret at the start; a
+# line typed there, a click on 保存する (left of 閉じる in the bottom-right corner), and
+# Enter (Yes) to the overwrite question.
+xdotool windowfocus --sync "$dlg" key --delay 150 Tab space
+editor=$(wait_window '行マクロ編集')
+sleep 0.3
+xdotool windowfocus --sync "$editor" type --delay 20 "// e2e"
+xdotool key Return
+eval "$(xdotool getwindowgeometry --shell "$editor")"
+xdotool mousemove --window "$editor" $((WIDTH - 130)) $((HEIGHT - 22)) click 1
+# The question box carries the program's title, as the main window does.
+question=""
+for _ in $(seq 100); do
+  question=$(xdotool search --onlyvisible --name '^Zelmora！ - Ver' 2>/dev/null | grep -vx "$main" | tail -1 || true)
+  [ -n "$question" ] && break
+  sleep 0.1
+done
+[ -n "$question" ] || fail "no overwrite question"
+xdotool windowfocus --sync "$question" key Return
+for _ in $(seq 50); do
+  head -c 8 "$prog/Macro/SLOW.LMC" | grep -q e2e && break
+  sleep 0.1
+done
+[ "$(head -1 "$prog/Macro/SLOW.LMC")" = "$(printf '// e2e\r')" ] || fail "SLOW.LMC begins with $(head -1 "$prog/Macro/SLOW.LMC")"
+[ "$(sed -n 2p "$prog/Macro/SLOW.LMC" | iconv -f CP932 -t UTF-8)" = "$(printf '// ゆっくり\r')" ] || fail "SLOW.LMC lost its text"
+xdotool windowfocus --sync "$editor" key Escape
+wait_gone '行マクロ編集'
+echo "the editor saved a typed line into SLOW.LMC"
 xdotool windowfocus --sync "$dlg" key Escape
 wait_gone '一括変換の実行'
 echo "1 passed, 0 failed"
