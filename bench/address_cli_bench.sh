@@ -36,16 +36,22 @@ PY
 
 "$cli" address --dir "$work" --code < "$work/addresses.txt" >/dev/null  # installs the rule files
 # Wall time and the CPU time of the command (user + system): on a shared machine the CPU
-# time is the figure for one core.
+# time is the figure for one core. One job, then every core.
 TIMEFORMAT='%R %U %S'
-times=$( { time "$cli" address --dir "$work" --code < "$work/addresses.txt" > "$work/codes.txt"; } 2>&1 )
-python3 - "$times" "$count" "$work/codes.txt" <<'PY'
+for jobs in 1 "$(nproc)"; do
+  times=$( { time "$cli" address --dir "$work" --code --jobs "$jobs" < "$work/addresses.txt" > "$work/codes.txt"; } 2>&1 )
+  python3 - "$times" "$count" "$work/codes.txt" "$jobs" <<'PY'
 import sys
 real, user, system = (float(x) for x in sys.argv[1].split())
-count = int(sys.argv[2])
+count, jobs = int(sys.argv[2]), sys.argv[4]
 codes = open(sys.argv[3], encoding="utf-8").read().split("\n")[:-1]
 one = sum(1 for c in codes if c and c != "*")
-print(f"zelmora-cli address --code: {count} addresses, {real:.2f} s wall = {count / real:,.0f} per second; "
-      f"{user + system:.2f} s CPU = {count / (user + system):,.0f} per second on one core "
+print(f"zelmora-cli address --code --jobs {jobs}: {count} addresses, {real:.2f} s wall = {count / real:,.0f} per second; "
+      f"{user + system:.2f} s CPU = {count / (user + system):,.0f} per second of CPU "
       f"(one code {one}, several {codes.count('*')}, none {codes.count('')})")
 PY
+done
+# The library on the same machine in the same run: split + match, per second of CPU.
+if [ -x "$build/bin/bench_address" ]; then
+  "$build/bin/bench_address" --benchmark_filter='BM_SplitAndMatch$' 2>/dev/null | grep BM_SplitAndMatch
+fi

@@ -186,7 +186,8 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 // One member cut at the connector; true when it changed.
 bool ApplyToMember(SjisString& member, const NotationGroups& notation) {
-    if (EndsWith(member, J("以外"))) return false;
+    static const SjisString &except = J("以外"), &dot = J("・"), &comma = J("、");
+    if (EndsWith(member, except)) return false;
     bool changed = false;
     std::vector<SjisString> parts = CutOutsideBrackets(member, notation.connector);
     bool applied = false;
@@ -202,8 +203,8 @@ bool ApplyToMember(SjisString& member, const NotationGroups& notation) {
         member = std::move(joined);
         changed = true;
     }
-    if (text::FindAtCharStart(member, J("・")) != std::string::npos) {
-        member = ReplaceAllChars(member, J("・"), J("、"));
+    if (text::FindAtCharStart(member, dot) != std::string::npos) {
+        member = ReplaceAllChars(member, dot, comma);
         changed = true;
     }
     return changed;
@@ -212,11 +213,12 @@ bool ApplyToMember(SjisString& member, const NotationGroups& notation) {
 }  // namespace
 
 SjisString ApplyRepeatNotations(std::string_view expression, const TAdrRanks& notations) {
-    std::vector<SjisString> members = CutOutsideBrackets(expression, J("、"));
+    static const SjisString& comma = J("、");
+    std::vector<SjisString> members = CutOutsideBrackets(expression, comma);
     bool changed = false;
     for (const auto& rank : notations) {
         NotationGroups notation = SplitNotation(rank);
-        if (notation.connector == J("、")) {
+        if (notation.connector == comma) {
             changed |= ApplyToList(members, notation);
         } else {
             for (auto& member : members) changed |= ApplyToMember(member, notation);
@@ -224,7 +226,7 @@ SjisString ApplyRepeatNotations(std::string_view expression, const TAdrRanks& no
     }
     if (!changed) return SjisString(expression);
     SjisString result;
-    for (size_t i = 0; i < members.size(); ++i) result += (i ? J("、") : "") + members[i];
+    for (size_t i = 0; i < members.size(); ++i) result += (i ? comma : "") + members[i];
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +103,12 @@ SjisString WithoutBrackets(std::string_view text) {
         if (text[i] != '(' && text[i] != ')')
             out += text.substr(i, text::IsLeadByte(text[i]) ? 2 : 1);
     return out;
+}
+
+// 大字 and 字, which the data does not write before its names.
+const std::array<const SjisString*, 2>& Aza() {
+    static const std::array<const SjisString*, 2> words = {&J("大字"), &J("字")};
+    return words;
 }
 
 // The state that the town tests of one city share.
@@ -255,7 +262,7 @@ void CityMatch::MatchBlocks(std::string_view t) {
         ExpressionResult r = notation_.MatchExpression(u, folded);
         // A 大字 or 字 written before a sub-area that the data does not write.
         if (r.outcome == ExpressionOutcome::Failed)
-            for (const SjisString* aza : {&J("大字"), &J("字")})
+            for (const SjisString* aza : Aza())
                 if (StartsWith(u, *aza)) {
                     ExpressionResult again =
                         notation_.MatchExpression(u.substr(aza->size()), folded);
@@ -471,7 +478,7 @@ bool CityMatch::Attempt(SjisString t, int& number, std::vector<ExplainedRow>& ro
     Collect(t);
     // A 大字 or 字 written before the town name that the data does not write.
     if (general && !NamedCandidates()) {
-        for (const SjisString* aza : {&J("大字"), &J("字")}) {
+        for (const SjisString* aza : Aza()) {
             if (!StartsWith(t, *aza)) continue;
             std::vector<Candidate> before = std::move(candidates_);
             int cut = cut_;
@@ -763,12 +770,13 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
     std::vector<CityRun> runs;
     // A city written without its ward (浜松市) stands for its wards, not for other cities that
     // contain its name (大阪市 is contained in 東大阪市).
+    static const SjisString &shi = J("市"), &ku = J("区");
     std::vector<size_t> matches = MatchingCities(cache, session, index, prefecture, city);
     auto isWard = [&](size_t n) {
         const SjisString& c = cache.rewrittenCities[n - 1];
-        return c.size() > city.size() && StartsWith(c, city) && EndsWith(c, J("区"));
+        return c.size() > city.size() && StartsWith(c, city) && EndsWith(c, ku);
     };
-    bool wards = EndsWith(city, J("市")) && std::any_of(matches.begin(), matches.end(), isWard);
+    bool wards = EndsWith(city, shi) && std::any_of(matches.begin(), matches.end(), isWard);
     if (wards) std::erase_if(matches, [&](size_t n) { return !isWard(n); });
     for (size_t n : matches) {
         auto& towns = cache.cities[n];

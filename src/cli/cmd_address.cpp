@@ -1,12 +1,16 @@
-// zelmora-cli address [--general|--business] [--code|--codes] [--explain] [--dir DIR]
-//                     [--encoding utf-8|cp932] [ADDRESS...]
+// zelmora-cli address [--general|--business] [--code|--codes] [--explain] [--jobs N]
+//                     [--dir DIR] [--encoding utf-8|cp932] [ADDRESS...]
 // The postal code of whole written addresses; without ADDRESS they are read from standard
 // input, one per line, so that a whole list converts in one call.
 
+#include <atomic>
 #include <cstdio>
+#include <exception>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "address/address_parts.h"
@@ -103,15 +107,91 @@ void InstallRules(const std::string& folder) {
     }
 }
 
+// --jobs N: a positive number; the number of cores when not given.
+unsigned Jobs(const Args& args) {
+    if (!args.Has("jobs")) return std::max(1u, std::thread::hardware_concurrency());
+    std::string text = args.Value("jobs");
+    unsigned n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9' || n > 1000) throw UsageError("--jobs takes a number of 1 or more");
+        n = n * 10 + (c - '0');
+    }
+    if (text.empty() || n == 0 || n > 1024) throw UsageError("--jobs takes a number of 1 or more");
+    return n;
+}
+
+// The addresses of a list in blocks: each block is answered by all jobs at once and
+// written in input order. A job keeps its own session (its own file mappings and caches).
+class Answerer {
+  public:
+    Answerer(const Args& args, Session& first, unsigned jobs,
+             address::DictionarySelection selection, Output output)
+        : codec_(args), selection_(selection), output_(output), explain_(args.Has("explain")) {
+        sessions_.push_back(&first);
+        for (unsigned i = 1; i < jobs; ++i) {
+            auto s = std::make_unique<Session>();
+            s->folder = first.folder;
+            LoadDictionarySession(*s);
+            s->businessEnabled = first.businessEnabled;
+            sessions_.push_back(s.get());
+            owned_.push_back(std::move(s));
+        }
+    }
+
+    // Answers lines and writes the answers in order; an error (text that cannot be
+    // converted) is raised after the answers before it are written.
+    void Block(std::vector<std::string>& lines) {
+        std::vector<std::string> out(lines.size());
+        std::vector<std::exception_ptr> errors(lines.size());
+        std::atomic<size_t> next{0};
+        auto work = [&](Session& session) {
+            for (size_t i; (i = next.fetch_add(1)) < lines.size();) {
+                try {
+                    std::string& line = lines[i];
+                    if (!line.empty() && line.back() == '\r') line.pop_back();
+                    out[i] =
+                        codec_.Out(Answer(session, codec_.In(line), selection_, output_, explain_));
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                }
+            }
+        };
+        unsigned jobs =
+            static_cast<unsigned>(std::min<size_t>(sessions_.size(), (lines.size() + 63) / 64));
+        std::vector<std::thread> threads;
+        for (unsigned j = 1; j < jobs; ++j) threads.emplace_back(work, std::ref(*sessions_[j]));
+        work(*sessions_[0]);
+        for (auto& t : threads) t.join();
+        std::string buffer;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (errors[i]) {
+                std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+                std::rethrow_exception(errors[i]);
+            }
+            buffer += out[i];
+        }
+        std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+    }
+
+  private:
+    TextCodec codec_;
+    address::DictionarySelection selection_;
+    Output output_;
+    bool explain_;
+    std::vector<Session*> sessions_;
+    std::vector<std::unique_ptr<Session>> owned_;
+};
+
 }  // namespace
 
 int RunAddress(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding"}, {"general", "business", "code", "codes", "explain"});
+    Args args(argv, {"dir", "encoding", "jobs"},
+              {"general", "business", "code", "codes", "explain"});
     if (args.Has("code") && args.Has("codes")) throw UsageError("give --code or --codes, not both");
     Output output = args.Has("code")    ? Output::Code
                     : args.Has("codes") ? Output::Codes
                                         : Output::Rows;
-    TextCodec codec(args);
+    unsigned jobs = Jobs(args);
     Session session;
     session.folder = DictionaryFolderOption(args);
     LoadDictionarySession(session);
@@ -122,17 +202,24 @@ int RunAddress(const std::vector<std::string>& argv) {
     LoadDictionarySession(session);
     session.businessEnabled = session.businessPresent;
     address::DictionarySelection selection = Selection(args, session);
-    auto answer = [&](std::string line) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string out =
-            codec.Out(Answer(session, codec.In(line), selection, output, args.Has("explain")));
-        std::fwrite(out.data(), 1, out.size(), stdout);
-    };
-    if (args.Positional().empty()) {
-        for (std::string line; std::getline(std::cin, line);) answer(line);
-    } else {
-        for (const auto& address : args.Positional()) answer(address);
+    Answerer answerer(args, session, jobs, selection, output);
+    std::vector<std::string> block;
+    if (!args.Positional().empty()) {
+        block = args.Positional();
+        answerer.Block(block);
+        return 0;
     }
+    // Blocks small enough to show progress through a pipe, large enough to share out.
+    const size_t blockSize = jobs == 1 ? 256 : 4096;
+    std::ios::sync_with_stdio(false);
+    for (std::string line; std::getline(std::cin, line);) {
+        block.push_back(std::move(line));
+        if (block.size() == blockSize) {
+            answerer.Block(block);
+            block.clear();
+        }
+    }
+    if (!block.empty()) answerer.Block(block);
     return 0;
 }
 

@@ -29,7 +29,7 @@ const std::vector<Command>& Commands() {
         {"rewrite", "show --city TEXT or --town TEXT after the user's rewrite rules", RunRewrite, "--city TEXT|--town TEXT [--dir DIR] [--encoding utf-8|cp932]"},
         {"notation", "show a town-area expression after the repeat notations", RunNotation, "[TEXT...] [--dir DIR] [--encoding utf-8|cp932]"},
         {"macro", "run a macro program FILE once (--define SYM, --encoding utf-8)", RunMacro, "FILE [--define SYM]... [--line TEXT] [--encoding cp932|utf-8]"},
-        {"address", "postal code of whole written ADDRESS (--code, --codes, --explain, --general, --business)", RunAddress, "[ADDRESS...] [--general|--business] [--code|--codes] [--explain] [--dir DIR] [--encoding utf-8|cp932]"},
+        {"address", "postal code of whole written ADDRESS (--code, --codes, --explain, --jobs, --general, --business)", RunAddress, "[ADDRESS...] [--general|--business] [--code|--codes] [--explain] [--jobs N] [--dir DIR] [--encoding utf-8|cp932]"},
         {"convert", "run a line macro (--macro NAME | --macro-file PATH) over IN into OUT", RunConvert, "--macro NAME|--macro-file PATH [IN [OUT]] [--dir DIR] [--encoding cp932|utf-8]"},
         {"update", "download the published files and rebuild both dictionaries (--general, --business)", RunUpdate, "[--general] [--business] [--dir DIR] [--url-general URL] [--url-business URL]"},
     };

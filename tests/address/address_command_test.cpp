@@ -67,6 +67,28 @@ TEST_F(AddressCommand, ExplainSaysUnderTheAnswerWhyEachRowCame) {
         << business.out;
 }
 
+TEST_F(AddressCommand, JobsAnswerALongListInInputOrder) {
+    // Enough lines for several blocks shared out among the jobs.
+    const char* addresses[] = {"北海道札幌市中央区大通西５丁目３\n", "北海道札幌市中央区大通西\n",
+                               "北海道札幌市中央区大通西２２丁目\n", "東京都千代田区丸の内\n"};
+    const char* codes[] = {"060-0042\n", "*\n", "064-0820\n", "\n"};
+    std::string input, expected;
+    for (int i = 0; i < 9000; ++i) {
+        input += addresses[(i * 7) % 4];
+        expected += codes[(i * 7) % 4];
+    }
+    for (const char* jobs : {"1", "2", "5"}) {
+        auto r = Run({"--code", "--jobs", jobs}, input);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.out == expected) << "--jobs " << jobs;
+    }
+    for (const char* bad : {"0", "x", "-1", ""}) {
+        auto r = Run({"--code", "--jobs", bad, "北海道札幌市中央区大通西"});
+        EXPECT_NE(r.status, 0) << bad;
+        EXPECT_NE(r.err.find("--jobs"), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(AddressCommand, InstallsMissingRuleFilesAndRefusesContraryOptions) {
     ASSERT_EQ(Run({"--code", "北海道札幌市中央区大通西5-3"}).out, "060-0042\n");
     for (const char* name :
