@@ -69,9 +69,12 @@ CityEntry ToCityEntry(const PostalEntry& e) {
     if (e.kind == 1) {
         out.town = e.town, out.townReading = e.townReading;
     } else {
+        // The published fields may end in full-width blanks too.
         out.town = FieldText(e.townBlock.data(), e.townBlock.size());
         out.businessName = FieldText(e.businessName.data(), e.businessName.size());
         out.businessReading = FieldText(e.businessReading.data(), e.businessReading.size());
+        for (SjisString* field : {&out.town, &out.businessName, &out.businessReading})
+            text::TrimRightBlanks(*field);
     }
     return out;
 }

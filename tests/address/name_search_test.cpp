@@ -70,6 +70,26 @@ TEST_F(NameSearchTest, CityListingSkipsAnotherCityWithTheSameFirstDigit) {
     EXPECT_EQ(listed, (std::vector<std::string>{"1:060-0000", "1:064-0941", "1:064-0942", "2:060-8588"}));
 }
 
+TEST(CityListing, BusinessFieldsLoseTheirTrailingFullWidthBlanks) {
+    test::TempDir dir;
+    test::BuildFixtureDictionaries(
+        dir,
+        {KenAllLine("1010000", "東京都", "千代田区", "以下に掲載がない場合", "ﾁﾖﾀﾞｸ",
+                    "ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ")},
+        {JigyosyoLine("1018691", "東京都", "千代田区", "神田", "（神田郵便局私書箱第２０号）　",
+                      "見本　株式会社　", "ﾐﾎﾝ ｶﾌﾞｼｷｶﾞｲｼﾔ ")});
+    dictionary::Session session;
+    session.folder = dir.Path();
+    dictionary::LoadDictionarySession(session);
+    CityEntry general = CityEntries(session, Sjis("東京都"), Sjis("千代田区"), false);
+    CityEntry business = CityEntries(session, Sjis("東京都"), Sjis("千代田区"), true);
+    ASSERT_EQ(general.kind, 1);
+    ASSERT_EQ(business.kind, 2);
+    EXPECT_EQ(business.town, Sjis("神田（神田郵便局私書箱第２０号）"));
+    EXPECT_EQ(business.businessName, Sjis("見本　株式会社"));  // inner blanks stay
+    EXPECT_EQ(business.businessReading, Sjis("ﾐﾎﾝ ｶﾌﾞｼｷｶﾞｲｼﾔ"));
+}
+
 TEST_F(NameSearchTest, CityListingWithTheBusinessDictionaryOff) {
     session.businessEnabled = false;
     int count = 0;
