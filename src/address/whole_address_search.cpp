@@ -56,7 +56,8 @@ SjisString ItemRow(const CityTowns& city, const TownItem& item, const SjisString
     const TownPart& p = item.part;
     if (city.kind == DictionaryKind::Business) {
         SjisString name = Trim(item.businessName);
-        if (!Trim(item.businessReading).empty()) name += "(" + Trim(item.businessReading) + ")";
+        if (SjisString reading = Trim(item.businessReading); !reading.empty())
+            name.append("(").append(reading).append(")");
         return Row({RowNumber('1', number), item.code, city.prefecture, city.city, Trim(p.base),
                     name, "", "", Trim(p.readingBase + p.readingGroup)});
     }

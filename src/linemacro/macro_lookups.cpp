@@ -72,7 +72,7 @@ SjisString GetAddress(Session& session, std::string_view Yub, std::string_view S
     if (dictionary::PostalLookup(session, code, false, entry) != 0) {
         dictionary::PostalEntry second;
         if (dictionary::PostalLookup(session, code, true, second) != 0)
-            return "*" + SjisString(code);
+            return SjisString(1, '*').append(code);
     } else {
         entry.recordNumber = 0;
     }

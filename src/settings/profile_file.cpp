@@ -97,7 +97,10 @@ std::string Quote(std::string_view value) {
     bool needs = !value.empty() &&
                  (kBlanks.find(value.front()) != std::string_view::npos ||
                   kBlanks.find(value.back()) != std::string_view::npos || Unquote(value) != value);
-    return needs ? "\"" + std::string(value) + "\"" : std::string(value);
+    if (!needs) return std::string(value);
+    std::string quoted(1, '"');
+    quoted.append(value).push_back('"');
+    return quoted;
 }
 
 std::string_view NewLineEnd(const std::vector<Line>& lines) {
@@ -214,7 +217,7 @@ void WriteProfileText(const std::string& path, std::string_view section, std::st
     auto lines = SplitKeepingEnds(content);
     std::string_view eol = NewLineEnd(lines);
     std::string entry = std::string(key) + "=" + Quote(value);
-    std::string header = "[" + std::string(section) + "]";
+    std::string header = std::string(1, '[').append(section).append("]");
 
     if (auto at = FindKey(lines, section, key)) {
         if (Unquote(Parse(lines[*at].body).value) == value) return;  // nothing to change

@@ -314,7 +314,9 @@ TEST(MatchExpression, BlockWordExpressionsSetTheScoreAndWeakWordsStay) {
     for (const auto& c : cases) {
         ExpressionResult r = matcher.MatchExpression(J(c.written), J(c.expression));
         EXPECT_EQ(r.outcome, c.outcome) << c.expression;
-        if (r.outcome == ExpressionOutcome::SetScore) EXPECT_EQ(r.score, c.score) << c.expression;
+        if (r.outcome == ExpressionOutcome::SetScore) {
+            EXPECT_EQ(r.score, c.score) << c.expression;
+        }
     }
     ExpressionResult r = matcher.MatchExpression("3-5", J("１～５丁目"));
     EXPECT_EQ(r.outcome, ExpressionOutcome::Matched);
