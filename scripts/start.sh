@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # ZELMORA_GUI is given explicitly: a build folder made before Qt was installed keeps OFF.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZELMORA_GUI=ON
+# The same build type as scripts/test.sh, so that the two share one build.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMORA_GUI=ON
 cmake --build build -j"$(nproc)" --target zelmora zelmora-cli sample_csv
 bin=build/bin
 if [ ! -f "$bin/Address.DAT" ]; then
