@@ -10,6 +10,6 @@ $SUDO apt-get update
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
   build-essential cmake pkg-config libc-bin \
   libgtest-dev libgmock-dev libbenchmark-dev libzip-dev \
-  qt6-base-dev libgl-dev fonts-ipafont libcurl4-openssl-dev openssl \
+  qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont libcurl4-openssl-dev openssl \
   xvfb xauth xclip xdotool x11-utils \
   python3 groff-base dpkg-dev file lintian desktop-file-utils appstream

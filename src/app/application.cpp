@@ -1,5 +1,8 @@
 #include "app/application.h"
 
+#include <QMenu>
+#include <QMessageBox>
+#include <QTabBar>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +45,53 @@ void Trace(const QString& line) {
     std::fflush(stderr);
 }
 
+// The trace of what the user is shown, for the end-to-end test: the items of every menu
+// and the text and buttons of every message box as they appear, and where the controls
+// are on the screen (so that a test clicks them as a user would).
+class ShownTrace : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            QStringList items;
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator()) items << action->text();
+            Trace("shown menu: " + items.join('|'));
+        } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+            QStringList buttons;
+            for (QAbstractButton* button : box->buttons()) buttons << button->text();
+            Trace("shown box: " + box->text().replace('\n', ' ') + " [" + buttons.join('|') + "]");
+        }
+        return false;
+    }
+};
+
+void TraceGeometry(const QString& name, const QWidget* widget, QRect local) {
+    QPoint at = widget->mapToGlobal(local.topLeft());
+    Trace(QString("geometry %1 %2 %3 %4 %5")
+              .arg(name)
+              .arg(at.x())
+              .arg(at.y())
+              .arg(local.width())
+              .arg(local.height()));
+}
+
+void TraceLayout(const TfrmZLMR& window) {
+    QTabBar* tabs = window.PageControl1->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+        TraceGeometry(QString("tab%1").arg(i + 1), tabs, tabs->tabRect(i));
+    for (const QWidget* control :
+         {static_cast<const QWidget*>(window.txtYubin),
+          static_cast<const QWidget*>(window.edAddress), static_cast<const QWidget*>(window.lstKen),
+          static_cast<const QWidget*>(window.lstCity)})
+        TraceGeometry(control->objectName(), control, control->rect());
+    TraceGeometry("GR1.viewport", window.GR1->viewport(), window.GR1->viewport()->rect());
+    if (window.lstKen->count() > 0)
+        TraceGeometry("lstKen.row", window.lstKen->viewport(),
+                      window.lstKen->visualItemRect(window.lstKen->item(0)));
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -80,13 +130,21 @@ int ProgramEntry(QApplication& application) {
         window.AutoSearch().onSearched = [](int kind, const QString& what) {
             Trace(QString("auto-search kind %1: %2").arg(kind).arg(what));
         };
-        window.GR1->afterNextPaint = [qtReady, built] {
+        window.GR1->afterNextPaint = [&window, qtReady, built] {
             Trace(QString("window usable %1 ms after start (drawn with its grid; Qt ready at "
                           "%2 ms, window built at %3 ms)")
                       .arg(StartClock().elapsed())
                       .arg(qtReady)
                       .arg(built));
+            TraceLayout(window);
         };
+        application.installEventFilter(new ShownTrace(&application));
+        // The result count as the count panel shows it, when it changes.
+        QObject::connect(window.Timer1, &QTimer::timeout, &window, [&window, shown = -1]() mutable {
+            if (window.Count() == shown) return;
+            shown = window.Count();
+            Trace(QString("count %1").arg(shown));
+        });
     }
     window.show();
     return application.exec();
@@ -113,6 +171,7 @@ int RunZelmora(int argc, char** argv) {
     if (!qtPlatform.empty()) setenv("QT_QPA_PLATFORM", qtPlatform.c_str(), 1);
     TApplication application(argc, argv);
     application.setWindowIcon(ProgramIcon());
+    LoadQtJapanese();  // without it Qt's own menus and buttons stay English
     QtDialogs dialogs;
     platform::ScopedDialogs installedDialogs(dialogs);
     QtFileDialogs fileDialogs;

@@ -37,7 +37,14 @@ using text::J;
 
 namespace {
 
+// The caption names the platform this build runs on.
+#if defined(Q_OS_WIN)
 constexpr const char* kCaption = "Zelmora！ - Ver.1.04B for Windows";
+#elif defined(Q_OS_MACOS)
+constexpr const char* kCaption = "Zelmora！ - Ver.1.04B for macOS";
+#else
+constexpr const char* kCaption = "Zelmora！ - Ver.1.04B for Linux";
+#endif
 constexpr const char* kProduct = "Zelmora！";
 constexpr int kCountInterval = 500;  // ms, Timer1
 
@@ -87,7 +94,7 @@ TfrmZLMR::TfrmZLMR(dictionary::Session& session, settings::TReg reg, QWidget* pa
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(kCountInterval);
     ConnectSignals();
-    resize(760, 480);
+    resize(960, 600);
     CreateStep();
 }
 
@@ -139,11 +146,13 @@ void TfrmZLMR::BuildToolBar() {
 
 void TfrmZLMR::BuildMenus() {
     mnuFile = menuBar()->addMenu(U("ファイル(&F)"));
+    mnuFile->setObjectName("mnuFile");
     M_CreateData = MenuItem(mnuFile, "M_CreateData", "辞書データの生成(&C)");
     mnuFile->addSeparator();
     M_Exit = MenuItem(mnuFile, "M_Exit", "終了(&X)");
 
     mnuEdit = menuBar()->addMenu(U("編集(&E)"));
+    mnuEdit->setObjectName("mnuEdit");
     M_Copy = MenuItem(mnuEdit, "M_Copy", "選択行コピー(&C)...");
     mnuEdit->addSeparator();
     MCopy = MenuItem(mnuEdit, "MCopy", "複写(&C)");
@@ -154,6 +163,7 @@ void TfrmZLMR::BuildMenus() {
     M_Paste->setShortcuts(QKeySequence::Paste);
 
     mnuFind = menuBar()->addMenu(U("検索(&S)"));
+    mnuFind->setObjectName("mnuFind");
     M_Find1 = MenuItem(mnuFind, "M_Find1", "〒 - 再検索");
     mnuFind->addSeparator();
     M_Find2 = MenuItem(mnuFind, "M_Find2", "住所 - 漢字検索");
@@ -162,15 +172,18 @@ void TfrmZLMR::BuildMenus() {
     M_Find4 = MenuItem(mnuFind, "M_Find4", "住所 - 詳細検索");
 
     mnuAuto = menuBar()->addMenu(U("自動実行(&A)"));
+    mnuAuto->setObjectName("mnuAuto");
     M_DoMacroC = MenuItem(mnuAuto, "M_DoMacroC", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ経由での自動検索");
     M_DoMacro = MenuItem(mnuAuto, "M_DoMacro", "一括変換実行(&L) ...");
     mnuAuto->addSeparator();
     N7 = MenuItem(mnuAuto, "N7", "一括変換用　行マクロ編集...");
 
     mnuOption = menuBar()->addMenu(U("オプション(&O)"));
+    mnuOption->setObjectName("mnuOption");
     M_Option1 = MenuItem(mnuOption, "M_Option1", "ｵﾌﾟｼｮﾝ設定(&C)...");
 
     mnuHelp = menuBar()->addMenu(U("ヘルプ(&H)"));
+    mnuHelp->setObjectName("mnuHelp");
     M_Help1 = MenuItem(mnuHelp, "M_Help1", "Zelmora! ヘルプ (&J)");
     M_Help1->setShortcut(QKeySequence(Qt::Key_F1));
     M_Help2 = MenuItem(mnuHelp, "M_Help2", "辞書の日付　...");
@@ -187,6 +200,7 @@ QWidget* TfrmZLMR::BuildPage1() {
     row->addWidget(Label("郵便番号", page));
     txtYubin = new TPostalEdit(page);
     txtYubin->setObjectName("txtYubin");
+    txtYubin->SetDownLeaves(true);
     txtYubin->setFixedWidth(txtYubin->fontMetrics().horizontalAdvance("0000-00000") + 16);
     row->addWidget(txtYubin);
     tbReFind = new QToolButton(page);
@@ -194,6 +208,7 @@ QWidget* TfrmZLMR::BuildPage1() {
     tbReFind->setText(U("再検索"));
     tbReFind->setToolTip(U("再検索"));
     tbReFind->setEnabled(false);
+    tbReFind->setFocusPolicy(Qt::NoFocus);  // tool buttons are clicked, Enter goes past them
     row->addWidget(tbReFind);
     row->addStretch();
     layout->addLayout(row);
@@ -214,6 +229,7 @@ QWidget* TfrmZLMR::BuildPage2() {
     ToolButton2->setObjectName("ToolButton2");
     ToolButton2->setText(U("再検索"));
     ToolButton2->setToolTip(U("再検索"));
+    ToolButton2->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(ToolButton2, 0, 0, 1, 2, Qt::AlignLeft);
     // The header above each list is as wide as its list.
     for (int c = 0; c < 2; ++c) {
@@ -222,9 +238,9 @@ QWidget* TfrmZLMR::BuildPage2() {
         header->setFrameShadow(QFrame::Raised);
         grid->addWidget(header, 1, c);
     }
-    lstKen = new QListWidget(lists);
+    lstKen = new TChoiceList(lists);
     lstKen->setObjectName("lstKen");
-    lstCity = new QListWidget(lists);
+    lstCity = new TChoiceList(lists);
     lstCity->setObjectName("lstCity");
     grid->addWidget(lstKen, 2, 0);
     grid->addWidget(lstCity, 2, 1);
@@ -233,9 +249,10 @@ QWidget* TfrmZLMR::BuildPage2() {
     auto* gridHolder = new QWidget(Splitter1);
     gridSlots_[1] = new QVBoxLayout(gridHolder);
     gridSlots_[1]->setContentsMargins(0, 0, 0, 0);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({280, 720});
+    // Both sides widen with the window.
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 2);
+    Splitter1->setSizes({340, 660});
     layout->addWidget(Splitter1);
     return page;
 }
@@ -246,6 +263,7 @@ QWidget* TfrmZLMR::BuildPage3() {
     auto* form = new QGridLayout;
     cmbKen = new TRetComboBox(page);
     cmbKen->setObjectName("cmbKen");
+    cmbKen->SetDownLeaves(true);
     cmbCity = new TRetComboBox(page);
     cmbCity->setObjectName("cmbCity");
     cmbCity->setMinimumWidth(160);
@@ -264,6 +282,9 @@ QWidget* TfrmZLMR::BuildPage3() {
     btnFind1->setObjectName("btnFind1");
     btnFind2 = new QPushButton(U("読み検索"), page);
     btnFind2->setObjectName("btnFind2");
+    // Enter moves the focus onto these buttons; Enter there presses them.
+    btnFind1->setAutoDefault(true);
+    btnFind2->setAutoDefault(true);
     form->addWidget(Label("都道府県", page), 0, 0);
     form->addWidget(cmbKen, 0, 1);
     form->addWidget(Label("市区町村", page), 0, 2);
@@ -295,6 +316,7 @@ QWidget* TfrmZLMR::BuildPage4() {
     row->addWidget(edAddress, 1);
     btnFind3 = new QPushButton(U("検索"), page);
     btnFind3->setObjectName("btnFind3");
+    btnFind3->setAutoDefault(true);
     row->addWidget(btnFind3);
     layout->addLayout(row);
     gridSlots_[3] = new QVBoxLayout;
@@ -380,6 +402,9 @@ void TfrmZLMR::ConnectSignals() {
     connect(MCopy, &QAction::triggered, this, [this] { Guard([&] { EditCopy(); }); });
     connect(M_Cut, &QAction::triggered, this, [this] { Guard([&] { EditCut(); }); });
     connect(M_Paste, &QAction::triggered, this, [this] { Guard([&] { EditPaste(); }); });
+    // A field's own menu copies too: the auto-search must not answer our own copy.
+    for (TRetEdit* field : findChildren<TRetEdit*>())
+        connect(field, &TRetEdit::copying, this, [this] { autoSearch_->Suspend(); });
     connect(mnuEdit, &QMenu::aboutToShow, this, &TfrmZLMR::UpdateEditMenu);
     // A shortcut of a disabled item would not fire: the states hold while the menu is open.
     connect(mnuEdit, &QMenu::aboutToHide, this, [this] {
@@ -398,10 +423,8 @@ void TfrmZLMR::ConnectSignals() {
         Guard([&] { SearchPostal(); });
         txtYubin->setFocus();
     });
-    connect(lstKen, &QListWidget::currentRowChanged, this,
-            [this] { Guard([&] { ListCities(); }); });
-    connect(lstCity, &QListWidget::currentRowChanged, this,
-            [this] { Guard([&] { ListSelectedCity(); }); });
+    connect(lstKen, &TChoiceList::chosen, this, [this] { Guard([&] { ListCities(); }); });
+    connect(lstCity, &TChoiceList::chosen, this, [this] { Guard([&] { ListSelectedCity(); }); });
     connect(ToolButton2, &QToolButton::clicked, this,
             [this] { Guard([&] { ListSelectedCity(); }); });
     connect(cmbKen, &QComboBox::activated, this, [this] { Guard([&] { ChooseCmbKen(); }); });
@@ -461,11 +484,8 @@ void TfrmZLMR::CreateStep() {
     try {
         dictionary::LoadDictionarySession(session_);
         FillPrefectureLists();
-    } catch (const dictionary::SessionError& e) {
-        // No folder to load from: the loader's own message, then the window goes on.
-        platform::CurrentDialogs().MessageBox(e.what(), "",
-                                              platform::MB_OK | platform::MB_ICONINFORMATION);
     } catch (const std::exception&) {
+        // Ignored: without a general dictionary the last step says what to do.
     }
     lstKen->blockSignals(false);
     lstCity->clear();
@@ -534,7 +554,7 @@ void TfrmZLMR::ApplyDictionaryPresence() {
     cbFJigyosho->setEnabled(false);
     platform::CurrentDialogs().MessageBox(
         J("最低限 一般データ辞書が必要です。") + "\r" +
-            J("「ファイル」-「辞書データの作成」で、一般データ辞書を作成してください。"),
+            J("「ファイル」-「辞書データの生成」で、一般データ辞書を作成してください。"),
         "", platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
@@ -553,6 +573,7 @@ void TfrmZLMR::PageChange() {
     if (page == 0) txtYubin->setFocus();
     if (page == 1) lstKen->setFocus();
     if (page == 2) cmbKen->setFocus();
+    if (page == 3) edAddress->setFocus();
 }
 
 void TfrmZLMR::UpdateFindMenu() {

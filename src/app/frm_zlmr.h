@@ -90,7 +90,7 @@ class TfrmZLMR : public QMainWindow {
     QWidget *Page1, *Page2, *Page3, *Page4;
     TPostalEdit* txtYubin;
     QToolButton* tbReFind;
-    QListWidget *lstKen, *lstCity;
+    TChoiceList *lstKen, *lstCity;
     QToolButton* ToolButton2;
     QSplitter* Splitter1;
     TRetComboBox *cmbKen, *cmbCity;

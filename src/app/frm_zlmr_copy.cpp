@@ -68,33 +68,21 @@ void TfrmZLMR::UpdateEditMenu() {
 
 void TfrmZLMR::EditCopy() {
     autoSearch_->Suspend();
-    TRetEdit* edit = FocusedEdit();
-    if (edit && edit->hasSelectedText()) CurrentClipboard().SetText(S(edit->selectedText()));
+    // Ctrl+C in the grid copies the selected row as まとめてコピー does.
+    if (QApplication::focusWidget() == GR1) {
+        CopyToClipboard(kCopyLayout);
+        return;
+    }
+    if (TRetEdit* edit = FocusedEdit()) edit->CopySelection();
 }
 
 void TfrmZLMR::EditCut() {
     autoSearch_->Suspend();
-    TRetEdit* edit = FocusedEdit();
-    if (!edit || !edit->hasSelectedText()) return;
-    CurrentClipboard().SetText(S(edit->selectedText()));
-    int start = edit->selectionStart();
-    QString rest = edit->text();
-    rest.remove(start, edit->selectedText().size());
-    edit->setText(rest);
-    edit->setCursorPosition(start);
+    if (TRetEdit* edit = FocusedEdit()) edit->CutSelection();
 }
 
 void TfrmZLMR::EditPaste() {
-    TRetEdit* edit = FocusedEdit();
-    if (!edit) return;
-    QString pasted = Q(CurrentClipboard().GetText());
-    int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    int length = edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
-    QString updated = edit->text();
-    updated.replace(start, length, pasted);
-    if (edit == txtYubin && !updated.isEmpty() && !text::IsNumeric(updated.toStdString())) return;
-    edit->setText(updated);
-    edit->setCursorPosition(start + static_cast<int>(pasted.size()));
+    if (TRetEdit* edit = FocusedEdit()) edit->PasteFromClipboard();
 }
 
 }  // namespace zelmora::app

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QStyle>
 
 #include "address/address_parts.h"
 #include "address/name_search.h"
@@ -32,6 +33,12 @@ struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// A list as wide as its widest item, so that no city reading is cut off.
+void FitListToItems(QListWidget* list) {
+    int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + scrollBar + 4);
+}
 
 bool Blank(const QString& text) {
     return text.trimmed().isEmpty();
@@ -79,27 +86,24 @@ void TfrmZLMR::SearchPostal() {
 }
 
 void TfrmZLMR::ListCities() {
-    lstCity->blockSignals(true);
     lstCity->clear();
     GR1->ClearResults();
-    QListWidgetItem* prefecture = lstKen->currentItem();
-    if (prefecture) {
-        SjisString name = S(prefecture->text());
+    if (QString prefecture = lstKen->ChosenText(); !prefecture.isEmpty()) {
+        SjisString name = S(prefecture);
         for (auto city = address::CityList(session_, name, false); !city.city.empty();
              city = address::CityList(session_, name, true))
             lstCity->addItem(Q(JoinReading(city.city, city.reading)));
     }
-    lstCity->blockSignals(false);
+    FitListToItems(lstCity);
     lstCity->setFocus();
 }
 
 void TfrmZLMR::ListSelectedCity() {
-    QListWidgetItem* prefecture = lstKen->currentItem();
-    QListWidgetItem* cityItem = lstCity->currentItem();
-    if (!prefecture || !cityItem) return;
+    QString prefecture = lstKen->ChosenText(), cityItem = lstCity->ChosenText();
+    if (prefecture.isEmpty() || cityItem.isEmpty()) return;
     GR1->ClearResults();
-    SjisString pref = text::TrimBlanks(S(prefecture->text()));
-    SjisString city = SplitKanjiReading(S(cityItem->text()), 1);
+    SjisString pref = text::TrimBlanks(S(prefecture));
+    SjisString city = SplitKanjiReading(S(cityItem), 1);
     std::vector<GridRow> rows;
     for (auto entry = address::CityEntries(session_, pref, city, false); !entry.town.empty();
          entry = address::CityEntries(session_, pref, city, true))

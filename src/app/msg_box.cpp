@@ -13,6 +13,8 @@ namespace {
 constexpr int kWidth = 350;
 constexpr int kHeight = 100;
 constexpr int kFrame = 3;
+// The button keeps clear of the frame: 2 pixels of window, the 3-pixel frame, 2 of air.
+constexpr int kButtonInset = 2 + kFrame + 2;
 }  // namespace
 
 TQtMsgBox::TQtMsgBox(QWidget* parent)
@@ -29,7 +31,8 @@ TQtMsgBox::TQtMsgBox(QWidget* parent)
     palette.setColor(QPalette::WindowText, Qt::blue);
     label_->setPalette(palette);
     button_->adjustSize();
-    button_->move(kWidth - kFrame - button_->width(), kHeight - kFrame - button_->height());
+    button_->move(kWidth - kButtonInset - button_->width(),
+                  kHeight - kButtonInset - button_->height());
     connect(button_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
 }
 

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTranslator>
 
 #include "app/qt_text.h"
 
@@ -68,6 +71,26 @@ QMessageBox::StandardButton ButtonOf(int answer) {
     }
 }
 
+// The buttons' texts as a Japanese desktop writes them, whatever the locale.
+const char* ButtonText(int answer) {
+    switch (answer) {
+        case platform::IDOK:
+            return "OK";
+        case platform::IDCANCEL:
+            return "キャンセル";
+        case platform::IDABORT:
+            return "中止(&A)";
+        case platform::IDRETRY:
+            return "再試行(&R)";
+        case platform::IDIGNORE:
+            return "無視(&I)";
+        case platform::IDYES:
+            return "はい(&Y)";
+        default:
+            return "いいえ(&N)";
+    }
+}
+
 QString Caption(const std::string& caption) {
     return caption.empty() ? QApplication::applicationDisplayName() : Q(caption);
 }
@@ -89,6 +112,7 @@ int QtDialogs::MessageBox(const std::string& text, const std::string& caption, u
     int defaultAnswer = platform::MessageBoxDefault(flags);
     for (int answer : answers) {
         QPushButton* button = box.addButton(ButtonOf(answer));
+        button->setText(U(ButtonText(answer)));
         if (answer == defaultAnswer) box.setDefaultButton(button);
     }
     // Escape answers Cancel where there is one, else No, else the only button.
@@ -129,8 +153,28 @@ void SetCurrentClipboard(platform::Clipboard* clipboard) {
     currentClipboard = clipboard;
 }
 
+namespace {
+int beeps = 0;
+}  // namespace
+
 void Beep() {
+    ++beeps;
     QApplication::beep();
+}
+
+int BeepCount() {
+    return beeps;
+}
+
+bool LoadQtJapanese() {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 }  // namespace zelmora::app

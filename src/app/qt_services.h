@@ -39,5 +39,11 @@ platform::Clipboard& CurrentClipboard();
 void SetCurrentClipboard(platform::Clipboard* clipboard);
 
 void Beep();
+// Beeps so far in this process (the tests hear them through this).
+int BeepCount();
+
+// Loads Qt's own Japanese texts (context menus, standard dialogs) into the application;
+// false when the translation is not installed (Debian qt6-translations-l10n).
+bool LoadQtJapanese();
 
 }  // namespace zelmora::app

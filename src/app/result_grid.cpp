@@ -104,8 +104,10 @@ void TWrapDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->restore();
     int n = static_cast<int>(lines.size());
     if (view && view->rowHeight(index.row()) < h * n + 10 &&
-        view->rowHeight(index.row()) != h * n + 3)
+        view->rowHeight(index.row()) != h * n + 3) {
         view->setRowHeight(index.row(), h * n + 3);
+        if (auto* grid = qobject_cast<TResultGrid*>(view)) grid->RowGrew();
+    }
 }
 
 TResultGrid::TResultGrid(QWidget* parent) : QTableView(parent), model_(new TResultModel(this)) {
@@ -123,6 +125,7 @@ TResultGrid::TResultGrid(QWidget* parent) : QTableView(parent), model_(new TResu
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);  // 事業者名 takes the room there is
     horizontalHeader()->viewport()->installEventFilter(this);
     for (int c = 0; c < kColumnCount; ++c) setColumnWidth(c, kDefaultColumnWidths[c]);
 }
@@ -181,8 +184,21 @@ void TResultGrid::FocusFirstRow() {
     setFocus();
 }
 
+void TResultGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    followCurrent_ = current.isValid();
+}
+
 void TResultGrid::paintEvent(QPaintEvent* event) {
+    rowsGrew_ = false;
     QTableView::paintEvent(event);
+    if (followCurrent_) {
+        if (rowsGrew_)
+            QMetaObject::invokeMethod(
+                this, [this] { scrollTo(currentIndex()); }, Qt::QueuedConnection);
+        else
+            followCurrent_ = false;
+    }
     if (afterNextPaint) {
         auto call = std::move(afterNextPaint);
         afterNextPaint = nullptr;

@@ -74,12 +74,20 @@ class TResultGrid : public QTableView {
     // Called once after the next repaint that follows SetRows (timing of searches).
     std::function<void()> afterNextPaint;
 
+    // The drawing has made a row higher.
+    void RowGrew() { rowsGrew_ = true; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
   private:
     TResultModel* model_;
+    // Rows grow as they are drawn, which can push a row just scrolled to out of sight:
+    // until a drawing leaves the heights alone, the current row is scrolled to again.
+    bool followCurrent_ = false;
+    bool rowsGrew_ = false;
 };
 
 }  // namespace zelmora::app

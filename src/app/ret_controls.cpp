@@ -1,9 +1,13 @@
 #include "app/ret_controls.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
+#include "app/qt_services.h"
+#include "app/qt_text.h"
 #include "dictionary/postal_field.h"
+#include "text/service.h"
 
 namespace zelmora::app {
 
@@ -17,6 +21,16 @@ bool IsEditShortcut(QKeyEvent* key) {
 bool IsEnter(QKeyEvent* key) {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+bool IsPlainDown(QKeyEvent* key) {
+    return key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier;
+}
+
+// Enter moves on like Tab, and like Tab it lets the style show where the focus went
+// (a button reached this way must look focused).
+void ShowFocusMoves(QWidget* from) {
+    from->window()->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 }  // namespace
@@ -35,10 +49,11 @@ bool TRetEdit::event(QEvent* event) {
 
 void TRetEdit::keyPressEvent(QKeyEvent* event) {
     if (IsEnter(event)) {
+        ShowFocusMoves(this);
         focusNextChild();
         return;
     }
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+    if (downLeaves_ && IsPlainDown(event)) {
         emit downPressed();
         return;
     }
@@ -49,12 +64,79 @@ void TRetEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
+void TRetEdit::CopySelection() {
+    if (!hasSelectedText()) return;
+    emit copying();
+    CurrentClipboard().SetText(S(selectedText()));
+}
+
+void TRetEdit::CutSelection() {
+    if (!hasSelectedText()) return;
+    emit copying();
+    CurrentClipboard().SetText(S(selectedText()));
+    int start = selectionStart();
+    QString rest = text();
+    rest.remove(start, selectedText().size());
+    setText(rest);
+    setCursorPosition(start);
+}
+
+bool TRetEdit::PasteFromClipboard() {
+    QString pasted = Q(CurrentClipboard().GetText());
+    int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    int length = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
+    QString updated = text();
+    updated.replace(start, length, pasted);
+    if (!Accepts(updated)) {
+        Beep();
+        return false;
+    }
+    setText(updated);
+    setCursorPosition(start + static_cast<int>(pasted.size()));
+    return true;
+}
+
+namespace {
+
+// Whether Qt connected the action to the field's slot (Qt 6.4 connects by name, later
+// versions by pointer); the connection is taken away.
+template <typename Slot>
+bool TakeOver(QAction* action, QLineEdit* field, Slot slot, const char* name) {
+    if (QObject::disconnect(action, &QAction::triggered, field, slot)) return true;
+    QByteArray signature = QByteArray::number(QSLOT_CODE) + name + "()";
+    return QObject::disconnect(action, SIGNAL(triggered()), field, signature.constData());
+}
+
+}  // namespace
+
+// Qt's own menu, with cut, copy and paste going through the field's operations. Its
+// actions are recognised by the slot Qt connected them to, not by their texts or names.
+void TRetEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (TakeOver(action, this, &QLineEdit::paste, "paste")) {
+            action->setObjectName("edit-paste");
+            action->setEnabled(!isReadOnly() && !CurrentClipboard().GetText().empty());
+            connect(action, &QAction::triggered, this, [this] { PasteFromClipboard(); });
+        } else if (TakeOver(action, this, &QLineEdit::cut, "cut")) {
+            action->setObjectName("edit-cut");
+            connect(action, &QAction::triggered, this, [this] { CutSelection(); });
+        } else if (TakeOver(action, this, &QLineEdit::copy, "copy")) {
+            action->setObjectName("edit-copy");
+            connect(action, &QAction::triggered, this, [this] { CopySelection(); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
 void TRetComboBox::keyPressEvent(QKeyEvent* event) {
     if (IsEnter(event)) {
+        ShowFocusMoves(this);
         focusNextChild();
         return;
     }
-    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+    if (downLeaves_ && IsPlainDown(event)) {
         emit downPressed();
         return;
     }
@@ -72,6 +154,10 @@ QString TPostalEdit::Prefix() const {
     return QString::fromStdString(dictionary::PostalSearchPrefix(text().toStdString()));
 }
 
+bool TPostalEdit::Accepts(const QString& updated) const {
+    return updated.isEmpty() || text::IsNumeric(S(updated));
+}
+
 void TPostalEdit::keyPressEvent(QKeyEvent* event) {
     dictionary::PostalFieldText field{text().toStdString(), cursorPosition(),
                                       static_cast<int>(selectedText().size())};
@@ -81,10 +167,11 @@ void TPostalEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QString typed = event->text();
-    bool character = typed.size() == 1 && typed[0].isPrint() &&
+    bool character = !typed.isEmpty() && typed[0].isPrint() &&
                      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (character) {
-        char c = typed[0].toLatin1();
+        // One digit at a time; a key that brings several characters brings none.
+        char c = typed.size() == 1 ? typed[0].toLatin1() : 0;
         if (c >= '0' && c <= '9' && dictionary::AcceptPostalKey(c, field))
             TRetEdit::keyPressEvent(event);
         return;  // every other character is dropped
@@ -96,16 +183,6 @@ void TPostalEdit::keyPressEvent(QKeyEvent* event) {
 void TPostalEdit::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton) return;
     TRetEdit::mouseReleaseEvent(event);
-}
-
-// Pasting from the field's own menu would pass the key filter by: it is left out there
-// (the 編集 menu and Ctrl+V paste through the window's check).
-void TPostalEdit::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = createStandardContextMenu();
-    for (QAction* action : menu->actions())
-        if (action->objectName() == "edit-paste") menu->removeAction(action);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
 }
 
 void TPostalEdit::Normalize() {
@@ -123,6 +200,27 @@ void TPostalEdit::Normalize() {
         setCursorPosition(field.caret);
     normalizing_ = false;
     emit normalized();
+}
+
+TChoiceList::TChoiceList(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // A click chooses its item even when it is the chosen one already.
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (item && item->isSelected()) emit chosen();
+    });
+}
+
+QString TChoiceList::ChosenText() const {
+    QList<QListWidgetItem*> items = selectedItems();
+    return items.isEmpty() ? QString() : items.first()->text();
+}
+
+void TChoiceList::keyPressEvent(QKeyEvent* event) {
+    QListWidgetItem* before = currentItem();
+    QString chosenBefore = ChosenText();
+    QListWidget::keyPressEvent(event);
+    QListWidgetItem* now = currentItem();
+    if (now && now->isSelected() && (now != before || ChosenText() != chosenBefore)) emit chosen();
 }
 
 }  // namespace zelmora::app

@@ -1,37 +1,62 @@
 #pragma once
 // Input controls of the main window: edits and combo boxes in which Enter moves on to the
-// next control, and the postal-code field txtYubin.
+// next control, the postal-code field txtYubin, and the list boxes of the list page.
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace zelmora::app {
 
 // An input field of the window. Its Ctrl+C/X/V go to the window's 編集 commands, which
-// apply the window's own rules (the postal-code field accepts only numbers, say).
+// call the clipboard operations below; the field's own right-click menu calls them too,
+// so every route applies the same rules (the postal-code field accepts only numbers).
 class TRetEdit : public QLineEdit {
     Q_OBJECT
   public:
     explicit TRetEdit(QWidget* parent = nullptr);
 
+    // Down-arrow leaves the field through downPressed instead of being ignored.
+    void SetDownLeaves(bool leaves) { downLeaves_ = leaves; }
+
+    // The selected text onto the window's clipboard (nothing without a selection).
+    void CopySelection();
+    void CutSelection();
+    // The clipboard text replaces the selection (or goes in at the caret); a text the field
+    // refuses leaves it unchanged with a beep. False when refused.
+    bool PasteFromClipboard();
+
   signals:
     void downPressed();
+    // Just before the field puts text on the clipboard (copy or cut, by any route).
+    void copying();
 
   protected:
+    // Whether the field may hold this text after a paste.
+    virtual bool Accepts(const QString&) const { return true; }
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    bool downLeaves_ = false;
 };
 
 class TRetComboBox : public QComboBox {
     Q_OBJECT
   public:
     using QComboBox::QComboBox;
+    // Down-arrow leaves the box through downPressed instead of choosing the next item.
+    void SetDownLeaves(bool leaves) { downLeaves_ = leaves; }
 
   signals:
     void downPressed();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    bool downLeaves_ = false;
 };
 
 // txtYubin: digits and Backspace only, kept in the form NNN-NNNN as the user types.
@@ -47,13 +72,30 @@ class TPostalEdit : public TRetEdit {
     void normalized();
 
   protected:
+    bool Accepts(const QString& text) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void Normalize();
     bool normalizing_ = false;
+};
+
+// A list box that answers the user's choices only: a click on an item (also on the one
+// already chosen) or a key that moves the choice. Qt's own moves of the current row (when
+// the list gets the focus, say) choose nothing.
+class TChoiceList : public QListWidget {
+    Q_OBJECT
+  public:
+    explicit TChoiceList(QWidget* parent = nullptr);
+    // The chosen item's text, or "" when none is chosen.
+    QString ChosenText() const;
+
+  signals:
+    void chosen();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace zelmora::app

@@ -58,6 +58,22 @@ TEST_F(WindowTest, LayoutCopyLeavesOutTheHyphenAndTheOmittedParts) {
     EXPECT_EQ(Utf8(clipboard.GetText()), "ｵｵﾄﾞｵﾘﾆｼ(1-19ﾁｮｳﾒ)");
 }
 
+TEST_F(WindowTest, CtrlCInTheGridCopiesTheSelectedRowWithTheLayout) {
+    Open(true, kLayoutIni);
+    TypePostal("100");
+    QTest::keyClick(window->txtYubin, Qt::Key_Down);  // into the grid, first row
+    QTest::keyClick(window->GR1, Qt::Key_Down);
+    ASSERT_TRUE(window->GR1->hasFocus());
+    ASSERT_EQ(window->GR1->SelectedRow()->code, "100-0002");
+    QTest::keyClick(window->GR1, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Utf8(clipboard.GetText()), "1000002\t東京都千代田区皇居外苑");
+    // in a field it still copies the field's selection
+    window->txtYubin->setFocus();
+    window->txtYubin->selectAll();
+    QTest::keyClick(window->txtYubin, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.GetText(), "100-");
+}
+
 TEST_F(WindowTest, EachModeCopiesItsItem) {
     Open();
     TypePostal("1000001");

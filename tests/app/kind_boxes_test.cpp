@@ -46,9 +46,9 @@ TEST_F(WindowTest, WithoutBusinessDictionaryItsBoxIsDisabledAndUnchecked) {
 TEST_F(WindowTest, TheCityListingIsRepeatedWhenAKindChanges) {
     Open();
     window->PageControl1->setCurrentIndex(1);
-    window->lstKen->setCurrentRow(1);  // 東京都
+    ClickItem(window->lstKen, 1);  // 東京都
     ASSERT_EQ(window->lstCity->count(), 1);
-    window->lstCity->setCurrentRow(0);
+    ClickItem(window->lstCity, 0);
     EXPECT_EQ(window->Count(), 5);
     QTest::mouseClick(window->cbFJigyosho, Qt::LeftButton);
     EXPECT_EQ(window->Count(), 3);
@@ -65,7 +65,10 @@ TEST(WindowWithoutDictionary, SaysSoOffersOnlyTheFileMenuAndComesAliveAfterABuil
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(text::SjisToUtf8(dialogs.messages[0].text),
               "最低限 一般データ辞書が必要です。\r"
-              "「ファイル」-「辞書データの作成」で、一般データ辞書を作成してください。");
+              "「ファイル」-「辞書データの生成」で、一般データ辞書を作成してください。");
+    // the message names the menu item as it is captioned, and that item is usable
+    EXPECT_TRUE(window.M_CreateData->text().startsWith(app::U("辞書データの生成")));
+    EXPECT_TRUE(window.M_CreateData->isEnabled());
     EXPECT_FALSE(window.PageControl1->isEnabled());
     EXPECT_FALSE(window.mnuEdit->menuAction()->isEnabled());
     EXPECT_FALSE(window.cbFIppan->isEnabled());
@@ -85,6 +88,18 @@ TEST(WindowWithoutDictionary, SaysSoOffersOnlyTheFileMenuAndComesAliveAfterABuil
     EXPECT_TRUE(window.cbFJigyosho->isChecked());
     EXPECT_EQ(window.lstKen->count(), 2);
     EXPECT_EQ(window.cmbKen->count(), 3);
+}
+
+TEST(WindowWithoutDictionary, AFolderThatCannotBeLoadedGivesNoErrorBoxOnlyTheAdvice) {
+    TempDir dir;
+    text::SetProgramFolder(dir.Path());
+    dictionary::Session session;
+    session.folder = dir.File("missing");  // the loading step fails
+    platform::FakeDialogs dialogs;
+    platform::ScopedDialogs scoped(dialogs);
+    app::TfrmZLMR window(session, settings::TReg(dir.File("registry")));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(text::SjisToUtf8(dialogs.messages[0].text).substr(0, 9), "最低限");
 }
 
 }  // namespace zelmora::test

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/qt_services.h"
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     char folder[] = "/tmp/zelmora-app-test-XXXXXX";
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", base.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
     QApplication application(argc, argv);
+    zelmora::app::LoadQtJapanese();  // as the program does: Qt's own texts in Japanese
     testing::InitGoogleTest(&argc, argv);
     int status = RUN_ALL_TESTS();
     std::error_code ignored;

@@ -43,4 +43,17 @@ TEST(TQtMsgBox, CancelIsSeenWhileTheTextIsUpdatedAndClearedByTheNextShow) {
     EXPECT_GE(pump.calls, 3);
 }
 
+TEST(TQtMsgBox, TheCancelButtonStaysInsideTheFrameAndClearOfTheText) {
+    app::TQtMsgBox box;
+    platform::FakeMessagePump pump;
+    platform::ScopedMessagePump scoped(pump);
+    box.Show(app::S(app::U("ただいま変換中です！\\/12,345 行")), true, 0, 0);
+    // the frame is 3 pixels wide, 2 pixels in from the window's edges
+    QRect insideFrame = box.rect().adjusted(5, 5, -5, -5);
+    QRect button = box.CancelButton()->geometry();
+    EXPECT_TRUE(insideFrame.contains(button))
+        << button.x() << "," << button.y() << " " << button.width() << "x" << button.height();
+    EXPECT_FALSE(button.intersects(box.Label()->geometry()));
+}
+
 }  // namespace zelmora::test

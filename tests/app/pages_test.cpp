@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include "text/encoding.h"
 #include "text/service.h"
 #include "window_fixture.h"
@@ -10,22 +12,55 @@ namespace zelmora::test {
 
 TEST_F(WindowTest, ListPageListsPrefecturesCitiesAndTheCitysEntries) {
     Open();
+    TypePostal("100");
     window->PageControl1->setCurrentIndex(1);
+    // Showing the page (the list takes the focus) lists nothing and keeps the grid.
+    EXPECT_TRUE(window->lstKen->hasFocus());
+    EXPECT_EQ(window->lstCity->count(), 0);
+    EXPECT_EQ(window->Count(), 5);
     ASSERT_EQ(window->lstKen->count(), 2);
     EXPECT_EQ(window->lstKen->item(0)->text(), app::U("北海道"));
-    window->lstKen->setCurrentRow(0);
+    ClickItem(window->lstKen, 0);
     ASSERT_EQ(window->lstCity->count(), 1);
     EXPECT_EQ(window->lstCity->item(0)->text(), app::U("札幌市中央区‥ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ"));
-    window->lstCity->setCurrentRow(0);
+    // The city list has the focus but no city is chosen, so nothing is listed yet.
+    EXPECT_TRUE(window->lstCity->hasFocus());
+    EXPECT_TRUE(window->lstCity->selectedItems().isEmpty());
+    EXPECT_EQ(window->Count(), 0);
+    ClickItem(window->lstCity, 0);
+    EXPECT_TRUE(window->lstCity->item(0)->isSelected());
     ASSERT_EQ(window->Count(), 3);  // two general entries, then the business one
+    // Clicking the chosen city again lists it again.
+    window->GR1->ClearResults();
+    ClickItem(window->lstCity, 0);
+    ASSERT_EQ(window->Count(), 3);
     const auto& row = window->GR1->Rows()[1];
     EXPECT_EQ(row.code, "060-0042");
     EXPECT_EQ(Utf8(row.prefecture), "北海道");
     EXPECT_EQ(Utf8(row.city), "札幌市中央区");
     EXPECT_EQ(Utf8(row.town), "大通西（１～１９丁目）‥ｵｵﾄﾞｵﾘﾆｼ(1-19ﾁｮｳﾒ)");
     EXPECT_EQ(row.key, "0000002");
-    window->lstKen->setCurrentRow(1);  // another prefecture clears the grid
+    // Down in the prefecture list chooses the next one: its cities, an empty grid.
+    window->lstKen->setFocus();
+    QTest::keyClick(window->lstKen, Qt::Key_Down);
+    EXPECT_TRUE(window->lstKen->item(1)->isSelected());
+    ASSERT_EQ(window->lstCity->count(), 1);
+    EXPECT_EQ(window->lstCity->item(0)->text(), app::U("千代田区‥ﾁﾖﾀﾞｸ"));
     EXPECT_EQ(window->Count(), 0);
+}
+
+TEST_F(WindowTest, EachPageGivesItsFirstFieldTheFocus) {
+    Open();
+    struct Case {
+        int page;
+        const char* focused;
+    };
+    for (const Case& c :
+         {Case{3, "edAddress"}, Case{1, "lstKen"}, Case{2, "cmbKen"}, Case{0, "txtYubin"}}) {
+        window->PageControl1->setCurrentIndex(c.page);
+        ASSERT_NE(QApplication::focusWidget(), nullptr) << c.page;
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.focused) << c.page;
+    }
 }
 
 TEST_F(WindowTest, NameSearchNeedsSomethingToSearch) {
@@ -118,7 +153,7 @@ TEST_F(WindowTest, CountPanelShowsTheCount) {
 
 TEST_F(WindowTest, CaptionMenusAndCommandsOfLaterWindowsAreThereButDisabled) {
     Open();
-    EXPECT_EQ(window->windowTitle(), app::U("Zelmora！ - Ver.1.04B for Windows"));
+    EXPECT_EQ(window->windowTitle(), app::U("Zelmora！ - Ver.1.04B for Linux"));
     EXPECT_EQ(window->M_CreateData->text(), app::U("辞書データの生成(&C)"));
     for (QAction* later : {window->M_Option1})
         EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
@@ -163,6 +198,76 @@ TEST_F(WindowTest, EnterMovesToTheNextFieldAndDownArrowInTheComboToTheGrid) {
     QTest::keyClick(window->cmbKen, Qt::Key_Down);
     EXPECT_TRUE(window->GR1->hasFocus());
     EXPECT_EQ(window->cmbKen->currentIndex(), 0);  // the key did not change the choice
+}
+
+TEST_F(WindowTest, DownArrowInTheCityComboChoosesTheNextCity) {
+    Open();
+    window->PageControl1->setCurrentIndex(2);
+    window->cmbKen->setCurrentIndex(2);  // 東京都
+    window->ChooseCmbKen();
+    window->cmbCity->setFocus();
+    QTest::keyClick(window->cmbCity, Qt::Key_Down);
+    EXPECT_EQ(window->cmbCity->currentIndex(), 1);
+    // a city is chosen: its field is off and the town field has the focus
+    EXPECT_FALSE(window->edCity->isEnabled());
+    EXPECT_TRUE(window->edCho->hasFocus());
+    // only the postal-code field and the prefecture combo leave for the grid
+    QTest::keyClick(window->edCho, Qt::Key_Down);
+    EXPECT_TRUE(window->edCho->hasFocus());
+}
+
+TEST_F(WindowTest, EnterTwiceAfterAnAddressSearchesItAndTheButtonShowsItHasTheFocus) {
+    Open();
+    window->PageControl1->setCurrentIndex(3);
+    ASSERT_TRUE(window->edAddress->hasFocus());
+    window->edAddress->insert(app::U("東京都千代田区丸の内１－１"));  // as typed
+    QTest::keyClick(window->edAddress, Qt::Key_Return);
+    ASSERT_TRUE(window->btnFind3->hasFocus());
+    // The focus shows: the button looks different once the focus has gone back.
+    QImage focused = window->btnFind3->grab().toImage();
+    window->edAddress->setFocus();
+    EXPECT_NE(window->btnFind3->grab().toImage(), focused);
+    QTest::keyClick(window->edAddress, Qt::Key_Return);
+    QTest::keyClick(window->btnFind3, Qt::Key_Return);
+    ASSERT_GE(window->Count(), 1);
+    EXPECT_EQ(window->GR1->Rows()[0].code, "100-0005");
+    // the same on the name page: Enter from the last field presses 漢字検索
+    window->PageControl1->setCurrentIndex(2);
+    window->edJName->setText(app::U("宮内庁"));
+    window->edJName->setFocus();
+    QTest::keyClick(window->edJName, Qt::Key_Return);
+    ASSERT_TRUE(window->btnFind1->hasFocus());
+    QTest::keyClick(window->btnFind1, Qt::Key_Enter);
+    ASSERT_EQ(window->Count(), 1);
+    EXPECT_EQ(window->GR1->Rows()[0].code, "100-8111");
+}
+
+TEST_F(WindowTest, AtTheDefaultSizeNothingIsCutOffAndTheListsWidenWithTheWindow) {
+    Open();
+    TypePostal("060");
+    window->PageControl1->setCurrentIndex(1);
+    ClickItem(window->lstKen, 0);
+    ClickItem(window->lstCity, 0);
+    QApplication::processEvents();
+    auto check = [&](const char* size) {
+        for (int page = 0; page < 4; ++page) {
+            window->PageControl1->setCurrentIndex(page);
+            QApplication::processEvents();
+            // the grid's columns fit: 事業者名 is not cut off
+            EXPECT_EQ(window->GR1->horizontalScrollBar()->maximum(), 0) << size << page;
+        }
+        window->PageControl1->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_GE(window->lstCity->viewport()->width(), window->lstCity->sizeHintForColumn(0))
+            << size;
+    };
+    check("default");
+    int listWidth = window->lstCity->width(), townWidth = window->GR1->columnWidth(app::kColName);
+    window->resize(1600, 1000);
+    QApplication::processEvents();
+    check("1600x1000");
+    EXPECT_GT(window->lstCity->width(), listWidth);
+    EXPECT_GT(window->GR1->columnWidth(app::kColName), townWidth);
 }
 
 }  // namespace zelmora::test

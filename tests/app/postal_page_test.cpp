@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include "app/qt_services.h"
 #include "window_fixture.h"
 
 namespace zelmora::test {
@@ -37,7 +41,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"100\b", "100-", 5},
                       // deleting the fourth digit searches the three again
                       TypedCase{"1008\b", "100-", 5}, TypedCase{"1008111", "100-8111", 1},
-                      TypedCase{"060", "060-", 3}));
+                      TypedCase{"060", "060-", 3}),
+    // The keys as typed: "1008_Backspace", "1a_Hyphen0x0" ...
+    [](const ::testing::TestParamInfo<TypedCase>& info) {
+        std::string name = "Typed_";
+        for (const char* key = info.param.keys; *key; ++key) {
+            if (*key == '\b')
+                name += "_Backspace";
+            else if (*key == '-')
+                name += "_Hyphen";
+            else
+                name += *key;
+        }
+        return name;
+    });
 
 TEST_F(WindowTest, DeletingEveryDigitClearsTheGridAndTheReSearchButton) {
     Open();
@@ -89,8 +106,10 @@ TEST_F(WindowTest, PasteAcceptsOnlyNumbers) {
     window->txtYubin->clear();
     window->txtYubin->setFocus();
     clipboard.SetText("123-4567");
+    int beeps = app::BeepCount();
     window->EditPaste();
     EXPECT_EQ(window->txtYubin->text().toStdString(), "");
+    EXPECT_EQ(app::BeepCount(), beeps + 1);  // refused with a beep
     clipboard.SetText("1000001");
     window->EditPaste();
     EXPECT_EQ(window->txtYubin->text().toStdString(), "100-0001");
@@ -115,6 +134,60 @@ TEST_F(WindowTest, PasteKeysInThePostalFieldGoThroughTheNumberCheck) {
     clipboard.SetText("060");
     QTest::keyClick(window->txtYubin, Qt::Key_Insert, Qt::ShiftModifier);
     EXPECT_EQ(window->txtYubin->text().toStdString(), "060-");
+}
+
+namespace {
+
+// Opens the field's own right-click menu and returns it (it is deleted when closed).
+QMenu* OpenFieldMenu(QLineEdit* field) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, field->rect().center(),
+                            field->mapToGlobal(field->rect().center()));
+    QApplication::sendEvent(field, &event);
+    return field->findChild<QMenu*>();
+}
+
+}  // namespace
+
+TEST_F(WindowTest, PasteFromTheFieldsOwnMenuGoesThroughTheNumberCheck) {
+    Open();
+    struct Case {
+        const char* before;  // the field's text; its caret at the end
+        const char* clip;
+        const char* after;
+        bool beep;
+    };
+    for (const Case& c : {Case{"", "060-abc", "", true}, Case{"", "1000001", "100-0001", false},
+                          Case{"100-", "1", "100-", true},     // 100-1 is not a number
+                          Case{"100-", "", "100-", false}}) {  // nothing to paste
+        window->txtYubin->setText(c.before);
+        window->txtYubin->setFocus();
+        clipboard.SetText(c.clip);
+        int beeps = app::BeepCount();
+        QMenu* menu = OpenFieldMenu(window->txtYubin);
+        ASSERT_NE(menu, nullptr);
+        auto* paste = menu->findChild<QAction*>("edit-paste");
+        ASSERT_NE(paste, nullptr);
+        EXPECT_TRUE(paste->text().startsWith(app::U("貼り付け"))) << paste->text().toStdString();
+        EXPECT_EQ(paste->isEnabled(), *c.clip != 0) << c.clip;
+        paste->trigger();
+        menu->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the menu goes
+        EXPECT_EQ(window->txtYubin->text().toStdString(), c.after) << c.clip;
+        EXPECT_EQ(app::BeepCount(), beeps + (c.beep ? 1 : 0)) << c.clip;
+    }
+}
+
+TEST_F(WindowTest, CopyAndCutFromTheFieldsOwnMenuUseTheWindowsClipboard) {
+    Open();
+    window->edAddress->setText(app::U("東京都千代田区"));
+    window->edAddress->setSelection(3, 4);
+    QMenu* menu = OpenFieldMenu(window->edAddress);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->findChild<QAction*>("edit-cut"), nullptr);
+    menu->findChild<QAction*>("edit-cut")->trigger();
+    menu->close();
+    EXPECT_EQ(Utf8(clipboard.GetText()), "千代田区");
+    EXPECT_EQ(window->edAddress->text(), app::U("東京都"));
 }
 
 }  // namespace zelmora::test

@@ -76,19 +76,23 @@ TEST(QtDialogs, StyleFlagsGiveButtonsIconAndAnswer) {
     EXPECT_EQ(seen.title, "ZELMORA");
     EXPECT_EQ(seen.text, app::U("一行目\n二行目"));
     EXPECT_EQ(seen.icon, QMessageBox::Question);
-    EXPECT_EQ(seen.buttons.size(), 2);
+    seen.buttons.sort();
+    EXPECT_EQ(seen.buttons, QStringList({app::U("いいえ(&N)"), app::U("はい(&Y)")}));
 
     BoxAnswer closed;
     AnswerNextBox(closed, QMessageBox::NoButton);
     EXPECT_EQ(dialogs.MessageBox("x", J("題"), platform::MB_YESNOCANCEL), platform::IDCANCEL);
     EXPECT_EQ(closed.title, app::U("題"));
-    EXPECT_EQ(closed.buttons.size(), 3);
+    closed.buttons.sort();
+    EXPECT_EQ(closed.buttons,
+              QStringList({app::U("いいえ(&N)"), app::U("はい(&Y)"), app::U("キャンセル")}));
 
     BoxAnswer ok;
     AnswerNextBox(ok, QMessageBox::Ok);
     EXPECT_EQ(dialogs.MessageBox("x", "", platform::MB_OK | platform::MB_ICONINFORMATION),
               platform::IDOK);
     EXPECT_EQ(ok.icon, QMessageBox::Information);
+    EXPECT_EQ(ok.buttons, QStringList({"OK"}));
 }
 
 }  // namespace zelmora::test

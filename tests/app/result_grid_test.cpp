@@ -105,6 +105,27 @@ TEST_F(ResultFileTest, LongTownTextsMakeTheirRowsGrowAndAPageChangeShrinksThem) 
     EXPECT_EQ(window->GR1->rowHeight(0), app::kDefaultRowHeight);
 }
 
+TEST_F(ResultFileTest, EndAndCtrlEndShowTheSelectedRowThoughRowsGrowAsTheyAreDrawn) {
+    std::vector<app::GridRow> rows;
+    for (int i = 1; i <= 300; ++i)
+        rows.push_back({"100-0001", J("東京都"), J("千代田区"),
+                        J("大通西（１～１９丁目）大通西（２０～２９丁目）大通東（１～９丁目）"), "",
+                        app::KindKey(1, i)});
+    window->GR1->SetRows(std::move(rows));
+    window->GR1->setColumnWidth(app::kColTown, 80);  // each town takes several lines
+    window->GR1->setFocus();
+    for (auto key : {Qt::Key_End, Qt::Key_Home, Qt::Key_End}) {
+        QTest::keyClick(window->GR1, key, Qt::ControlModifier);
+        QTest::qWait(100);  // the rows grow as they are drawn
+        QRect row = window->GR1->visualRect(window->GR1->currentIndex());
+        EXPECT_TRUE(window->GR1->viewport()->rect().contains(row))
+            << key << ": row " << window->GR1->currentIndex().row() << " at " << row.y() << "+"
+            << row.height() << " of " << window->GR1->viewport()->height();
+    }
+    EXPECT_EQ(window->GR1->currentIndex().row(), 299);
+    EXPECT_GT(window->GR1->rowHeight(299), app::kDefaultRowHeight);
+}
+
 TEST_F(WindowTest, Page2HidesThePrefectureAndCityColumnsAndPage1ShowsThemAgain) {
     Open();
     window->PageControl1->setCurrentIndex(1);

@@ -62,6 +62,12 @@ void WindowTest::TypePostal(const std::string& keys) {
     }
 }
 
+void WindowTest::ClickItem(QListWidget* list, int row) {
+    ASSERT_LT(row, list->count());
+    QRect item = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+}
+
 void WindowTest::SelectRow(const std::string& code) {
     const auto& rows = window->GR1->Rows();
     for (size_t i = 0; i < rows.size(); ++i) {

@@ -33,6 +33,8 @@ class WindowTest : public ::testing::Test {
 
     // Types text into txtYubin key by key (Backspace as "\b").
     void TypePostal(const std::string& keys);
+    // Clicks the item of a list box as a user does.
+    void ClickItem(QListWidget* list, int row);
     // Selects the result row whose 〒 is code (first match).
     void SelectRow(const std::string& code);
     std::string Utf8(const std::string& sjis) const;

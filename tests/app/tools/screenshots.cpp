@@ -18,6 +18,7 @@
 #include "app/dlg_timestamp.h"
 #include "app/frm_zlmr.h"
 #include "app/help_viewer.h"
+#include "app/qt_services.h"
 #include "app/qt_text.h"
 #include "dictionary/session.h"
 #include "platform/dialogs.h"
@@ -78,6 +79,7 @@ int Row(QListWidget* list, const char* startsWith) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    app::LoadQtJapanese();
     if (argc != 3) {
         std::fprintf(stderr, "usage: zelmora_screenshots FOLDER OUTDIR\n");
         return 2;
