@@ -346,7 +346,14 @@ int main(int argc, char** argv) {
     const std::string catchAll = J("以下に掲載がない場合"), banchi = J("の次に番地がくる場合");
     const std::string open = J("（"), blank = " ", wide = J("　");
     Outcome town, inside, outside, half, full, blanks, businessOutcome;
-    Outcome kyoto, wards, numerals, variants;
+    Outcome kyoto, wards, numerals, variants, floors;
+    // The town names of each city, to find the town in front of a building's name.
+    std::map<std::string, std::vector<std::string>> namesOfCity;
+    for (const auto& e : general) {
+        std::string head =
+            e.town.substr(0, std::min(e.town.size(), text::FindAtCharStart(e.town, open)));
+        if (!head.empty()) namesOfCity[e.prefecture + e.city].push_back(head);
+    }
     const std::string shi = J("市"), ku = J("区");
     auto gen = address::DictionarySelection::General;
     for (const auto& e : general) {
@@ -408,6 +415,33 @@ int main(int argc, char** argv) {
         for (const auto& w : numbered)
             if (std::string other = OtherNumerals(w); !other.empty())
                 Run(session, {e.prefecture + e.city + other, &e, ""}, false, numerals, gen);
+        // A building's floor written after the town's block numbers, as 38階, 38F and ３８Ｆ;
+        // its 地階 entry as 地下1階 and B1.
+        if (at != std::string::npos && head == e.town.substr(0, at)) {
+            std::string group = e.town.substr(at + open.size());
+            if (size_t close = text::FindAtCharStart(group, J("）")); close != std::string::npos)
+                group.resize(close);
+            std::string town;
+            for (const auto& name : namesOfCity[e.prefecture + e.city])
+                if (name.size() < head.size() && name.size() > town.size() &&
+                    head.compare(0, name.size(), name) == 0)
+                    town = name;
+            std::string floor = HalfDigits(group);
+            bool numbered =
+                floor.size() > J("階").size() && floor[0] >= '0' && floor[0] <= '9' &&
+                floor.compare(floor.size() - J("階").size(), J("階").size(), J("階")) == 0;
+            std::string written =
+                e.prefecture + e.city + town + J("１－２－３") + head.substr(town.size());
+            if (!town.empty() && numbered) {
+                std::string n = floor.substr(0, floor.size() - J("階").size());
+                for (const std::string& f :
+                     {FullDigits(n) + J("階"), n + "F", FullDigits(n) + J("Ｆ")})
+                    Run(session, {written + f, &e, ""}, false, floors, gen);
+            } else if (!town.empty() && group == J("地階・階層不明")) {
+                for (const std::string& f : {J("地下１階"), std::string("B1")})
+                    Run(session, {written + f, &e, ""}, false, floors, gen);
+            }
+        }
         // The common form of every variant character of the name (梅沢 for 梅澤).
         if (std::string common = address::FoldVariantCharacters(head); common != head)
             Run(session, {e.prefecture + e.city + common, &e, ""}, false, variants, gen);
@@ -429,6 +463,7 @@ int main(int argc, char** argv) {
     Report("ward left out", wards, limit);
     Report("kanji numerals swapped", numerals, limit);
     Report("variant characters", variants, limit);
+    Report("floor after block numbers", floors, limit);
     if (business) Report("business town and block", businessOutcome, limit);
     return 0;
 }

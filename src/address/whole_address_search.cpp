@@ -143,6 +143,7 @@ class CityMatch {
         });
     }
     bool ListedStreetDirections(std::string_view r, int& number, std::vector<ExplainedRow>& rows);
+    SjisString BuildingForm(std::string_view t) const;
     bool StreetDirectionsFirst(const StreetDirections& d, int& number,
                                std::vector<ExplainedRow>& rows);
     bool MatchTownBase(std::string_view t, const TownItem& item);
@@ -344,6 +345,47 @@ bool CityMatch::ListedStreetDirections(std::string_view r, int& number,
     return !listed.empty();
 }
 
+// A building and floor written after the block numbers (六本木6-10-1六本木ﾋﾙｽﾞ森ﾀﾜｰ38階 for
+// the entry 六本木六本木ヒルズ森タワー（３８階）): the block numbers between the town name and
+// the building are left out, and a floor written 38F reads 38階. t is rewritten (half
+// width, block words as "-"); "" when nothing changes.
+SjisString CityMatch::BuildingForm(std::string_view t) const {
+    static const SjisString& floor = J("階");
+    SjisString out;
+    // 38F, ３８Ｆ (Ｆ is F in half width): the floor.
+    for (size_t i = 0; i < t.size();) {
+        size_t len = text::IsLeadByte(t[i]) && i + 1 < t.size() ? 2 : 1;
+        bool digitBefore = !out.empty() && out.back() >= '0' && out.back() <= '9';
+        if (len == 1 && (t[i] == 'F' || t[i] == 'f') && digitBefore &&
+            (i + 1 == t.size() || !std::isalnum(static_cast<unsigned char>(t[i + 1])))) {
+            out += floor;
+        } else {
+            out.append(t.substr(i, len));
+        }
+        i += len;
+    }
+    auto blockChar = [](char c) { return (c >= '0' && c <= '9') || c == '-'; };
+    for (const auto& item : city_.items) {
+        const SjisString& b = item.plain.rewritten;
+        // The longest beginning the written text shares with the name, whole characters.
+        size_t common = 0;
+        for (size_t i = 0; i < b.size() && i < out.size();) {
+            size_t len = text::IsLeadByte(b[i]) && i + 1 < b.size() ? 2 : 1;
+            if (out.compare(i, len, b, i, len) != 0) break;
+            common = i += len;
+        }
+        if (common == 0 || b.size() - common < 3) continue;
+        size_t end = common;
+        while (end < out.size() && blockChar(out[end])) ++end;
+        bool digit = false;
+        for (size_t i = common; i < end; ++i) digit = digit || (out[i] >= '0' && out[i] <= '9');
+        if (!digit || out.compare(end, b.size() - common, b, common) != 0) continue;
+        out.erase(common, end - common);
+        break;
+    }
+    return out == t ? SjisString() : out;
+}
+
 // The same with directions that no entry lists: every entry of the town name after them.
 bool CityMatch::StreetDirectionsFirst(const StreetDirections& d, int& number,
                                       std::vector<ExplainedRow>& rows) {
@@ -426,6 +468,22 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
         return false;
     }
     long plainBest = best;
+    // A building and floor after the block numbers.
+    if (SjisString building =
+            BuildingForm(ApplyRewriteRules(r, RewriteMode::TownAndBlocks, session_));
+        !building.empty()) {
+        std::vector<ExplainedRow> again;
+        int buildingNumber = number;
+        best = 0;
+        forms_ = {"building and floor after the block numbers"};
+        if (Attempt(building, buildingNumber, again) && (!answered || best > plainBest)) {
+            number = buildingNumber;
+            for (auto& row : again) rows.push_back(std::move(row));
+            return false;
+        }
+        forms_.clear();
+        best = plainBest;
+    }
     SjisString variants = FoldVariantCharacters(r), folded = FoldKanjiNumerals(variants);
     if (folded != r || city_.foldedBases) {
         forms_.clear();

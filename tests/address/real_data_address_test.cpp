@@ -100,6 +100,10 @@ TEST_F(RealDataWholeAddress, EachNotationFormGivesTheCodeOfTheData) {
         {"静岡県浜松市庄内町", "431-1208", "ward left out"},
         {"静岡県浜松市西区庄内町", "431-1208", "ward of before 2024"},
         {"北海道札幌市大通西５丁目", "060-0042", "ward left out"},
+        {"東京都港区六本木６丁目１０－１六本木ヒルズ森タワー３８階", "106-6138",
+         "building after blocks"},
+        {"神奈川県横浜市西区みなとみらい２－３－１クイーンズタワーＡ２階", "220-6002",
+         "building after blocks"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Codes(c.address, DictionarySelection::General), c.codes)

@@ -171,6 +171,31 @@ TEST_F(WholeAddressTest, TownNamedInKanjiNumeralsBeforeTheNumberAfterTheCity) {
               Strings{"501-3701 美濃市の次に番地がくる場合"});
 }
 
+TEST_F(WholeAddressTest, BuildingAndFloorAfterTheBlockNumbers) {
+    Build({KenAllLine("1060000", "東京都", "港区", "以下に掲載がない場合"),
+           KenAllLine("1060032", "東京都", "港区", "六本木（次のビルを除く）"),
+           KenAllLine("1066190", "東京都", "港区", "六本木六本木ヒルズ森タワー（地階・階層不明）"),
+           KenAllLine("1066101", "東京都", "港区", "六本木六本木ヒルズ森タワー（１階）"),
+           KenAllLine("1066138", "東京都", "港区", "六本木六本木ヒルズ森タワー（３８階）")});
+    const std::string floor38 = "106-6138 六本木六本木ヒルズ森タワー（３８階）";
+    const std::string basement = "106-6190 六本木六本木ヒルズ森タワー（地階・階層不明）";
+    struct Case {
+        const char* remainder;
+        Strings rows;
+    } cases[] = {
+        {"六本木６丁目１０－１六本木ヒルズ森タワー３８階", {floor38}},
+        {"六本木6-10-1六本木ヒルズ森タワー38F", {floor38}},
+        {"六本木六本木ヒルズ森タワー３８Ｆ", {floor38}},
+        {"六本木６丁目１０－１六本木ヒルズ森タワー地下１階", {basement}},
+        {"六本木６－１０－１六本木ヒルズ森タワーB1", {basement}},
+        // Without the building: the town's entry for everything else.
+        {"六本木６丁目１０－１", {"106-0032 六本木（次のビルを除く）"}},
+        {"六本木６丁目１０－１ミッドタウン", {"106-0032 六本木（次のビルを除く）"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows("東京都", "港区", c.remainder), c.rows) << c.remainder;
+}
+
 TEST_F(WholeAddressTest, WrittenAzaIsSkippedAndNeverReadAsTheLeftOutCho) {
     Build({KenAllLine("0368000", "青森県", "弘前市", "以下に掲載がない場合"),
            KenAllLine("0368004", "青森県", "弘前市", "大町"),
