@@ -91,12 +91,17 @@ public:
             if (zip_stat_index(archive_, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
             if (!EndsWith(Lower(st.name), ".csv")) continue;
             file_ = zip_fopen_index(archive_, i, 0);
-            if (!file_) Fail("zipファイルを読めません: ", path, zip_strerror(archive_));
+            if (!file_) {
+                // The destructor does not run for a constructor that throws.
+                std::string reason = zip_strerror(archive_);
+                zip_discard(archive_);
+                Fail("zipファイルを読めません: ", path, reason);
+            }
             mtime.tv_sec = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
             mtime.tv_nsec = 0;
         }
         if (!file_) {
-            zip_close(archive_);
+            zip_discard(archive_);
             Fail("zipファイルにCSVファイルがありません: ", path, "no .csv entry");
         }
     }

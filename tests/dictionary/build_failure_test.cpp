@@ -15,6 +15,7 @@
 #include "dictionary/builder.h"
 #include "dictionary/csv_source.h"
 #include "support/fixtures.h"
+#include "text/encoding.h"
 
 namespace zelmora::dictionary {
 namespace {
@@ -173,6 +174,26 @@ TEST(BuildFailure, ZipThatBreaksHalfWayLeavesThePreviousDictionary) {
     existing.dir.Write("ken_all.zip", zip);
     std::string message = BuildErrorOf(existing.dir.File("ken_all.zip"), existing.dir.Path());
     EXPECT_NE(message.find("ken_all.zip"), std::string::npos) << message;
+    existing.ExpectUnchanged();
+}
+
+// An entry that cannot be opened (here: encrypted, and no password given) fails the build;
+// the archive is closed on that path too (the sanitizer build sees a leak otherwise).
+TEST(BuildFailure, ZipEntryThatCannotBeOpenedIsNamed) {
+    ExistingDictionary existing;
+    std::string csv = test::CsvFile(SomeLines(3));
+    int error = 0;
+    zip_t* z =
+        zip_open(existing.dir.File("ken_all.zip").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    zip_int64_t index =
+        zip_file_add(z, "KEN_ALL.CSV", zip_source_buffer(z, csv.data(), csv.size(), 0), 0);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_file_set_encryption(z, index, ZIP_EM_AES_256, "secret"), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    std::string message = BuildErrorOf(existing.dir.File("ken_all.zip"), existing.dir.Path());
+    EXPECT_NE(message.find(Sjis("zipファイルを読めません")), std::string::npos)
+        << text::SjisToUtf8(message);
     existing.ExpectUnchanged();
 }
 
