@@ -3,6 +3,8 @@
 # The desktop window needs Qt 6 Widgets and a Japanese font; its tests run it offscreen
 # and under Xvfb (xvfb-run needs xauth), reading the X11 clipboard with xclip and typing
 # with xdotool (x11-utils: xmessage, a window of another program for the auto-search test).
+# The fuzz targets are built with clang 14, whose libFuzzer and sanitizer runtimes come in
+# libclang-rt-14-dev.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -12,4 +14,5 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recomme
   libgtest-dev libgmock-dev libbenchmark-dev libzip-dev \
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont libcurl4-openssl-dev openssl \
   xvfb xauth xclip xdotool x11-utils \
+  clang-14 libclang-rt-14-dev \
   python3 groff-base dpkg-dev file lintian desktop-file-utils appstream

@@ -1,0 +1,1 @@
+VAR r : Real; n : Integer; s : String; BEGIN r := 1.5e3 / 7; n := Trunc(r); CASE n OF 1: s := 'a'; 214: s := 'b' END; Line := Copy(Line, 1, 3) + #$41 + s; END.

@@ -1,0 +1,1 @@
+VAR i, n : Integer; s : String; BEGIN FOR i := 1 TO 3 DO s := s + IntToStr(i); WHILE n < 5 DO n := n + 1; REPEAT n := n - 1 UNTIL n = 0; END.
