@@ -68,12 +68,13 @@ BuildSummary BuildBusinessDictionary(const std::string& csvPath, const std::stri
         records.Append(bytes, sizeof bytes);
         ++written;
         runs.AddKey(record.code, written);
-        runs.Enter(record.prefecture, record.city, FreshCityEntry(record, written));
+        if (runs.Enter(record.prefecture, record.city))
+            runs.Run() = FreshCityEntry(record, written);
     }
     if (written == 0)
         throw BuildError(J("JIGYOSYO.CSV に郵便番号の行が１つもありません: ") +
                          text::Utf8ToSjis(csv.Path(), text::Unmappable::Substitute));
-    records.Close();
+    records.CloseForReplacement();
     runs.Close();
     progress.SetText(J("索引作成中"));
     WritePostalIndex(runs.Keys(), replacement.TemporaryPath(files::kIdxYubJ));

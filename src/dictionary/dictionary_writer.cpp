@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "dictionary/csv_source.h"
 #include "dictionary/mapped_file.h"
@@ -67,6 +69,14 @@ void EntryFile::Close() {
     if (close(fd) != 0) Fail("辞書ファイルに書き込めません: ", path_, errno);
 }
 
+void EntryFile::CloseForReplacement() {
+    Flush();
+    int fd = fd_;
+    fd_ = -1;
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);  // a head start for Commit's sync
+    if (close(fd) != 0) Fail("辞書ファイルに書き込めません: ", path_, errno);
+}
+
 PostalKey MakePostalKey(const char (&code)[8], int32_t recordNumber) {
     uint64_t digits = 0;
     for (int i : {0, 1, 2, 4, 5, 6, 7}) digits = digits * 10 + static_cast<unsigned>(code[i] - '0');
@@ -106,7 +116,7 @@ void WritePostalIndex(std::vector<PostalKey>& keys, const std::string& path) {
         entry.Encode(bytes);
         file.Append(bytes, sizeof bytes);
     }
-    file.Close();
+    file.CloseForReplacement();
 }
 
 std::string TemporaryPath(const std::string& folder, const char* fileName) {
@@ -145,6 +155,7 @@ class FolderHandle {
     FolderHandle& operator=(const FolderHandle&) = delete;
 
     bool Open() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
     void Lock() {
         while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -166,6 +177,8 @@ int RollForward(const std::string& folder, const DictionaryFileSet& set, FolderH
             return errno;
     }
     if (!dir.Sync()) return errno ? errno : EIO;
+    // The removal is made durable too: a marker that came back after a crash would take
+    // the "_" files of a later build for its own.
     if (unlink((folder + "/" + set.marker).c_str()) != 0 && errno != ENOENT) return errno;
     dir.Sync();
     return 0;
@@ -208,6 +221,38 @@ DictionaryReplacement::DictionaryReplacement(const std::string& folder,
     RecoverDictionary(folder, set);
 }
 
+// Syncs the descriptors all at once, each in its own thread: the file system commits its
+// journal once for all of them, where one sync after another would wait for a disk flush
+// each. Returns the index of the first that failed (and its errno), or -1.
+static int SyncTogether(const int* fds, int count, int& error) {
+    std::vector<int> errors(static_cast<size_t>(count), 0);
+    std::vector<std::thread> threads;
+    for (int i = 1; i < count; ++i)
+        threads.emplace_back([&, i] { errors[i] = fsync(fds[i]) == 0 ? 0 : errno; });
+    errors[0] = fsync(fds[0]) == 0 ? 0 : errno;
+    for (auto& t : threads) t.join();
+    for (int i = 0; i < count; ++i)
+        if (errors[i] != 0) return error = errors[i], i;
+    return -1;
+}
+
+void DictionaryReplacement::SyncFiles() {
+    int fds[4];
+    for (int i = 0; i < 4; ++i) {
+        fds[i] = open(TemporaryPath(set_.names[i]).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fds[i] < 0) {
+            int error = errno;
+            for (int k = 0; k < i; ++k) close(fds[k]);
+            Fail("辞書ファイルに書き込めません: ", TemporaryPath(set_.names[i]), error);
+        }
+    }
+    int error = 0;
+    int failed = SyncTogether(fds, 4, error);
+    for (int fd : fds) close(fd);
+    if (failed >= 0)
+        Fail("辞書ファイルに書き込めません: ", TemporaryPath(set_.names[failed]), error);
+}
+
 DictionaryReplacement::~DictionaryReplacement() {
     if (committed_) return;
     for (const char* name : set_.names) unlink(TemporaryPath(name).c_str());
@@ -221,11 +266,13 @@ void DictionaryReplacement::Commit(const timespec& mtime) {
         if (utimensat(AT_FDCWD, TemporaryPath(name).c_str(), times, 0) != 0)
             Fail("辞書ファイルの日付を設定できません: ", TemporaryPath(name), errno);
     }
+    SyncFiles();
     FolderHandle dir(folder_);
     if (!dir.Open()) Fail("辞書ファイルを置き換えられません: ", folder_, errno);
     dir.Lock();
-    // The "_" files' names must be on disk before a marker can point at them.
-    if (!dir.Sync()) Fail("辞書ファイルを置き換えられません: ", folder_, errno);
+    // The marker's text and the folder (the "_" names and the marker's own) are synced
+    // together; the renames start only when both are on disk. A crash before that leaves
+    // no marker or one that is incomplete, and so the old dictionary.
     std::string marker = folder_ + "/" + set_.marker;
     {
         std::string text = MarkerText(set_);
@@ -233,9 +280,9 @@ void DictionaryReplacement::Commit(const timespec& mtime) {
         if (fd < 0) Fail("辞書ファイルを置き換えられません: ", marker, errno);
         bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         int error = ok ? 0 : (errno ? errno : ENOSPC);
-        if (ok && fsync(fd) != 0) ok = false, error = errno;
+        int both[2] = {fd, dir.Fd()};
+        if (ok && SyncTogether(both, 2, error) >= 0) ok = false;
         if (close(fd) != 0 && ok) ok = false, error = errno;
-        if (ok && !dir.Sync()) ok = false, error = errno;
         if (!ok) {
             unlink(marker.c_str());
             Fail("辞書ファイルを置き換えられません: ", marker, error);

@@ -22,6 +22,9 @@ public:
     void Append(const char* bytes, size_t size);
     // Flushes, syncs and closes; the file is complete only after this.
     void Close();
+    // Flushes, starts writing to disk and closes without waiting: for the files of a
+    // DictionaryReplacement, whose Commit syncs them all together.
+    void CloseForReplacement();
     const std::string& Path() const { return path_; }
 
 private:
@@ -73,6 +76,8 @@ class DictionaryReplacement {
     void Commit(const timespec& mtime);
 
   private:
+    void SyncFiles();
+
     std::string folder_;
     const DictionaryFileSet& set_;
     bool committed_ = false;

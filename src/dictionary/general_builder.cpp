@@ -58,6 +58,13 @@ std::string PathText(const CsvSource& csv) {
                      J(" 行目に別の項目があります: ") + PathText(csv));
 }
 
+// Whether pattern stands in text at a character start, as CharPos finds it; a plain byte
+// search first, since most lines hold no candidate at all.
+bool ContainsAtCharStart(std::string_view text, std::string_view pattern) {
+    size_t hit = text.find(pattern);
+    return hit != std::string_view::npos && (hit == 0 || text::CharPos(pattern, text) != 0);
+}
+
 // Reads the next entry; false at the end of the file.
 bool ReadEntry(CsvSource& csv, GeneralLine& entry) {
     std::string_view line;
@@ -72,14 +79,15 @@ bool ReadEntry(CsvSource& csv, GeneralLine& entry) {
     entry.townReading = columns[6];
     static const std::string& open = J("（");
     static const std::string& close = J("）");
-    if (text::CharPos(open, entry.town) == 0 || text::CharPos(close, entry.town) != 0) return true;
+    if (!ContainsAtCharStart(entry.town, open) || ContainsAtCharStart(entry.town, close))
+        return true;
     // A long town name goes on over the following lines up to the closing parenthesis; an
     // unclosed one ends at the end of the file.
     entry.Own();
     long start = csv.LineNumber();
     std::string& town = entry.owned[4];
     std::string& reading = entry.owned[5];
-    while (text::CharPos(close, town) == 0 && csv.NextLine(line)) {
+    while (!ContainsAtCharStart(town, close) && csv.NextLine(line)) {
         CsvColumns more(line, 9);
         // A continuation line repeats the entry's code, prefecture and city.
         if (more.Count() < 9 || more[3] != entry.code7 || more[7] != entry.prefecture ||
@@ -142,7 +150,7 @@ public:
 
     BuildSummary Finish(platform::TMsgBox& progress, const CsvSource& csv) {
         if (entries_ == 0) NoEntries(csv);
-        records_.Close();
+        records_.CloseForReplacement();
         runs_.Close();
         progress.SetText(J("索引作成中"));
         WritePostalIndex(runs_.Keys(), replacement_.TemporaryPath(files::kIdxYub));
@@ -153,19 +161,20 @@ public:
 
 private:
     void UpdateRuns(const GeneralRecord& record, const GeneralLine& entry) {
-        CityIndexEntry fresh;
-        std::memcpy(fresh.prefecture, record.prefecture, 8);
-        std::memcpy(fresh.city, record.city, 22);
-        std::memcpy(fresh.cityReading, record.cityReading, 40);
-        std::memset(fresh.catchAllCode, ' ', 8);
-        std::memset(fresh.banchiFollowsCode, ' ', 8);
-        fresh.recordNumber = written_ + 1;
-        CityIndexEntry& run = runs_.Enter(record.prefecture, record.city, fresh);
+        CityIndexEntry& run = runs_.Run();
+        if (runs_.Enter(record.prefecture, record.city)) {
+            std::memcpy(run.prefecture, record.prefecture, 8);
+            std::memcpy(run.city, record.city, 22);
+            std::memcpy(run.cityReading, record.cityReading, 40);
+            std::memset(run.catchAllCode, ' ', 8);
+            std::memset(run.banchiFollowsCode, ' ', 8);
+            run.recordNumber = written_ + 1;
+        }
         static const std::string& catchAll = J("以下に掲載がない場合");
         static const std::string& banchiFollows = J("の次に番地がくる場合");
         if (run.catchAllCode[0] == ' ' && entry.town.compare(0, catchAll.size(), catchAll) == 0)
             std::memcpy(run.catchAllCode, record.code, 8);
-        if (run.banchiFollowsCode[0] == ' ' && text::CharPos(banchiFollows, entry.town) != 0)
+        if (run.banchiFollowsCode[0] == ' ' && ContainsAtCharStart(entry.town, banchiFollows))
             std::memcpy(run.banchiFollowsCode, record.code, 8);
     }
 

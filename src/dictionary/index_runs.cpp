@@ -7,13 +7,11 @@ namespace zelmora::dictionary {
 IndexRuns::IndexRuns(const std::string& cityPath, const std::string& prefecturePath)
     : cityFile_(cityPath), prefectureFile_(prefecturePath) {}
 
-CityIndexEntry& IndexRuns::Enter(const char (&prefecture)[8], const char (&city)[22],
-                                 const CityIndexEntry& fresh) {
+bool IndexRuns::Enter(const char (&prefecture)[8], const char (&city)[22]) {
     bool newPrefecture = first_ || std::memcmp(prefecture, previousPrefecture_, 8) != 0;
     bool newCity = newPrefecture || std::memcmp(city, previousCity_, 22) != 0;
     if (newCity) {
         WritePendingCity();
-        current_ = fresh;
         pending_ = true;
         ++cities_;
     }
@@ -29,7 +27,7 @@ CityIndexEntry& IndexRuns::Enter(const char (&prefecture)[8], const char (&city)
     std::memcpy(previousPrefecture_, prefecture, 8);
     std::memcpy(previousCity_, city, 22);
     first_ = false;
-    return current_;
+    return newCity;
 }
 
 void IndexRuns::AddKey(const char (&code)[8], int32_t recordNumber) {
@@ -46,8 +44,8 @@ void IndexRuns::WritePendingCity() {
 
 void IndexRuns::Close() {
     WritePendingCity();
-    cityFile_.Close();
-    prefectureFile_.Close();
+    cityFile_.CloseForReplacement();
+    prefectureFile_.CloseForReplacement();
 }
 
 std::string ConversionProgressText(int32_t written) {

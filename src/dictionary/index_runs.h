@@ -18,10 +18,11 @@ public:
     IndexRuns(const std::string& cityPath, const std::string& prefecturePath);
 
     // Starts a new city run when prefecture or city (full field widths) differ from the
-    // previous entry's, and a new prefecture run when the prefecture differs. Returns the
-    // run's entry, which the caller may still change.
-    CityIndexEntry& Enter(const char (&prefecture)[8], const char (&city)[22],
-                          const CityIndexEntry& fresh);
+    // previous entry's, and a new prefecture run when the prefecture differs. True when a
+    // new city run began: the caller then fills Run(), which it may change while the run
+    // lasts.
+    bool Enter(const char (&prefecture)[8], const char (&city)[22]);
+    CityIndexEntry& Run() { return current_; }
     void AddKey(const char (&code)[8], int32_t recordNumber);
     // Writes the pending run and closes both index files.
     void Close();
