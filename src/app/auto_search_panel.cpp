@@ -1,7 +1,9 @@
 #include "app/auto_search_panel.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/qt_text.h"
 #include "platform/dialogs.h"
@@ -50,7 +52,7 @@ TAutoSearchPanel::TAutoSearchPanel(QWidget* parent)
     cmbMacro_ = new QComboBox(grpKind_);
     cmbMacro_->setObjectName("cmbMacro");
     cmbMacro_->setAccessibleName(U("行マクロ"));
-    cmbMacro_->setMinimumWidth(300);
+    cmbMacro_->setMinimumWidth(420);
     cmbMacro_->setEnabled(false);
     auto* indented = new QHBoxLayout;
     indented->addSpacing(20);
@@ -94,7 +96,14 @@ bool TAutoSearchPanel::FillMacroList() {
     macros_ =
         linemacro::ListMacroFiles(settings::ResolveMacroFolder(), linemacro::MacroOrder::AsFound);
     cmbMacro_->clear();
-    for (const auto& macro : macros_) cmbMacro_->addItem(Q(linemacro::MacroListEntry(macro)));
+    int widest = 0;
+    for (const auto& macro : macros_) {
+        QString entry = Q(linemacro::MacroListEntry(macro));
+        cmbMacro_->addItem(entry);
+        widest = std::max(widest, cmbMacro_->fontMetrics().horizontalAdvance(entry));
+    }
+    // The drop-down shows the whole description even where the box cuts it.
+    cmbMacro_->view()->setMinimumWidth(widest + 40);
     cmbMacro_->setCurrentIndex(-1);  // the user picks one
     return !macros_.empty();
 }

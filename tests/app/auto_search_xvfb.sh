@@ -139,7 +139,8 @@ for i in $(seq "$copies"); do
 done >"$work/kind1"
 echo "kind 1 (an address → its code): $(figures <"$work/kind1")"
 
+# A list as Linux programs copy it, lines ended by LF alone.
 start space Down Down Tab Down  # 行マクロ実行, the first macro of the list
-took=$(answer "$(printf 'abc\r\ndef\r\nghi')" "$(printf 'ABC\r\nDEF\r\nGHI')")
+took=$(answer "$(printf 'abc\ndef\nghi')" "$(printf 'ABC\r\nDEF\r\nGHI')")
 echo "kind 2 (three lines through UPPER.LMC): $took ms"
 echo "1 passed, 0 failed"

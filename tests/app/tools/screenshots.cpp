@@ -4,7 +4,10 @@
 // instead of shown.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +148,15 @@ int main(int argc, char** argv) {
     SaveWindow(out, &batch, "batch-file");
     batch.TabControl1->setCurrentIndex(2);
     SaveWindow(out, &batch, "batch-clip-to-file");
+    // The auto-search panel below the tool bar, on the line-macro kind (the batch window
+    // has put the sample macros into the folder).
+    window.tbMacroC->click();
+    if (auto* panel = window.findChild<QDialog*>("ppHenkan")) {
+        if (auto* kind = panel->findChild<QRadioButton*>("rbLineMacro")) kind->click();
+        if (auto* list = panel->findChild<QComboBox*>("cmbMacro")) list->setCurrentIndex(0);
+        Save(out, "autosearch-panel.png");
+        panel->reject();
+    }
     app::TDlgMacroEdit editor("ADR2ZIP.LMC", 10, &window);
     editor.move(40, 60);
     SaveWindow(out, &editor, "macro-edit");
