@@ -446,10 +446,38 @@ int main(int argc, char** argv) {
         if (std::string common = address::FoldVariantCharacters(head); common != head)
             Run(session, {e.prefecture + e.city + common, &e, ""}, false, variants, gen);
     }
+    Outcome businessForms;
     if (business) {
-        for (const auto& e : BusinessEntries(session))
-            Run(session, {e.prefecture + e.city + e.town, &e, ""}, false, businessOutcome,
-                address::DictionarySelection::Business);
+        auto biz = address::DictionarySelection::Business;
+        const std::string close = J("）"), hyphen = J("－"), floorF = J("Ｆ・");
+        auto replaceFirst = [](std::string s, size_t at, size_t len, const std::string& by) {
+            return s.replace(at, len, by);
+        };
+        for (const auto& e : BusinessEntries(session)) {
+            Run(session, {e.prefecture + e.city + e.town, &e, ""}, false, businessOutcome, biz);
+            // As people write them: without the bracketed note, ー or の for a hyphen
+            // between numbers, ８・９Ｆ for ８Ｆ・９Ｆ.
+            std::string head = e.prefecture + e.city;
+            if (size_t at = text::FindAtCharStart(e.town, open); at != std::string::npos) {
+                size_t end = text::FindAtCharStart(e.town, close, at);
+                std::string without = e.town.substr(0, at);
+                if (end != std::string::npos) without += e.town.substr(end + close.size());
+                Run(session, {head + without, &e, ""}, false, businessForms, biz);
+            }
+            if (size_t at = text::FindAtCharStart(e.town, hyphen);
+                at != std::string::npos && at > 0 && IsFullDigitAt(e.town, at - 2) &&
+                IsFullDigitAt(e.town, at + hyphen.size())) {
+                Run(session, {head + replaceFirst(e.town, at, hyphen.size(), J("ー")), &e, ""},
+                    false, businessForms, biz);
+                Run(session, {head + replaceFirst(e.town, at, hyphen.size(), J("の")), &e, ""},
+                    false, businessForms, biz);
+            }
+            if (size_t at = text::FindAtCharStart(e.town, floorF);
+                at != std::string::npos && at > 0 && IsFullDigitAt(e.town, at - 2) &&
+                IsFullDigitAt(e.town, at + floorF.size()))
+                Run(session, {head + replaceFirst(e.town, at, J("Ｆ").size(), ""), &e, ""}, false,
+                    businessForms, biz);
+        }
     }
     std::printf("Whole-address accuracy over %s (%zu general entries)\n\n", data.c_str(),
                 general.size());
@@ -465,5 +493,6 @@ int main(int argc, char** argv) {
     Report("variant characters", variants, limit);
     Report("floor after block numbers", floors, limit);
     if (business) Report("business town and block", businessOutcome, limit);
+    if (business) Report("business as people write it", businessForms, limit);
     return 0;
 }

@@ -106,6 +106,55 @@ SjisString WithoutBrackets(std::string_view text) {
     return out;
 }
 
+// The text without its bracketed notes (（札幌中央郵便局私書箱第２９号）).
+SjisString WithoutNote(std::string_view text) {
+    static const SjisString &open = J("（"), &close = J("）");
+    SjisString out;
+    int depth = 0;
+    for (size_t i = 0; i < text.size();) {
+        size_t len = text::IsLeadByte(text[i]) && i + 1 < text.size() ? 2 : 1;
+        std::string_view ch = text.substr(i, len);
+        if (ch == open || ch == "(") {
+            ++depth;
+        } else if ((ch == close || ch == ")") && depth > 0) {
+            --depth;
+        } else if (depth == 0) {
+            out.append(ch);
+        }
+        i += len;
+    }
+    return out;
+}
+
+// A rewritten business town and block in one form for comparing: ｰ (ー) and ﾉ (の) between
+// digits are hyphens, 25F･26F is 25･26F, one final hyphen is dropped.
+SjisString BusinessForm(std::string_view t) {
+    static const SjisString no = text::FullToHalf(J("の")), bar = text::FullToHalf(J("ー")),
+                            dot = text::FullToHalf(J("・"));
+    auto digit = [&](size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+    SjisString out;
+    for (size_t i = 0; i < t.size();) {
+        bool afterDigit = !out.empty() && out.back() >= '0' && out.back() <= '9';
+        if (afterDigit &&
+            (t.compare(i, no.size(), no) == 0 || t.compare(i, bar.size(), bar) == 0) &&
+            digit(i + (t.compare(i, no.size(), no) == 0 ? no.size() : bar.size()))) {
+            i += t.compare(i, no.size(), no) == 0 ? no.size() : bar.size();
+            out += '-';
+            continue;
+        }
+        if (afterDigit && (t[i] == 'F' || t[i] == 'f') && t.compare(i + 1, dot.size(), dot) == 0 &&
+            digit(i + 1 + dot.size())) {
+            ++i;  // the F of all floors but the last
+            continue;
+        }
+        size_t len = text::IsLeadByte(t[i]) && i + 1 < t.size() ? 2 : 1;
+        out.append(t.substr(i, len));
+        i += len;
+    }
+    if (!out.empty() && out.back() == '-') out.pop_back();
+    return out;
+}
+
 // 大字 and 字, which the data does not write before its names.
 const std::array<const SjisString*, 2>& Aza() {
     static const std::array<const SjisString*, 2> words = {&J("大字"), &J("字")};
@@ -144,6 +193,7 @@ class CityMatch {
     }
     bool ListedStreetDirections(std::string_view r, int& number, std::vector<ExplainedRow>& rows);
     SjisString BuildingForm(std::string_view t) const;
+    void WrittenBusinessAddress(std::string_view r, int& number, std::vector<ExplainedRow>& rows);
     bool StreetDirectionsFirst(const StreetDirections& d, int& number,
                                std::vector<ExplainedRow>& rows);
     bool MatchTownBase(std::string_view t, const TownItem& item);
@@ -386,6 +436,22 @@ SjisString CityMatch::BuildingForm(std::string_view t) const {
     return out == t ? SjisString() : out;
 }
 
+// A business address as people write it: without the PO-box note that the data adds in
+// brackets, ー or の between numbers for the hyphen (９ー１８, １１の１), several floors as
+// ２５・２６Ｆ for the data's ２５Ｆ・２６Ｆ. Every business at that address answers.
+void CityMatch::WrittenBusinessAddress(std::string_view r, int& number,
+                                       std::vector<ExplainedRow>& rows) {
+    SjisString t =
+        BusinessForm(ApplyRewriteRules(WithoutNote(r), RewriteMode::TownAndBlocks, session_));
+    if (t.empty()) return;
+    for (size_t i = 0; i < city_.items.size(); ++i) {
+        const TownItem& item = city_.items[i];
+        if (item.businessForm != t) continue;
+        Write({i, 0, 0, 0, item.part.expression}, number, rows,
+              "business town and block as written (note in brackets, hyphens, floors)");
+    }
+}
+
 // The same with directions that no entry lists: every entry of the town name after them.
 bool CityMatch::StreetDirectionsFirst(const StreetDirections& d, int& number,
                                       std::vector<ExplainedRow>& rows) {
@@ -510,7 +576,10 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
         for (auto& row : plain) rows.push_back(std::move(row));
         return false;
     }
-    if (!general) return false;
+    if (!general) {
+        WrittenBusinessAddress(r, number, rows);
+        return false;
+    }
     // The block number in kanji numerals right after the city (一番地), when no town name
     // is written so.
     if (!city_.banchiFollowsCode.empty()) {
@@ -614,6 +683,7 @@ TownItem::Base MakeBase(SjisString rewritten) {
 void PrepareTownItems(const Session& session, CityTowns& city) {
     city.streetDirections = false;
     city.foldedBases = false;
+    bool business = city.kind == DictionaryKind::Business;
     for (auto& item : city.items) {
         item.rewrittenBase = ApplyRewriteRules(item.part.base, RewriteMode::TownAndBlocks, session);
         item.plain = MakeBase(item.rewrittenBase);
@@ -628,6 +698,10 @@ void PrepareTownItems(const Session& session, CityTowns& city) {
         if (item.foldedExpression == item.part.expression) item.foldedExpression.clear();
         item.directions.clear();
         item.normalBase.clear();
+        item.businessForm.clear();
+        if (business)
+            item.businessForm = BusinessForm(
+                ApplyRewriteRules(item.businessWithoutNote, RewriteMode::TownAndBlocks, session));
         if (HasStreetDirections(item.part.expression)) {
             item.normalBase = NormalDirections(item.part.base);
             for (const auto& piece : SplitOutsideBrackets(item.part.expression, J("、"), false))
@@ -761,6 +835,7 @@ std::unique_ptr<CityTowns> CollectCityTowns(const Session& session, DictionaryKi
                 item.code = code;
                 item.businessName = GetText(r + BusinessRecord::kName, 150);
                 item.businessReading = GetText(r + BusinessRecord::kNameReading, 120);
+                item.businessWithoutNote = WithoutNote(town);
                 city->items.push_back(std::move(item));
             }
             n += 1;

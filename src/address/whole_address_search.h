@@ -39,6 +39,9 @@ struct TownItem {
     TownPart part;
     SjisString code;  // trimmed
     SjisString businessName, businessReading;
+    // A business town and block without its bracketed note, and that rewritten in the form
+    // in which written business addresses are compared.
+    SjisString businessWithoutNote, businessForm;
     // The base after the town-and-blocks rewrite, and cut into its pieces.
     struct BasePiece {
         SjisString text;

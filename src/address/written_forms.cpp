@@ -184,8 +184,38 @@ SjisString FoldKanjiNumerals(std::string_view text) {
     return out;
 }
 
+SjisString FoldHyphens(std::string_view text) {
+    static const SjisString* const marks[] = {&J("ー"), &J("の"), &J("‐"), &J("―"), &J("－")};
+    static const SjisString& hyphen = J("－");
+    auto digitAt = [&](size_t i) {
+        if (i >= text.size()) return false;
+        SjisString half = text::FullToHalf(text.substr(i, CharLength(text, i)));
+        return half.size() == 1 && half[0] >= '0' && half[0] <= '9';
+    };
+    SjisString out;
+    bool afterDigit = false;
+    for (size_t i = 0; i < text.size();) {
+        size_t len = CharLength(text, i);
+        if (afterDigit && len == 2) {
+            const SjisString* mark = nullptr;
+            for (const SjisString* m : marks)
+                if (StartsWithAt(text, i, *m)) mark = m;
+            if (mark && digitAt(i + len)) {
+                out += hyphen;
+                i += len;
+                afterDigit = false;
+                continue;
+            }
+        }
+        afterDigit = digitAt(i);
+        out.append(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
 SjisString FoldWrittenForms(std::string_view text) {
-    return FoldKanjiNumerals(FoldVariantCharacters(text));
+    return FoldHyphens(FoldKanjiNumerals(FoldVariantCharacters(text)));
 }
 
 namespace {

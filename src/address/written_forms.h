@@ -27,7 +27,10 @@ SjisString FoldVariantCharacters(std::string_view text);
 // 六本木, 十日市場町, 五反田); 一番町 reads 1番町, as the data writes つつじが丘北１番町.
 SjisString FoldKanjiNumerals(std::string_view text);
 
-// Both foldings, the form that town names and written towns are compared in.
+// ー, の, ‐, ― between two digits (９ー１８, １１の１) as the hyphen －.
+SjisString FoldHyphens(std::string_view text);
+
+// All three foldings, the form that town names and written towns are compared in.
 SjisString FoldWrittenForms(std::string_view text);
 
 // Street directions written before a town name (御幸町通押小路西入亀屋町): directions is

@@ -409,6 +409,33 @@ TEST_F(WholeAddressTest, BusinessEntryOnlyForItsWholeAddress) {
     EXPECT_EQ(both[2].substr(0, 8), "1000003\t");
 }
 
+TEST_F(WholeAddressTest, BusinessAddressAsPeopleWriteIt) {
+    Build({KenAllLine("0200000", "岩手県", "盛岡市", "以下に掲載がない場合")},
+          {JigyosyoLine("0208601", "岩手県", "盛岡市", "中央通",
+                        "１丁目２－３（盛岡中央郵便局私書箱第５号）", "甲社"),
+           JigyosyoLine("0208602", "岩手県", "盛岡市", "大通", "９－１８", "乙社"),
+           JigyosyoLine("0208603", "岩手県", "盛岡市", "本町", "１１－１甲ビル２５Ｆ・２６Ｆ",
+                        "丙社"),
+           JigyosyoLine("0208604", "岩手県", "盛岡市", "大通", "９－１８－２", "丁社")});
+    auto business = DictionarySelection::Business;
+    struct Case {
+        const char* remainder;
+        Strings rows;
+    } cases[] = {
+        {"中央通１丁目２－３（盛岡中央郵便局私書箱第５号）",
+         {"020-8601 中央通１丁目２－３盛岡中央郵便局私書箱第５号"}},
+        {"中央通１丁目２－３", {"020-8601 中央通１丁目２－３盛岡中央郵便局私書箱第５号"}},
+        {"大通９ー１８", {"020-8602 大通９－１８"}},
+        {"大通９の１８", {"020-8602 大通９－１８"}},
+        {"本町１１の１甲ビル２５・２６Ｆ", {"020-8603 本町１１－１甲ビル２５Ｆ・２６Ｆ"}},
+        // Still only the whole address.
+        {"大通９ー１", {}},
+        {"中央通１丁目２", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows("岩手県", "盛岡市", c.remainder, business), c.rows) << c.remainder;
+}
+
 TEST_F(WholeAddressTest, SearchWritesTheResultFile) {
     Build({KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
            KenAllLine("3940005", "長野県", "岡谷市", "本町")});

@@ -61,6 +61,17 @@ TEST(FoldVariantCharacters, OldAndVariantKanjiAndSmallKana) {
         EXPECT_EQ(U(FoldVariantCharacters(J(c.written))), c.folded) << c.written;
 }
 
+TEST(FoldHyphens, LongVowelAndNoBetweenDigitsOnly) {
+    struct Case {
+        const char* written;
+        const char* folded;
+    } cases[] = {
+        {"９ー１８", "９－１８"}, {"11の1", "11－1"},   {"1‐2―3", "1－2－3"},
+        {"センター", "センター"}, {"１ーＡ", "１ーＡ"}, {"東の1", "東の1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(U(FoldHyphens(J(c.written))), c.folded) << c.written;
+}
+
 TEST(StreetDirections, SplitBeforeTheTownNameAndCompareInOneForm) {
     struct Case {
         const char* written;
