@@ -9,6 +9,7 @@
 
 #include "app/about_box.h"
 #include "app/auto_search.h"
+#include "app/control_link.h"
 #include "app/frm_zlmr.h"
 #include "app/qt_file_dialogs.h"
 #include "app/qt_services.h"
@@ -119,6 +120,7 @@ int ProgramEntry(QApplication& application) {
     bool trace = std::getenv(kTraceVariable) != nullptr;
     qint64 qtReady = StartClock().elapsed();
     TfrmZLMR window(dictionary::TheSession());
+    ControlLink control(window);
     qint64 built = StartClock().elapsed();
     if (trace) {
         window.onPostalSearchShown = [](const QString& prefix, int rows, qint64 ms) {

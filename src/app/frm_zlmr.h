@@ -78,6 +78,8 @@ class TfrmZLMR : public QMainWindow {
     void RestoreClipboardWatch();
     int Count() const { return GR1->Count(); }
     const CopyOptions& CopySettings() const { return copyOptions_; }
+    // Shows layout in pnlCopy and copies with it from now on (the command channel).
+    void ShowCopyLayout(const SjisString& layout);
 
     // Tool bar
     QToolBar* ToolBar1;

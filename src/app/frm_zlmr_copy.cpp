@@ -27,6 +27,11 @@ SjisString TfrmZLMR::BuildCopyText(int mode) {
     return app::BuildCopyText(*row, mode, options);
 }
 
+void TfrmZLMR::ShowCopyLayout(const SjisString& layout) {
+    copyOptions_.layout = layout;
+    pnlCopy->setText(Q(layout));
+}
+
 void TfrmZLMR::CopyToClipboard(int mode) {
     SjisString text = BuildCopyText(mode);
     CurrentClipboard().SetText(text);  // an empty text leaves the clipboard empty
