@@ -16,6 +16,7 @@ int RunMacro(const std::vector<std::string>& args);
 int RunAddress(const std::vector<std::string>& args);
 int RunConvert(const std::vector<std::string>& args);
 int RunUpdate(const std::vector<std::string>& args);
+int RunAsk(const std::vector<std::string>& args);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -32,6 +33,7 @@ const std::vector<Command>& Commands() {
         {"address", "postal code of whole written ADDRESS (--code, --codes, --explain, --jobs, --general, --business)", RunAddress, "[ADDRESS...] [--general|--business] [--code|--codes] [--explain] [--jobs N] [--dir DIR] [--encoding utf-8|cp932]"},
         {"convert", "run a line macro (--macro NAME | --macro-file PATH) over IN into OUT", RunConvert, "--macro NAME|--macro-file PATH [IN [OUT]] [--dir DIR] [--encoding cp932|utf-8]"},
         {"update", "download the published files and rebuild both dictionaries (--general, --business)", RunUpdate, "[--general] [--business] [--dir DIR] [--url-general URL] [--url-business URL]"},
+        {"ask", "ask the running window for the address of CODE (exit 0 one, 1 none, 2 several, 3 no answer)", RunAsk, "CODE [--layout TOKENS] [--channel socket|registry] [--timeout SECONDS] [--socket PATH] [--encoding utf-8|cp932]"},
     };
     return commands;
 }

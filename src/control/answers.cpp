@@ -59,7 +59,7 @@ Answer AnswerCode(PostalAnswerer& window, const SjisString& code, const SjisStri
     if (count == 0) return answer;
     if (count > 1) {
         answer.found = Found::Several;
-        answer.text = "*";
+        answer.text = SjisString(1, '*');  // not = "*": GCC 12 warns falsely there
         return answer;
     }
     answer.found = Found::One;
@@ -81,8 +81,9 @@ Answer AnswerPoke(PostalAnswerer& window, std::string_view data) {
 
 bool PollCommandChannel(const settings::TReg& reg, PostalAnswerer& window) {
     const SjisString& app = J(kProduct);
-    std::string command = Upper(reg.ReadText(app, kCtrlKey, "Cmd"));
-    reg.WriteText(app, kCtrlKey, "Cmd", "");
+    // Read and emptied in one step: a command written between a read and a separate
+    // write of the empty text would be lost (and its caller take an old Return).
+    std::string command = Upper(reg.TakeText(app, kCtrlKey, "Cmd"));
     if (command != "YFIND") return false;
     reg.WriteText(app, kCtrlKey, "Return", "");
     SjisString layout = reg.ReadText(app, kCtrlKey, "Format");

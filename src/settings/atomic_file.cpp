@@ -83,7 +83,10 @@ int WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t 
     struct stat st {};
     bool exists = stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return EISDIR;
-    if (exists && ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) return EACCES;
+    // A file renamed away meanwhile (a reader taking its value) is simply replaced.
+    if (exists &&
+        ((st.st_mode & 0222) == 0 || (access(target.c_str(), W_OK) != 0 && errno != ENOENT)))
+        return EACCES;
     struct stat folder {};
     std::string folderPath = FolderOf(target);
     if (stat(folderPath.c_str(), &folder) != 0) return errno;

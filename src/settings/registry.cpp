@@ -75,6 +75,16 @@ std::optional<std::string> ReadValueFile(const std::string& path) {
     return content;
 }
 
+// The value in a file's content: up to the first NUL, without one final line end.
+SjisString ValueOf(const std::string& content) {
+    SjisString value = content.substr(0, content.find('\0'));
+    if (!value.empty() && value.back() == '\n') {
+        value.pop_back();
+        if (!value.empty() && value.back() == '\r') value.pop_back();
+    }
+    return value;
+}
+
 }  // namespace
 
 std::string DefaultRegistryRoot() {
@@ -91,12 +101,29 @@ SjisString TReg::ReadText(std::string_view app, std::string_view key, std::strin
         auto file = Component(name);
         if (!folder || !file) return {};
         auto content = ReadValueFile(*folder + "/" + *file);
-        if (!content) return {};
-        SjisString value = content->substr(0, content->find('\0'));
-        if (!value.empty() && value.back() == '\n') {
-            value.pop_back();
-            if (!value.empty() && value.back() == '\r') value.pop_back();
+        return content ? ValueOf(*content) : SjisString();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+SjisString TReg::TakeText(std::string_view app, std::string_view key, std::string_view name) const {
+    try {
+        auto folder = KeyFolder(root_, app, key);
+        auto file = Component(name);
+        if (!folder || !file || !MakeFolders(*folder)) return {};
+        std::string path = *folder + "/" + *file;
+        // Renamed away first: a value written after this moment is the next one, never lost.
+        std::string taken = *folder + "/_" + *file + ".taken." + std::to_string(getpid());
+        SjisString value;
+        if (rename(path.c_str(), taken.c_str()) == 0) {
+            auto content = ReadValueFile(taken);
+            unlink(taken.c_str());
+            if (content) value = ValueOf(*content);
         }
+        // An empty value again, unless a new one is there already.
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) close(fd);
         return value;
     } catch (const std::exception&) {
         return {};

@@ -25,6 +25,9 @@ class TReg {
     // not a name we accept. Reading stops at a NUL byte; one final line end (LF or CR LF,
     // as `echo` leaves it) is not part of the value.
     SjisString ReadText(std::string_view app, std::string_view key, std::string_view name) const;
+    // Reads the value and leaves it empty in one step (creating the key when missing): a
+    // value written meanwhile by another program is kept for the next take, never lost.
+    SjisString TakeText(std::string_view app, std::string_view key, std::string_view name) const;
     // Creates the key (and the folders above it) when missing; false when the value could
     // not be written. Never throws.
     bool WriteText(std::string_view app, std::string_view key, std::string_view name,

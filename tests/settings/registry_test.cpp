@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "support/temp_dir.h"
 #include "text/encoding.h"
@@ -113,6 +117,46 @@ TEST_F(TRegTest, RemoveKeyDeletesTheKeyAndKeepsItsNeighbours) {
     reg_.RemoveKey(App(), "Ctrl");  // a missing key is no error
     reg_.RemoveKey(App(), "..");    // nor a name that is refused
     EXPECT_TRUE(std::filesystem::exists(Root() + "/Zelmora！/Path/Exe"));
+}
+
+TEST_F(TRegTest, TakeReadsAndEmptiesAValue) {
+    EXPECT_EQ(reg_.TakeText(App(), "Ctrl", "Cmd"), "");
+    EXPECT_EQ(dir_.Read("Nimbalt/Zelmora！/Ctrl/Cmd"), "") << "the key is made, the value empty";
+    dir_.Write("Nimbalt/Zelmora！/Ctrl/Cmd", "yfind\r\n");
+    EXPECT_EQ(reg_.TakeText(App(), "Ctrl", "Cmd"), "yfind");
+    EXPECT_EQ(dir_.Read("Nimbalt/Zelmora！/Ctrl/Cmd"), "");
+    EXPECT_EQ(Mode(KeyFolder() + "/Cmd"), 0600u);
+    EXPECT_EQ(reg_.TakeText(App(), "Ctrl", ".."), "");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(KeyFolder()))
+        left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"Cmd"}) << "nothing taken is left behind";
+}
+
+// A writer puts one value after another, each once the last was taken; a reader that
+// read and then wrote the empty text apart would now and then wipe a fresh value.
+TEST_F(TRegTest, TakeNeverLosesAValueWrittenMeanwhile) {
+    constexpr int kValues = 300;
+    std::atomic<bool> stop{false};
+    std::atomic<int> failedWrites{0};
+    std::thread writer([&] {
+        for (int i = 1; i <= kValues && !stop; ++i) {
+            // The take may rename the old value away while this write looks at it.
+            if (!reg_.WriteText(App(), "Ctrl", "Cmd", std::to_string(i))) ++failedWrites;
+            while (!stop && !reg_.ReadText(App(), "Ctrl", "Cmd").empty()) std::this_thread::yield();
+        }
+    });
+    std::vector<int> taken;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (static_cast<int>(taken.size()) < kValues && std::chrono::steady_clock::now() < end) {
+        std::string value = reg_.TakeText(App(), "Ctrl", "Cmd");
+        if (!value.empty()) taken.push_back(std::stoi(value));
+    }
+    stop = true;
+    writer.join();
+    EXPECT_EQ(failedWrites, 0);
+    ASSERT_EQ(static_cast<int>(taken.size()), kValues);
+    for (int i = 0; i < kValues; ++i) ASSERT_EQ(taken[i], i + 1);
 }
 
 TEST(DefaultRegistryRoot, FollowsXdgConfigHome) {
