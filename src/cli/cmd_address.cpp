@@ -1,8 +1,9 @@
 // zelmora-cli address [--general|--business] [--code|--codes] [--explain] [--jobs N]
-//                     [--dir DIR] [--encoding utf-8|cp932] [ADDRESS...]
+//                     [--dir DIR] [--encoding utf-8|cp932] [--format tsv|json] [ADDRESS...]
 // The postal code of whole written addresses; without ADDRESS they are read from standard
 // input, one per line, so that a whole list converts in one call.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "address/default_rules.h"
 #include "address/whole_address_search.h"
 #include "cli/args.h"
+#include "cli/json_output.h"
 #include "dictionary/session.h"
 #include "settings/settings_error.h"
 #include "text/encoding.h"
@@ -78,9 +80,36 @@ std::string Format(const std::vector<std::string>& rows, Output output) {
     return line + "\n";
 }
 
+// --format json: one object per address, UTF-8: the address, its one code ("" for none,
+// "*" for several), every distinct code, and the matching rows (with why, when explained).
+std::string JsonAnswer(const std::string& input, const std::vector<std::string>& rows,
+                       const std::vector<address::ExplainedRow>* explained) {
+    std::vector<std::string> codes, matches;
+    for (const auto& code : Codes(rows))
+        if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string row = ResultRowJson(rows[i]);
+        if (explained) row.insert(row.size() - 1, "," + JsonString("why") + ":" + JsonString((*explained)[i].why));
+        matches.push_back(row);
+    }
+    std::vector<std::string> quoted;
+    for (const auto& c : codes) quoted.push_back(JsonString(c));
+    return JsonObject()
+               .Text("address", text::SjisToUtf8(input))
+               .Text("code", codes.size() == 1 ? codes[0] : codes.empty() ? "" : "*")
+               .Raw("codes", JsonArray(quoted))
+               .Raw("matches", JsonArray(matches))
+               .Str() +
+           "\n";
+}
+
 std::string Answer(Session& session, const std::string& input,
-                   address::DictionarySelection selection, Output output, bool explain) {
+                   address::DictionarySelection selection, Output output, bool explain, bool json) {
     address::AddressHead head = address::SplitAddressHead(session, input);
+    if (!explain && json)
+        return JsonAnswer(input,
+                          address::WholeAddressRows(session, head.prefecture, head.city, head.remainder, selection),
+                          nullptr);
     if (!explain)
         return Format(address::WholeAddressRows(session, head.prefecture, head.city, head.remainder,
                                                 selection),
@@ -92,6 +121,7 @@ std::string Answer(Session& session, const std::string& input,
         rows.push_back(r.row);
         if (head.wardLeftOut) r.why += "; city written without a known ward: every ward searched";
     }
+    if (json) return JsonAnswer(input, rows, &explained);
     return Format(rows, output) + Explanation(explained);
 }
 
@@ -126,7 +156,11 @@ class Answerer {
   public:
     Answerer(const Args& args, Session& first, unsigned jobs,
              address::DictionarySelection selection, Output output)
-        : codec_(args), selection_(selection), output_(output), explain_(args.Has("explain")) {
+        : codec_(args),
+          selection_(selection),
+          output_(output),
+          explain_(args.Has("explain")),
+          json_(OutputFormatOption(args) == OutputFormat::Json) {
         sessions_.push_back(&first);
         for (unsigned i = 1; i < jobs; ++i) {
             auto s = std::make_unique<Session>();
@@ -149,8 +183,8 @@ class Answerer {
                 try {
                     std::string& line = lines[i];
                     if (!line.empty() && line.back() == '\r') line.pop_back();
-                    out[i] =
-                        codec_.Out(Answer(session, codec_.In(line), selection_, output_, explain_));
+                    std::string answer = Answer(session, codec_.In(line), selection_, output_, explain_, json_);
+                    out[i] = json_ ? answer : codec_.Out(answer);
                 } catch (...) {
                     errors[i] = std::current_exception();
                 }
@@ -178,6 +212,7 @@ class Answerer {
     address::DictionarySelection selection_;
     Output output_;
     bool explain_;
+    bool json_;  // JSON is UTF-8 whatever --encoding says
     std::vector<Session*> sessions_;
     std::vector<std::unique_ptr<Session>> owned_;
 };
@@ -185,7 +220,7 @@ class Answerer {
 }  // namespace
 
 int RunAddress(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "jobs"},
+    Args args(argv, {"dir", "encoding", "jobs", "format"},
               {"general", "business", "code", "codes", "explain"});
     if (args.Has("code") && args.Has("codes")) throw UsageError("give --code or --codes, not both");
     Output output = args.Has("code")    ? Output::Code

@@ -66,6 +66,21 @@ class JsonOutput(unittest.TestCase):
         self.assertEqual(rows[0]["code"], "100-0005")
         self.assertEqual(rows[0]["prefecture"], "東京都")
 
+    def test_split_and_address_answer_one_object_per_line_in_input_order(self):
+        odd = '東京都千代田区丸の内"\\\t'
+        split = run("split", "--dir", self.dir, "--format", "json", stdin="東京都千代田区千代田\n" + odd + "\n")
+        self.assertEqual(split[0], {"address": "東京都千代田区千代田", "prefecture": "東京都",
+                                    "city": "千代田区", "remainder": "千代田"})
+        self.assertEqual(split[1]["address"], odd)
+        answers = run("address", "--dir", self.dir, "--format", "json", "--explain",
+                      stdin="東京都千代田区千代田\n北海道どこにもない町\n")
+        self.assertEqual([a["address"] for a in answers], ["東京都千代田区千代田", "北海道どこにもない町"])
+        self.assertEqual(answers[0]["code"], "100-0001")
+        self.assertEqual(answers[0]["codes"], ["100-0001"])
+        self.assertEqual(answers[0]["matches"][0]["town"], "千代田")
+        self.assertIn("why", answers[0]["matches"][0])
+        self.assertEqual((answers[1]["code"], answers[1]["codes"], answers[1]["matches"]), ("", [], []))
+
     def test_an_unknown_format_is_refused(self):
         done = subprocess.run([CLI, "code", "100", "--dir", self.dir, "--format", "xml"], capture_output=True)
         self.assertNotEqual(done.returncode, 0)
