@@ -84,7 +84,8 @@ void TraceLayout(const TfrmZLMR& window) {
         TraceGeometry(QString("tab%1").arg(i + 1), tabs, tabs->tabRect(i));
     for (const QWidget* control :
          {static_cast<const QWidget*>(window.txtYubin),
-          static_cast<const QWidget*>(window.edAddress), static_cast<const QWidget*>(window.lstKen),
+          static_cast<const QWidget*>(window.edAddress), static_cast<const QWidget*>(window.edCho),
+          static_cast<const QWidget*>(window.lstKen),
           static_cast<const QWidget*>(window.lstCity)})
         TraceGeometry(control->objectName(), control, control->rect());
     TraceGeometry("GR1.viewport", window.GR1->viewport(), window.GR1->viewport()->rect());
@@ -140,6 +141,10 @@ int ProgramEntry(QApplication& application) {
                       .arg(built));
             TraceLayout(window);
         };
+        // A page's controls have their places once the page is laid out.
+        QObject::connect(window.PageControl1, &QTabWidget::currentChanged, &window, [&window] {
+            QTimer::singleShot(0, &window, [&window] { TraceLayout(window); });
+        });
         application.installEventFilter(new ShownTrace(&application));
         // The result count as the count panel shows it, when it changes.
         QObject::connect(window.Timer1, &QTimer::timeout, &window, [&window, shown = -1]() mutable {

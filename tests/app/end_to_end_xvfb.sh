@@ -37,9 +37,11 @@ printf '[Copy]\r\nYHiphon=1\r\nCopyitem0=郵便番号\r\nCopyitem1=TABキー(Exc
   iconv -f UTF-8 -t CP932 >"$prog/ZELMO.INI"
 
 fail() {
-  echo "FAILED: $*"
-  echo "--- program log"
-  cat "$work/log" 2>/dev/null || true
+  {
+    echo "FAILED: $*"
+    echo "--- program log"
+    cat "$work/log" 2>/dev/null || true
+  } >&2
   exit 1
 }
 # Waits until the log has a line matching $1 (at most 20 s).
@@ -98,6 +100,103 @@ done
 expected=$(printf '1000001\t東京都千代田区千代田')
 [ "$copied" = "$expected" ] || fail "clipboard holds '$copied', expected '$expected'"
 echo "clipboard: $copied"
+
+# Where a control is on the screen, from the trace: "X Y W H".
+# (The trace gives them again whenever a page is shown.)
+geometry() { grep "geometry $1 " "$work/log" | tail -1 | awk '{print $5, $6, $7, $8}'; }
+# Clicks a control (button, default 1) at DX,DY inside it (default: its middle).
+click() {
+  local g
+  read -r -a g <<<"$(geometry "$1")"
+  [ "${#g[@]}" = 4 ] || fail "no geometry of $1"
+  xdotool mousemove --sync $((g[0] + ${3:-$((g[2] / 2))})) $((g[1] + ${4:-$((g[3] / 2))})) click "${2:-1}"
+}
+# Waits for the log to grow by a line matching $1 after line $2; prints that line.
+wait_new() {
+  for _ in $(seq 200); do
+    line=$(tail -n +"$(($2 + 1))" "$work/log" | grep -m1 -- "$1" || true)
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    sleep 0.1
+  done
+  fail "no new '$1' in the log"
+}
+lines() { wc -l <"$work/log"; }
+last_count() { grep -o 'count [0-9]*' "$work/log" | tail -1; }
+# The clipboard once it holds something other than $1.
+clipboard_after() {
+  local now=""
+  for _ in $(seq 100); do
+    now=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [ -n "$now" ] && [ "$now" != "$1" ] && break
+    sleep 0.05
+  done
+  echo "$now"
+}
+
+# The postal-code field's own right-click menu: its 貼り付け goes through the number check.
+printf '060-abc' | xclip -selection clipboard
+mark=$(lines)
+click txtYubin 3
+menu=$(wait_new "shown menu:" "$mark")
+echo "$menu"
+case "$menu" in *"元に戻す"*"貼り付け(&P)"*) ;; *) fail "the field's menu is not in Japanese" ;; esac
+xdotool key p
+sleep 0.5
+xdotool key ctrl+a ctrl+c
+field=$(clipboard_after '060-abc')
+[ "$field" = "100-0001" ] || fail "the field holds '$field' after pasting 060-abc"
+echo "paste from the field's menu refused: the field still holds $field"
+
+# リスト検索 by its tab: showing it lists nothing and leaves the grid as it was.
+before=$(last_count)
+mark=$(lines)
+click tab2
+sleep 1.2
+[ "$(last_count)" = "$before" ] || fail "showing the list page changed the grid ($(last_count))"
+# 北海道, then its first city: only the city's click lists its entries.
+read -r -a row <<<"$(geometry lstKen.row)"
+click lstKen 1 20 $((row[3] / 2))
+wait_new "count 0$" "$mark" >/dev/null
+mark=$(lines)
+click lstCity 1 20 $((row[3] / 2))
+wait_new "count [1-9]" "$mark"
+click GR1.viewport 1 40 8
+xdotool key ctrl+c
+listed=$(clipboard_after "$field")
+# (the default omit list leaves out the town 以下に掲載がない場合)
+expected=$(printf '0600000\t北海道札幌市中央区')
+[ "$listed" = "$expected" ] || fail "the listed city's first row copies as '$listed'"
+echo "list page: the clicked city's first row copies as: $listed"
+
+# 住所検索（住所全体を指定）: its field has the focus; Enter twice searches the address.
+click tab4
+sleep 0.5
+mark=$(lines)
+xdotool type --delay 100 '東京都千代田区丸の内１－１'
+xdotool key --delay 300 Return Return
+echo "address page: $(wait_new "count [1-9]" "$mark")"
+
+# 2,220 town readings containing 1: the question has the Japanese buttons, いいえ leaves the
+# grid empty and はい shows the rows. Enter reaches the buttons; Tab goes on to 読み検索.
+click tab3
+sleep 0.5
+click edCho
+xdotool type 1
+xdotool key --delay 200 Return Tab Tab
+for answer in n y; do
+  mark=$(lines)
+  xdotool key Return
+  box=$(wait_new "shown box:" "$mark")
+  case "$box" in *"該当件数が多すぎます ( 2,220件 )"*"[はい(&Y)|いいえ(&N)]"*) ;; *) fail "the question: $box" ;; esac
+  sleep 0.3
+  xdotool key "$answer"
+  if [ "$answer" = n ]; then
+    wait_new "count 0$" "$mark" >/dev/null
+  else
+    wait_new "count 2220" "$mark" >/dev/null
+  fi
+done
+echo "the many-rows question: $box; いいえ showed none, はい showed 2220 rows"
 
 exe=$(cat "$XDG_CONFIG_HOME/Nimbalt/Zelmora！/Path/Exe")
 [ "$exe" = "$(readlink -f "$bin/zelmora")" ] || fail "registry Path/Exe is '$exe'"
