@@ -19,5 +19,6 @@ else
   sources=("$build/sample/KEN_ALL.CSV" "$build/sample/JIGYOSYO.CSV")
 fi
 for source in "${sources[@]}"; do "$build/bin/zelmora-cli" build "$source" --dir "$folder" >/dev/null; done
-xvfb-run -a -s "-screen 0 1024x700x24 -nolisten tcp" \
+# (large enough for the window at 1600 x 1000)
+xvfb-run -a -s "-screen 0 1680x1050x24 -nolisten tcp" \
   "$build/bin/zelmora_screenshots" "$folder" "$out"

@@ -21,6 +21,7 @@
 #include "app/dlg_timestamp.h"
 #include "app/frm_zlmr.h"
 #include "app/help_viewer.h"
+#include "app/msg_box.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
 #include "dictionary/session.h"
@@ -78,6 +79,40 @@ int Row(QListWidget* list, const char* startsWith) {
     return 0;
 }
 
+// Clicks the list item that begins with the text, as a user does.
+void Click(QListWidget* list, const char* startsWith) {
+    QListWidgetItem* item = list->item(Row(list, startsWith));
+    if (!item) return;
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// Every page with a search done on it; suffix tells the window's size in the file names.
+void SavePages(app::TfrmZLMR& window, const QString& out, const QString& suffix) {
+    auto name = [&](const char* page) { return (page + suffix + ".png").toLocal8Bit(); };
+    window.PageControl1->setCurrentIndex(0);
+    window.txtYubin->clear();
+    QTest::keyClicks(window.txtYubin, "060");
+    Save(out, name("page1-060").constData());
+
+    window.PageControl1->setCurrentIndex(1);
+    Click(window.lstKen, "北海道");
+    Click(window.lstCity, "札幌市中央区");
+    Save(out, name("page2-list").constData());
+
+    window.PageControl1->setCurrentIndex(2);
+    window.cmbKen->setCurrentIndex(window.cmbKen->findText(app::U("東京都")));
+    window.ChooseCmbKen();
+    window.edCho->setText(app::U("丸の内"));
+    window.btnFind1->click();
+    Save(out, name("page3-names").constData());
+
+    window.PageControl1->setCurrentIndex(3);
+    window.edAddress->setText(app::U("北海道札幌市中央区大通西１０丁目"));
+    window.btnFind3->click();
+    Save(out, name("page4-address").constData());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,8 +131,7 @@ int main(int argc, char** argv) {
     dictionary::Session& session = dictionary::TheSession();
     app::TfrmZLMR window(session, settings::TReg(registry.path().toStdString()));
     window.move(0, 0);
-    window.resize(1000, 660);
-    window.show();
+    window.show();  // at the size it starts with
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
 
     QTest::keyClicks(window.txtYubin, "060");
@@ -111,23 +145,14 @@ int main(int argc, char** argv) {
     Save(out, "page1-copy-menu.png");
     SaveRegion(out, QRect(0, 0, 620, 420), "help-copy-menu.png");
     window.ppmCopy->hide();
+    SavePages(window, out, "");
+    window.resize(1600, 1000);
+    SavePages(window, out, "-1600x1000");
 
-    window.PageControl1->setCurrentIndex(1);
-    window.lstKen->setCurrentRow(Row(window.lstKen, "北海道"));
-    window.lstCity->setCurrentRow(Row(window.lstCity, "札幌市中央区"));
-    Save(out, "page2-list.png");
-
-    window.PageControl1->setCurrentIndex(2);
-    window.cmbKen->setCurrentIndex(window.cmbKen->findText(app::U("東京都")));
-    window.ChooseCmbKen();
-    window.edCho->insert(app::U("丸の内"));
-    window.btnFind1->click();
-    Save(out, "page3-names.png");
-
-    window.PageControl1->setCurrentIndex(3);
-    window.edAddress->insert(app::U("北海道札幌市中央区大通西１０丁目"));
-    window.btnFind3->click();
-    Save(out, "page4-address.png");
+    app::TQtMsgBox progress;
+    progress.Show(app::S(app::U("ただいま変換中です！\\/12,345 行 処理済み")), true, 0, 0);
+    Save(out, "progress.png");
+    progress.Hide();
 
     std::string folder = argv[1];
     app::TDlgDatamake dataMake(folder, nullptr, &window);
