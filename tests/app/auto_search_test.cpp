@@ -349,3 +349,50 @@ TEST_F(AutoSearchTest, TheBatchWindowKeepsTheWatcherOffWhileItIsOpen) {
 }
 
 }  // namespace zelmora::test
+
+namespace zelmora::test {
+
+TEST_F(AutoSearchTest, BadInputIsSearchedOnceWithoutHarm) {
+    OpenWindow();
+    Start(0);
+    CopyAndTick(std::string(1 << 20, '1'));  // a megabyte of digits: the field keeps a code
+    EXPECT_EQ(window->txtYubin->text(), "111-1111");
+    CopyAndTick("\x01\x02\x7f binary");
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(beeps, 1);
+
+    window->tbMacroC->click();
+    Start(1);
+    std::string huge;
+    for (int i = 0; i < 200000; ++i) huge += "あいうえお";
+    CopyAndTick(huge);  // the address field holds its 80 characters
+    EXPECT_EQ(window->edAddress->text().size(), 80);
+    EXPECT_EQ(searches, 2);
+    EXPECT_TRUE(Clip() == huge);  // no hit: the user's text stays
+}
+
+TEST_F(AutoSearchTest, ACopyWhileALineMacroRunsIsReplacedByTheConversion) {
+    OpenWindow();
+    WriteMacro("upper.lmc", "// 大文字にする\r\nbegin Line := UpperCase(Line); end.\r\n");
+    Start(2, 0);
+    std::string lines;
+    for (int i = 0; i < 300; ++i) lines += "line\r\n";
+    // The progress window lets events through (as the program's pump does): another
+    // program copies then.
+    app::QtMessagePump pump;
+    platform::ScopedMessagePump pumpScope(pump);
+    bool copiedDuringRun = false;
+    QTimer::singleShot(0, [&] {
+        copiedDuringRun = searches == 1 && !watched.Enabled();
+        watched.SetText("100-0005");
+    });
+    CopyAndTick(lines);
+    EXPECT_TRUE(copiedDuringRun);
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(watched.GetText().substr(0, 10), "LINE\r\nLINE");
+    CopyAndTick("abc");
+    EXPECT_EQ(Clip(), "ABC");
+    EXPECT_EQ(searches, 2);
+}
+
+}  // namespace zelmora::test
