@@ -51,7 +51,9 @@ print(f"zelmora-cli address --code --jobs {jobs}: {count} addresses, {real:.2f} 
       f"(one code {one}, several {codes.count('*')}, none {codes.count('')})")
 PY
 done
-# The library on the same machine in the same run: split + match, per second of CPU.
+# The library on the same machine in the same run and on the same list: split + match,
+# per second of CPU (the command's figure to compare with is its CPU figure with one job).
 if [ -x "$build/bin/bench_address" ]; then
-  "$build/bin/bench_address" --benchmark_filter='BM_SplitAndMatch$' 2>/dev/null | grep BM_SplitAndMatch
+  ZELMORA_ADDRESS_LIST="$work/addresses.txt" "$build/bin/bench_address" \
+    --benchmark_filter='BM_SplitAndMatchWholeList' 2>/dev/null | grep BM_SplitAndMatch
 fi

@@ -1,11 +1,15 @@
 // Whole-address searches per second on addresses made from the published data
 // (../shared/data): the split into prefecture, city and remainder, the matcher alone, both,
 // and the search that writes its ResultFile. The command-line figure: address_cli_bench.sh.
+// With ZELMORA_ADDRESS_LIST set to a UTF-8 file of addresses, one a line, those are used
+// instead (the command's benchmark compares the library on its own list).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,7 +77,12 @@ Fixture* TheFixture() {
         address::InstallDefaultRuleFiles(f->folder);
         f->session.folder = f->folder;
         dictionary::LoadDictionarySession(f->session);
-        f->addresses = WrittenAddresses(f->session);
+        if (const char* list = std::getenv("ZELMORA_ADDRESS_LIST")) {
+            std::ifstream in(list);
+            for (std::string line; std::getline(in, line);)
+                f->addresses.push_back(text::Utf8ToSjis(line, text::Unmappable::Substitute));
+        }
+        if (f->addresses.empty()) f->addresses = WrittenAddresses(f->session);
         for (const auto& a : f->addresses)
             f->heads.push_back(address::SplitAddressHead(f->session, a));
         return f;
@@ -121,6 +130,24 @@ void BM_SplitAndMatch(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_SplitAndMatch);
+
+// The whole list once, in order, from cold matcher caches: what the command does with it
+// (run it alone with --benchmark_filter to keep the caches cold).
+void BM_SplitAndMatchWholeList(benchmark::State& state) {
+    Fixture* f = TheFixture();
+    if (!f) {
+        state.SkipWithError("published data not found");
+        return;
+    }
+    for (auto _ : state)
+        for (const auto& a : f->addresses) {
+            auto h = address::SplitAddressHead(f->session, a);
+            benchmark::DoNotOptimize(address::WholeAddressRows(
+                f->session, h.prefecture, h.city, h.remainder, address::DictionarySelection::Both));
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f->addresses.size()));
+}
+BENCHMARK(BM_SplitAndMatchWholeList)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The search as the window runs it: rows handed over in a ResultFile, read and deleted.
 void BM_WholeAddressSearchWithResultFile(benchmark::State& state) {
