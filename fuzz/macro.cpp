@@ -11,6 +11,7 @@
 #include "macro/values.h"
 #include "platform/dialogs.h"
 #include "platform/message_pump.h"
+#include "text/line_file.h"
 
 using namespace zelmora;
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view program = fuzz::Bytes(data, size);
     macro::TPPAParser parser(program);
     for (int i = 0; parser.Kind() != macro::tkEnd && i < 100000; ++i) parser.NextToken();
-    std::vector<std::string> lines = macro::SplitLines(program);
+    std::vector<std::string> lines = text::SplitLines(program, text::NulByte::IsText);
     macro::NormalizeSource(lines);
     if (!Runnable(program)) return 0;
 
