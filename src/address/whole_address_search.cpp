@@ -520,8 +520,8 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
     // 駒場南一条通) also gets the folded comparison, and gives way when that fits better.
     std::vector<ExplainedRow> plain;
     int plainNumber = number;
-    bool answered =
-        Attempt(ApplyRewriteRules(r, RewriteMode::TownAndBlocks, session_), plainNumber, plain);
+    const SjisString plainT = ApplyRewriteRules(r, RewriteMode::TownAndBlocks, session_);
+    bool answered = Attempt(plainT, plainNumber, plain);
     bool weak = answered && !candidates_.empty() &&
                 (!coveredAll_ ||
                  std::all_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) {
@@ -535,9 +535,7 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
     }
     long plainBest = best;
     // A building and floor after the block numbers.
-    if (SjisString building =
-            BuildingForm(ApplyRewriteRules(r, RewriteMode::TownAndBlocks, session_));
-        !building.empty()) {
+    if (SjisString building = BuildingForm(plainT); !building.empty()) {
         std::vector<ExplainedRow> again;
         int buildingNumber = number;
         best = 0;
@@ -550,19 +548,29 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
         forms_.clear();
         best = plainBest;
     }
-    SjisString variants = FoldVariantCharacters(r), folded = FoldKanjiNumerals(variants);
-    if (folded != r || city_.foldedBases) {
+    SjisString variants = FoldVariantCharacters(r), numerals = FoldKanjiNumerals(variants),
+               folded = FoldHyphens(numerals);
+    folded_ = true;
+    SjisString foldedT =
+        folded == r ? plainT : ApplyRewriteRules(folded, RewriteMode::TownAndBlocks, session_);
+    // With the written text as it was, only an entry whose name folding changed can answer
+    // differently.
+    bool worth = folded != r ||
+                 std::any_of(city_.items.begin(), city_.items.end(), [&](const TownItem& item) {
+                     return item.folded && MatchTownBase(foldedT, item);
+                 });
+    folded_ = false;
+    if (worth) {
         forms_.clear();
         if (variants != r) forms_.push_back("variant characters folded");
-        if (folded != variants) forms_.push_back("kanji numerals read as numbers");
+        if (numerals != variants) forms_.push_back("kanji numerals read as numbers");
+        if (folded != numerals) forms_.push_back("hyphens written as ー or の");
         if (forms_.empty()) forms_.push_back("the entry's name folded");
         folded_ = true;
         std::vector<ExplainedRow> again;
         int foldedNumber = number;
         best = 0;
-        if (Attempt(ApplyRewriteRules(folded, RewriteMode::TownAndBlocks, session_), foldedNumber,
-                    again) &&
-            (!answered || best > plainBest)) {
+        if (Attempt(foldedT, foldedNumber, again) && (!answered || best > plainBest)) {
             number = foldedNumber;
             for (auto& row : again) rows.push_back(std::move(row));
             return false;
