@@ -130,6 +130,7 @@ int ProgramEntry(QApplication& application) {
                       .arg(rows)
                       .arg(ms));
         };
+        control.onAnswered = [](const QString& what) { Trace("control " + what); };
         window.AutoSearch().onSearched = [](int kind, const QString& what) {
             Trace(QString("auto-search kind %1: %2").arg(kind).arg(what));
         };

@@ -8,8 +8,11 @@
 #include "app/qt_services.h"
 #include "app/qt_text.h"
 #include "platform/single_instance.h"
+#include "text/encoding.h"
 
 namespace zelmora::app {
+
+using text::J;
 
 std::string DefaultSocketPath() {
     std::string exe = QCoreApplication::applicationFilePath().toStdString();
@@ -57,7 +60,8 @@ void ControlLink::PollRegistry() {
     if (polling_) return;
     polling_ = true;
     try {
-        control::PollCommandChannel(reg_, *this);
+        if (control::PollCommandChannel(reg_, *this) && onAnswered)
+            Answered("registry", reg_.ReadText(J("Zelmora！"), control::kCtrlKey, "Return"));
     } catch (const std::exception&) {
         // A failed search answers nothing; the window goes on.
     }
@@ -71,9 +75,18 @@ control::Answer ControlLink::Poke(std::string_view data) {
     } catch (const std::exception&) {
         return {};
     }
+    Answered("socket", answer.text);
     // The answer goes out first; the beeps and raising the window come after.
     if (answer.found == control::Found::Several) QTimer::singleShot(0, this, [this] { Alert(); });
     return answer;
+}
+
+void ControlLink::Answered(const char* channel, const control::SjisString& answer) {
+    if (onAnswered)
+        onAnswered(QString("%1: answer '%2', %3 rows, layout shown '%4'")
+                       .arg(channel, Q(answer))
+                       .arg(window_.Count())
+                       .arg(window_.pnlCopy->text()));
 }
 
 int ControlLink::Search(const control::SjisString& code) {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ class ControlLink : public QObject, private control::PostalAnswerer {
 
     // Two beeps and the window to the front; tests count the calls instead.
     std::function<void()> alert;
+    // The trace of the end-to-end test: the channel, the answer and the layout shown.
+    std::function<void(const QString&)> onAnswered;
 
   private:
     int Search(const control::SjisString& code) override;
@@ -40,6 +43,7 @@ class ControlLink : public QObject, private control::PostalAnswerer {
     control::SjisString CopyText() override;
     void Alert() override;
     control::Answer Poke(std::string_view data);
+    void Answered(const char* channel, const control::SjisString& answer);
 
     TfrmZLMR& window_;
     settings::TReg reg_;

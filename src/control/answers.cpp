@@ -52,6 +52,9 @@ bool IsPlainText(std::string_view sjis) {
 Answer AnswerCode(PostalAnswerer& window, const SjisString& code, const SjisString& layout,
                   bool keepLayout) {
     Answer answer;
+    SjisString callers = IsPlainText(layout) ? layout : SjisString();
+    // The command channel shows the caller's layout from the start, whatever is found.
+    if (keepLayout) window.ShowLayout(callers);
     // A code the field would not search for would leave the grid of an earlier search in
     // place, and its count would be taken for this one.
     if (SearchablePrefix(code).empty()) return answer;
@@ -63,10 +66,14 @@ Answer AnswerCode(PostalAnswerer& window, const SjisString& code, const SjisStri
         return answer;
     }
     answer.found = Found::One;
+    if (keepLayout) {
+        answer.text = window.CopyText();
+        return answer;
+    }
     SjisString own = window.Layout();
-    window.ShowLayout(IsPlainText(layout) ? layout : SjisString());
+    window.ShowLayout(callers);
     answer.text = window.CopyText();
-    if (!keepLayout) window.ShowLayout(own);
+    window.ShowLayout(own);
     return answer;
 }
 

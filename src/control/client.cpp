@@ -61,7 +61,9 @@ bool SocketClient::Send(FrameKind kind, std::string_view body) {
         ssize_t sent = send(fd_, rest.data(), rest.size(), MSG_NOSIGNAL);
         if (sent < 0 && errno == EINTR) continue;
         if (sent <= 0) {
-            error_ = std::string("sending: ") + std::strerror(errno);
+            error_ = errno == EPIPE || errno == ECONNRESET
+                         ? std::string("the server closed the connection")
+                         : std::string("sending: ") + std::strerror(errno);
             return false;
         }
         rest.remove_prefix(static_cast<std::size_t>(sent));

@@ -86,12 +86,15 @@ TEST_F(CommandChannel, YfindInAnyCaseAnswersAndKeepsTheCallersLayoutShown) {
     }
 }
 
-TEST_F(CommandChannel, AnswersNothingFoundAndSeveralWithTheirMarkers) {
+TEST_F(CommandChannel, AnswersNothingFoundAndSeveralWithTheirMarkersAndShowsTheLayout) {
     EXPECT_EQ(Ask("YFIND", "999-9999", J("町")), J("なし"));
+    EXPECT_EQ(window_.layout, J("町")) << "shown whatever is found";
     EXPECT_EQ(window_.alerts, 0);
-    EXPECT_EQ(Ask("YFIND", "100-0000", J("町")), "*");
+    EXPECT_EQ(Ask("YFIND", "100-0000", J("県")), "*");
+    EXPECT_EQ(window_.layout, J("県"));
     EXPECT_EQ(window_.alerts, 1);
-    EXPECT_EQ(Ask("YFIND", "abc", J("町")), J("なし"));
+    EXPECT_EQ(Ask("YFIND", "abc", J("市")), J("なし"));
+    EXPECT_EQ(window_.layout, J("市"));
     // An empty layout, or one that is not plain text, gives an empty answer for one entry.
     EXPECT_EQ(Ask("YFIND", "100-0001", ""), "");
     EXPECT_EQ(Ask("YFIND", "100-0001", J("〒") + "\x1b[2J"), "");
