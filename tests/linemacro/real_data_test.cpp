@@ -77,6 +77,22 @@ TEST_F(RealData, GetAddressOfOneCodeOfManyAndOfABusiness) {
               "060-0000|北海道|札幌市中央区|||ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ|ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ|");
 }
 
+// GetZip2 shares the matcher: addresses as people write them answer here too.
+TEST_F(RealData, GetZip2AnswersAddressesAsPeopleWriteThem) {
+    struct Case {
+        const char* address;
+        const char* code;
+    } cases[] = {
+        {"京都府京都市中京区御幸町通押小路西入亀屋町", "604-0941"},
+        {"静岡県浜松市西区庄内町", "431-1208"},
+        {"北海道札幌市中央区大通西五丁目３", "060-0042"},
+        {"青森県弘前市大字境関字西田３４－２", "036-8076"},
+        {"東京都港区六本木６丁目１０－１六本木ヒルズ森タワー３８Ｆ", "106-6138"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetZip2(session, Sjis(c.address), 1), c.code) << c.address;
+}
+
 TEST_F(RealData, GetZip2WithAndWithoutBlanksAndGetJZipWithBusinessOff) {
     EXPECT_EQ(GetZip2(session, Sjis("神奈川県 横浜市緑区 長津田町"), 0), "226-0026");
     EXPECT_EQ(GetZip2(session, Sjis("神奈川県横浜市緑区長津田町"), 0), "226-0026");
