@@ -162,8 +162,10 @@ TEST_F(AutoSearchTest, AnAddressIsAnsweredWithItsCodeAndANoHitOnlyBeeps) {
     EXPECT_EQ(window->edAddress->text(), app::U("東京都千代田区丸の内"));
     EXPECT_EQ(Clip(), "100-0005");  // the code as the grid shows it, hyphen and all
     EXPECT_EQ(searches, 1);
+    CopyAndTick("東京都千代田区皇居外苑\r\n");  // a spreadsheet cell comes with a line end
+    EXPECT_EQ(Clip(), "100-0002");
     CopyAndTick("大阪府大阪市北区梅田");
-    EXPECT_EQ(searches, 2);
+    EXPECT_EQ(searches, 3);
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(dialogs.messages.empty());  // no "no hit" message while the switch is on
     EXPECT_EQ(Clip(), "大阪府大阪市北区梅田");
@@ -393,6 +395,32 @@ TEST_F(AutoSearchTest, ACopyWhileALineMacroRunsIsReplacedByTheConversion) {
     CopyAndTick("abc");
     EXPECT_EQ(Clip(), "ABC");
     EXPECT_EQ(searches, 2);
+}
+
+}  // namespace zelmora::test
+
+namespace zelmora::test {
+
+namespace {
+
+// The watcher of a desktop that does not tell about other programs' copies.
+class DeafWatcher : public platform::FakeWatchedClipboard {
+  public:
+    bool Available() const override { return false; }
+};
+
+}  // namespace
+
+TEST_F(WindowTest, WithoutAWorkingWatcherTheSwitchIsOffWithAHint) {
+    DeafWatcher deaf;
+    app::SetCurrentClipboardWatcher(&deaf);
+    Open();
+    EXPECT_FALSE(window->tbMacroC->isEnabled());
+    EXPECT_FALSE(window->M_DoMacroC->isEnabled());
+    EXPECT_TRUE(window->tbMacroC->toolTip().contains("Wayland"));
+    EXPECT_TRUE(window->tbMacro->isEnabled());  // the batch window does not need it
+    window.reset();
+    app::SetCurrentClipboardWatcher(nullptr);
 }
 
 }  // namespace zelmora::test
