@@ -8,6 +8,7 @@
 #include "app/msg_box.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
+#include "app/throttled_pump.h"
 #include "linemacro/ty_macro.h"
 #include "platform/dialogs.h"
 
@@ -217,6 +218,8 @@ void TAutoSearch::RunLineMacro() {
     Watch(false);
     if (onSearched) onSearched(2, QString::fromStdString(macroName_));
     {
+        ThrottledPump pump(platform::CurrentMessagePump());
+        platform::ScopedMessagePump pumpScope(pump);
         TQtMsgBox progress;
         linemacro::TYMacro runtime(session_, CurrentClipboard(), progress);
         runtime.CopyClipToClip("!" + macroName_);

@@ -9,6 +9,7 @@
 #include "app/msg_box.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
+#include "app/throttled_pump.h"
 #include "linemacro/default_macros.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
@@ -50,24 +51,6 @@ class WatcherSuspended {
 
   private:
     const WatcherHooks& hooks_;
-};
-
-// A macro lets messages through at every block and loop pass; pumping the window that
-// often would cost a simple loop most of its time, so a run pumps at most every 20 ms. The
-// first call passes, so the progress window shows at once.
-class ThrottledPump : public platform::MessagePump {
-  public:
-    explicit ThrottledPump(platform::MessagePump& inner) : inner_(inner) {}
-    void ProcessMessages() override {
-        if (since_.isValid() && since_.elapsed() < kIntervalMs) return;
-        since_.start();
-        inner_.ProcessMessages();
-    }
-
-  private:
-    static constexpr qint64 kIntervalMs = 20;
-    platform::MessagePump& inner_;
-    QElapsedTimer since_;
 };
 
 }  // namespace
