@@ -18,6 +18,30 @@ using text::J;
 
 namespace {
 
+// Words that the comparisons test on every call, converted once (J takes a lock).
+struct Word {
+    static const SjisString& Chome() {
+        static const SjisString& w = J("丁目");
+        return w;
+    }
+    static const SjisString& Banchi() {
+        static const SjisString& w = J("番地");
+        return w;
+    }
+    static const SjisString& Except() {
+        static const SjisString& w = J("以外");
+        return w;
+    }
+    static const SjisString& Other() {
+        static const SjisString& w = J("ｿﾉ他");
+        return w;
+    }
+};
+
+}  // namespace
+
+namespace {
+
 constexpr double kOpenEnd = 2147483647;
 constexpr const char* kHalfOpen = "\xA2";   // ｢
 constexpr const char* kHalfClose = "\xA3";  // ｣
@@ -472,7 +496,7 @@ void NotationMatcher::Normalise(TokenList& list) const {
 bool NotationMatcher::SpecialWordTest(std::string_view piece, std::string_view u) const {
     const TFindExp* row = SpecialWordRow(piece);
     bool pass;
-    if (row->alt == J("丁目") || row->alt == J("番地"))
+    if (row->alt == Word::Chome() || row->alt == Word::Banchi())
         pass = std::any_of(u.begin(), u.end(), IsDigit);
     else
         pass = text::FindAtCharStart(u, row->alt) != std::string_view::npos;
@@ -490,7 +514,7 @@ bool SameToken(const TDivDat& dictionary, const TDivDat& user) {
 }  // namespace
 
 bool NotationMatcher::BracketListTest(const TokenList& s, size_t i, TokenList& u) const {
-    bool invert = !s.empty() && s.back().kind == TokenKind::Text && s.back().text == J("以外");
+    bool invert = !s.empty() && s.back().kind == TokenKind::Text && s.back().text == Word::Except();
     for (std::string_view item : text::SplitFields(s[i].text, "\xA4")) {  // ､
         TokenList sub = Tokenize(item, false);
         Normalise(sub);
@@ -621,7 +645,7 @@ ExpressionResult NotationMatcher::MatchExpression(std::string_view u, std::strin
     ExpressionResult result;
     if (x.empty()) return result;
     result.prepared = PreparedExpressionText(x, session_);
-    if (x == J("丁目") || x == J("番地")) {
+    if (x == Word::Chome() || x == Word::Banchi()) {
         result.outcome = ExpressionOutcome::SetScore;
         result.score = !u.empty() && IsDigit(u[0]) ? 9999 : 0;
         return result;
@@ -642,7 +666,7 @@ ExpressionResult NotationMatcher::MatchExpression(std::string_view u, std::strin
         if (open != std::string_view::npos) {
             SjisString subList = ReplaceAll(piece.substr(open + 1), kHalfClose, "");
             piece.resize(open);
-            if (subList == J("ｿﾉ他")) subList.clear();
+            if (subList == Word::Other()) subList.clear();
             if (text::FindAtCharStart(subList, excluding) != std::string_view::npos) {
                 exclusion = true;
                 subList = ReplaceAll(subList, excluding, "");

@@ -251,6 +251,12 @@ TEST_F(WholeAddressTest, CityWrittenWithoutItsWardIsSearchedInAllWards) {
     // Another city that contains the name (東大阪市) is not one of the wards; the ward whose
     // entry fits best answers (梅田 exactly, not 梅町 with the 町 left out).
     EXPECT_EQ(rows("大阪府大阪市梅田１丁目"), Strings{"530-0001 梅田"});
+    // Rows are numbered in their final order: the rows of the other wards leave no gap.
+    AddressHead umeda = SplitAddressHead(session, Sjis("大阪府大阪市梅田１丁目"));
+    auto raw = WholeAddressRows(session, umeda.prefecture, umeda.city, umeda.remainder,
+                                DictionarySelection::General);
+    ASSERT_EQ(raw.size(), 1u);
+    EXPECT_EQ(raw[0].substr(0, 8), "0000001\t");
     EXPECT_EQ(rows("大阪市旧区梅田"), Strings{"530-0001 梅田"});
     // A town in several wards: each ward's entry.
     EXPECT_EQ(rows("大阪府大阪市本町"), (Strings{"530-0002 本町", "554-0033 本町"}));
