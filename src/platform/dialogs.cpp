@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <iostream>
 
@@ -13,7 +12,7 @@ namespace zelmora::platform {
 namespace {
 
 ConsoleDialogs consoleDialogs;
-std::atomic<Dialogs*> currentDialogs{nullptr};
+ServiceSlot<Dialogs> dialogsSlot{consoleDialogs};
 
 const char* ButtonName(int id) {
     switch (id) {
@@ -67,21 +66,9 @@ int MessageBoxDefault(uint32_t flags) {
     return buttons[n < buttons.size() ? n : 0];
 }
 
-Dialogs& CurrentDialogs() {
-    Dialogs* d = currentDialogs.load(std::memory_order_acquire);
-    return d ? *d : consoleDialogs;
-}
-
-void SetCurrentDialogs(Dialogs* dialogs) {
-    currentDialogs.store(dialogs);
-}
-
-ScopedDialogs::ScopedDialogs(Dialogs& dialogs) : previous_(currentDialogs.load()) {
-    SetCurrentDialogs(&dialogs);
-}
-
-ScopedDialogs::~ScopedDialogs() {
-    SetCurrentDialogs(previous_);
+template <>
+ServiceSlot<Dialogs>& SlotOf<Dialogs>() {
+    return dialogsSlot;
 }
 
 int ConsoleDialogs::MessageBox(const std::string& text, const std::string& caption,

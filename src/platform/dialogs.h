@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/service_slot.h"
+
 namespace zelmora::platform {
 
 // Buttons (low 4 bits).
@@ -55,10 +57,18 @@ class Dialogs {
                                                 const std::string& value) = 0;
 };
 
+template <>
+ServiceSlot<Dialogs>& SlotOf<Dialogs>();
 // The dialogs in use: the ones installed by SetCurrentDialogs, else the console ones.
-Dialogs& CurrentDialogs();
+inline Dialogs& CurrentDialogs() {
+    return SlotOf<Dialogs>().Current();
+}
 // nullptr puts the console dialogs back. The caller keeps ownership.
-void SetCurrentDialogs(Dialogs* dialogs);
+inline void SetCurrentDialogs(Dialogs* dialogs) {
+    SlotOf<Dialogs>().Set(dialogs);
+}
+// Installs dialogs for the lifetime of the object and restores the previous ones after.
+using ScopedDialogs = Scoped<Dialogs>;
 
 // Terminal dialogs for the command-line tool: the box goes to stderr in UTF-8 and, when
 // stdin is a terminal, the answer is read from it; otherwise the default button is taken
@@ -87,18 +97,6 @@ class FakeDialogs : public Dialogs {
     std::deque<std::optional<std::string>> inputAnswers;
     std::vector<Shown> messages;
     std::vector<Shown> inputs;  // caption, prompt (as text), flags 0
-};
-
-// Installs dialogs for the lifetime of the object and restores the previous ones after.
-class ScopedDialogs {
-  public:
-    explicit ScopedDialogs(Dialogs& dialogs);
-    ~ScopedDialogs();
-    ScopedDialogs(const ScopedDialogs&) = delete;
-    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
-
-  private:
-    Dialogs* previous_;
 };
 
 }  // namespace zelmora::platform

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <iostream>
 
@@ -14,7 +13,7 @@ namespace zelmora::platform {
 namespace {
 
 ConsoleFileDialogs consoleFileDialogs;
-std::atomic<FileDialogs*> currentFileDialogs{nullptr};
+ServiceSlot<FileDialogs> fileDialogsSlot{consoleFileDialogs};
 
 bool Interactive() {
     return isatty(STDIN_FILENO) != 0;
@@ -52,21 +51,9 @@ bool AskYes(const std::string& question) {
 
 }  // namespace
 
-FileDialogs& CurrentFileDialogs() {
-    FileDialogs* d = currentFileDialogs.load(std::memory_order_acquire);
-    return d ? *d : consoleFileDialogs;
-}
-
-void SetCurrentFileDialogs(FileDialogs* dialogs) {
-    currentFileDialogs.store(dialogs);
-}
-
-ScopedFileDialogs::ScopedFileDialogs(FileDialogs& dialogs) : previous_(currentFileDialogs.load()) {
-    SetCurrentFileDialogs(&dialogs);
-}
-
-ScopedFileDialogs::~ScopedFileDialogs() {
-    SetCurrentFileDialogs(previous_);
+template <>
+ServiceSlot<FileDialogs>& SlotOf<FileDialogs>() {
+    return fileDialogsSlot;
 }
 
 std::optional<std::string> ConsoleFileDialogs::OpenFileName(const std::string& title,

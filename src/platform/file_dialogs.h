@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/service_slot.h"
+
 namespace zelmora::platform {
 
 // One filter line: a description and a pattern such as "*.txt" ("" lists every file).
@@ -40,10 +42,18 @@ class FileDialogs {
     }
 };
 
+template <>
+ServiceSlot<FileDialogs>& SlotOf<FileDialogs>();
 // The dialogs in use: the ones installed by SetCurrentFileDialogs, else the console ones.
-FileDialogs& CurrentFileDialogs();
+inline FileDialogs& CurrentFileDialogs() {
+    return SlotOf<FileDialogs>().Current();
+}
 // nullptr puts the console dialogs back. The caller keeps ownership.
-void SetCurrentFileDialogs(FileDialogs* dialogs);
+inline void SetCurrentFileDialogs(FileDialogs* dialogs) {
+    SlotOf<FileDialogs>().Set(dialogs);
+}
+// Installs file dialogs for the lifetime of the object and restores the previous ones after.
+using ScopedFileDialogs = Scoped<FileDialogs>;
 
 // Terminal dialogs for the command-line tool: with a terminal on stdin the path is asked
 // for on stderr/stdin (an empty answer cancels); without one every dialog is cancelled.
@@ -79,18 +89,6 @@ class FakeFileDialogs : public FileDialogs {
   private:
     std::optional<std::string> Answer(bool save, const std::string& title, const FileFilter& filter,
                                       const std::string& initialPath = "");
-};
-
-// Installs file dialogs for the lifetime of the object and restores the previous ones after.
-class ScopedFileDialogs {
-  public:
-    explicit ScopedFileDialogs(FileDialogs& dialogs);
-    ~ScopedFileDialogs();
-    ScopedFileDialogs(const ScopedFileDialogs&) = delete;
-    ScopedFileDialogs& operator=(const ScopedFileDialogs&) = delete;
-
-  private:
-    FileDialogs* previous_;
 };
 
 }  // namespace zelmora::platform

@@ -1,31 +1,17 @@
 #include "platform/message_pump.h"
 
-#include <atomic>
-
 namespace zelmora::platform {
 
 namespace {
 
 NullMessagePump nullPump;
-std::atomic<MessagePump*> currentPump{nullptr};
+ServiceSlot<MessagePump> pumpSlot{nullPump};
 
 }  // namespace
 
-MessagePump& CurrentMessagePump() {
-    MessagePump* p = currentPump.load(std::memory_order_acquire);
-    return p ? *p : nullPump;
-}
-
-void SetCurrentMessagePump(MessagePump* pump) {
-    currentPump.store(pump);
-}
-
-ScopedMessagePump::ScopedMessagePump(MessagePump& pump) : previous_(currentPump.load()) {
-    SetCurrentMessagePump(&pump);
-}
-
-ScopedMessagePump::~ScopedMessagePump() {
-    SetCurrentMessagePump(previous_);
+template <>
+ServiceSlot<MessagePump>& SlotOf<MessagePump>() {
+    return pumpSlot;
 }
 
 }  // namespace zelmora::platform

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/service_slot.h"
+
 namespace zelmora::platform {
 
 class MessagePump {
@@ -12,10 +14,18 @@ class MessagePump {
     virtual void ProcessMessages() = 0;
 };
 
+template <>
+ServiceSlot<MessagePump>& SlotOf<MessagePump>();
 // The pump in use: the one installed by SetCurrentMessagePump, else one that does nothing.
-MessagePump& CurrentMessagePump();
+inline MessagePump& CurrentMessagePump() {
+    return SlotOf<MessagePump>().Current();
+}
 // nullptr puts the do-nothing pump back. The caller keeps ownership.
-void SetCurrentMessagePump(MessagePump* pump);
+inline void SetCurrentMessagePump(MessagePump* pump) {
+    SlotOf<MessagePump>().Set(pump);
+}
+// Installs a pump for the lifetime of the object and restores the previous one after.
+using ScopedMessagePump = Scoped<MessagePump>;
 
 class NullMessagePump : public MessagePump {
   public:
@@ -31,18 +41,6 @@ class FakeMessagePump : public MessagePump {
     }
     long calls = 0;
     std::function<void()> onProcess;
-};
-
-// Installs a pump for the lifetime of the object and restores the previous one after.
-class ScopedMessagePump {
-  public:
-    explicit ScopedMessagePump(MessagePump& pump);
-    ~ScopedMessagePump();
-    ScopedMessagePump(const ScopedMessagePump&) = delete;
-    ScopedMessagePump& operator=(const ScopedMessagePump&) = delete;
-
-  private:
-    MessagePump* previous_;
 };
 
 }  // namespace zelmora::platform

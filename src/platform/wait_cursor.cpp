@@ -1,7 +1,5 @@
 #include "platform/wait_cursor.h"
 
-#include <atomic>
-
 namespace zelmora::platform {
 
 namespace {
@@ -12,17 +10,13 @@ class NullCursorService : public CursorService {
 };
 
 NullCursorService nullCursor;
-std::atomic<CursorService*> currentCursor{nullptr};
+ServiceSlot<CursorService> cursorSlot{nullCursor};
 
 }  // namespace
 
-CursorService& CurrentCursorService() {
-    CursorService* c = currentCursor.load(std::memory_order_acquire);
-    return c ? *c : nullCursor;
-}
-
-void SetCurrentCursorService(CursorService* service) {
-    currentCursor.store(service);
+template <>
+ServiceSlot<CursorService>& SlotOf<CursorService>() {
+    return cursorSlot;
 }
 
 }  // namespace zelmora::platform

@@ -1,6 +1,8 @@
 #pragma once
 // The wait cursor shown while a long job runs on the GUI thread. Headless runs show nothing.
 
+#include "platform/service_slot.h"
+
 namespace zelmora::platform {
 
 class CursorService {
@@ -10,10 +12,16 @@ class CursorService {
     virtual void SetWaitCursor(bool wait) = 0;
 };
 
+template <>
+ServiceSlot<CursorService>& SlotOf<CursorService>();
 // The service in use: the one installed by SetCurrentCursorService, else one that does nothing.
-CursorService& CurrentCursorService();
+inline CursorService& CurrentCursorService() {
+    return SlotOf<CursorService>().Current();
+}
 // nullptr puts the do-nothing service back. The caller keeps ownership.
-void SetCurrentCursorService(CursorService* service);
+inline void SetCurrentCursorService(CursorService* service) {
+    SlotOf<CursorService>().Set(service);
+}
 
 // Shows the wait cursor for the lifetime of the object; the normal one comes back on every
 // path out.

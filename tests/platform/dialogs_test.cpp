@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/message_pump.h"
+#include "platform/wait_cursor.h"
 
 namespace zelmora::platform {
 namespace {
@@ -41,6 +42,24 @@ TEST(CurrentServices, ScopedInstallsAndRestores) {
     }
     CurrentMessagePump().ProcessMessages();  // the do-nothing pump again
     EXPECT_EQ(pump.calls, 1);
+}
+
+TEST(CurrentServices, NestedScopesRestoreTheOuterServiceNotTheFallback) {
+    CursorService* fallback = &CurrentCursorService();
+    FakeCursorService outer, inner;
+    {
+        Scoped<CursorService> outerScope(outer);
+        {
+            Scoped<CursorService> innerScope(inner);
+            EXPECT_EQ(&CurrentCursorService(), &inner);
+        }
+        EXPECT_EQ(&CurrentCursorService(), &outer);
+        WaitCursor wait;
+        EXPECT_TRUE(outer.waiting);
+    }
+    EXPECT_EQ(&CurrentCursorService(), fallback);
+    EXPECT_FALSE(outer.waiting);
+    EXPECT_EQ(inner.changes, 0);
 }
 
 }  // namespace
