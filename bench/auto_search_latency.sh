@@ -74,15 +74,16 @@ done
 xdotool key --delay 150 space Down Down Tab Down Return
 sleep 0.5
 
+# Polled on the first bytes only (cheap, every 20 ms); the whole text is compared after.
+head -c 40 "$work/cli.txt" >"$work/expected.head"
 started=$(ms)
 xclip -selection clipboard <"$work/in.txt"
-for _ in $(seq 3000); do
-  xclip -o -selection clipboard 2>/dev/null | tr -d '\r' >"$work/got.txt" || true
-  cmp -s "$work/got.txt" <(head -c -1 "$work/expected.txt") && break
-  cmp -s "$work/got.txt" "$work/expected.txt" && break
-  sleep 0.1
+for _ in $(seq 15000); do
+  { xclip -o -selection clipboard 2>/dev/null || true; } | head -c 40 | cmp -s - "$work/expected.head" && break
+  sleep 0.02
 done
 gui_ms=$(($(ms) - started))
+xclip -o -selection clipboard 2>/dev/null | tr -d '\r' >"$work/got.txt" || true
 cmp -s "$work/got.txt" <(head -c -1 "$work/expected.txt") || cmp -s "$work/got.txt" "$work/expected.txt" ||
   { echo "the clipboard never held the converted lines (cli: $cli_ms ms)"; cat "$work/log"; diff <(head -3 "$work/got.txt") <(head -3 "$work/expected.txt"); exit 1; }
 echo "kind 2, 10,000 addresses through ADR2ZIP.LMC: clipboard converted after ${gui_ms} ms;" \
