@@ -20,7 +20,7 @@ std::string DefaultSocketPath() {
 }
 
 ControlLink::ControlLink(TfrmZLMR& window, settings::TReg reg, std::string socketPath)
-    : QObject(&window), window_(window), reg_(std::move(reg)) {
+    : window_(window), reg_(std::move(reg)) {
     if (socketPath.empty()) socketPath = DefaultSocketPath();
     alert = [this] {
         Beep();

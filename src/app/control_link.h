@@ -21,7 +21,8 @@ class TfrmZLMR;
 class ControlLink : public QObject, private control::PostalAnswerer {
     Q_OBJECT
   public:
-    // socketPath "" takes the default: <runtime folder>/<executable name>.dde.
+    // socketPath "" takes the default: <runtime folder>/<executable name>.dde. The link
+    // goes before the window it serves.
     ControlLink(TfrmZLMR& window, settings::TReg reg = settings::TReg(),
                 std::string socketPath = {});
     ~ControlLink() override;

@@ -26,7 +26,7 @@ class ControlLinkTest : public WindowTest {
     void OpenWithLink() {
         Open();
         window->ShowCopyLayout(J("町"));
-        link = new app::ControlLink(*window, reg, dir.File("zelmora.dde"));
+        link = std::make_unique<app::ControlLink>(*window, reg, dir.File("zelmora.dde"));
         link->alert = [this] { ++alerts; };
     }
     void Put(const char* name, const std::string& utf8) {
@@ -59,7 +59,12 @@ class ControlLinkTest : public WindowTest {
     std::string Shown() const { return window->pnlCopy->text().toStdString(); }
 
     settings::TReg reg{dir.File("registry")};
-    app::ControlLink* link = nullptr;  // owned by the window
+    void TearDown() override {
+        link.reset();  // before the window
+        WindowTest::TearDown();
+    }
+
+    std::unique_ptr<app::ControlLink> link;
     int alerts = 0;
 };
 
@@ -120,6 +125,7 @@ TEST_F(ControlLinkTest, SocketAndCtrlGoWithTheWindowPathExeStays) {
     std::string path = link->SocketPath();
     std::string product = dir.File("registry/Zelmora！");
     ASSERT_TRUE(std::filesystem::exists(product + "/Ctrl/Cmd"));
+    link.reset();
     window.reset();
     EXPECT_EQ(control::AskBySocket(path, "100-0002", "", 1s).status, AskResult::Status::NoWindow);
     EXPECT_FALSE(std::filesystem::exists(path));
