@@ -72,6 +72,8 @@ TAutoSearchPanel::TAutoSearchPanel(QWidget* parent)
     layout->addLayout(buttons);
 
     connect(group_, &QButtonGroup::idClicked, this, &TAutoSearchPanel::ChooseKind);
+    // A long description is cut in the closed box: its hint shows it whole.
+    connect(cmbMacro_, &QComboBox::currentTextChanged, cmbMacro_, &QWidget::setToolTip);
     connect(btnOK_, &QPushButton::clicked, this, &TAutoSearchPanel::Ok);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
