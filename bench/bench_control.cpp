@@ -5,13 +5,18 @@
 // one client, requests per second with 8 clients, and the registry channel's latency.
 
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "control/client.h"
 #include "control/conversation.h"
+#include "control/socket_server.h"
 #include "text/encoding.h"
 
 using namespace zelmora;
@@ -89,6 +94,52 @@ BENCHMARK(BM_SocketEightClients)
     ->Iterations(250)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
+
+// The socket layer alone: a server of this process whose window answers at once, so the
+// figure above minus this one is the window's own search and grid.
+void BM_SocketLayerOnly(benchmark::State& state) {
+    class Instant : public PostalAnswerer {
+        int Search(const SjisString&) override { return 1; }
+        SjisString Layout() const override { return {}; }
+        void ShowLayout(const SjisString&) override {}
+        SjisString CopyText() override { return text::J("100-0001東京都千代田区千代田"); }
+        void Alert() override {}
+    } window;
+    std::string path = "/tmp/zelmora-bench-" + std::to_string(getpid()) + ".dde";
+    SocketServer server(path, [&](std::string_view data) { return AnswerPoke(window, data); });
+    if (server.Listen() != ListenStatus::Listening) {
+        state.SkipWithError(server.Error().c_str());
+        return;
+    }
+    std::atomic<bool> done{false};
+    std::thread serving([&] {
+        while (!done) {
+            pollfd watch{server.Fd(), POLLIN, 0};
+            poll(&watch, 1, 10);
+            server.Process();
+        }
+    });
+    SocketClient client;
+    Frame frame;
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    bool open = client.Connect(path) && client.Send(FrameKind::Open, kTopic) &&
+                client.Receive(frame, deadline) && client.Send(FrameKind::Advise, kItem) &&
+                client.Receive(frame, deadline);
+    SjisString data = PokeData();
+    std::vector<double> micros;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        if (!open || !PokeAndAnswer(client, data)) {
+            state.SkipWithError("no answer");
+            break;
+        }
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    Percentiles(state, micros);
+    done = true;
+    serving.join();
+}
+BENCHMARK(BM_SocketLayerOnly)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_RegistryRoundTrip(benchmark::State& state) {
     settings::TReg reg;
