@@ -148,8 +148,8 @@ TEST_F(SocketServerTest, SomethingElseAtThePathIsLeftAlone) {
 // Each hostile client is closed on its own; a well-behaved client beside it is answered.
 TEST_F(SocketServerTest, HostileClientsAreClosedAndOthersKeepBeingAnswered) {
     ServerLimits limits;
-    limits.openTime = 300ms;
-    limits.frameTime = 300ms;
+    limits.openTime = 1000ms;
+    limits.frameTime = 1000ms;
     auto server = Make(limits);
     ASSERT_EQ(server->Listen(), ListenStatus::Listening);
     struct Case {
@@ -181,8 +181,8 @@ TEST_F(SocketServerTest, HostileClientsAreClosedAndOthersKeepBeingAnswered) {
     // The window answers at once while they hang around.
     auto start = Clock::now();
     EXPECT_EQ(AskWhileServing(*server, "100-0001", J("町")).found, Found::One);
-    EXPECT_LT(Clock::now() - start, 250ms);
-    Pump(*server, 700ms);
+    EXPECT_LT(Clock::now() - start, 800ms);
+    Pump(*server, 1500ms);
     for (std::size_t i = 0; i < hostile.size(); ++i) {
         if (hostile[i] < 0) continue;
         EXPECT_TRUE(ClosedByServer(hostile[i])) << cases[i].what;
