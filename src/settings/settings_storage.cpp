@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "settings/cfg_files.h"
 #include "settings/copy_layout.h"
 #include "settings/profile_file.h"
@@ -61,6 +63,19 @@ void TryWriteMacroFolder(const std::string& folder) {
     }
 }
 
+void TryWriteStartingCopyItems() {
+    std::string ini = IniPath();
+    struct stat st {};
+    if (stat(ini.c_str(), &st) == 0 || errno != ENOENT) return;
+    try {
+        std::vector<SjisString> items = StartingCopyItems();
+        for (size_t i = 0; i < items.size(); ++i)
+            WriteProfileText(ini, kCopySection, "Copyitem" + std::to_string(i), items[i]);
+    } catch (const SettingsError&) {
+        // A read-only program folder: the layout stays empty, as the INI is.
+    }
+}
+
 std::vector<SjisString> NonBlankLines(const std::vector<SjisString>& lines) {
     std::vector<SjisString> kept;
     for (const auto& line : lines)
@@ -79,7 +94,13 @@ std::string ResolveMacroFolder() {
     return folder;
 }
 
+std::vector<SjisString> StartingCopyItems() {
+    return {text::J("郵便番号"), text::J("TABキー(Excel等で有効)"), text::J("都道府県名"),
+            text::J("市町村名"), text::J("町域")};
+}
+
 MainSettings LoadSettings(dictionary::Session& session) {
+    TryWriteStartingCopyItems();
     if (StoredMacroFolder().empty()) TryWriteMacroFolder(DefaultMacroFolder());
     MainSettings settings;
     settings.yHiphon = ReadProfileInt(IniPath(), kCopySection, kHyphenKey, 0) != 0;

@@ -35,9 +35,14 @@ struct OptionValues {
 // both are ignored. Returns a file-system path.
 std::string ResolveMacroFolder();
 
-// Writes the default macro folder when none is set, reads Copy/YHiphon and reloads the
-// dictionary session (and with it the five lists). A failed write of the default is
-// ignored: it must not keep the lists from loading.
+// The copy items a first start writes, so that まとめてコピー copies something at once:
+// 郵便番号, TAB, 都道府県名, 市町村名, 町域.
+std::vector<SjisString> StartingCopyItems();
+
+// Writes the starting copy items when there is no ZELMO.INI yet (an existing INI, even
+// without copy items, is the user's) and the default macro folder when none is set, reads
+// Copy/YHiphon and reloads the dictionary session (and with it the five lists). Failed
+// writes are ignored: they must not keep the lists from loading.
 MainSettings LoadSettings(dictionary::Session& session = dictionary::TheSession());
 
 // The values the options window starts from; missing files give defaults and empty lists.

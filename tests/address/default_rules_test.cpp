@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include "dictionary/session.h"
+#include "settings/notation_lines.h"
+#include "settings/option_entries.h"
 #include "settings/settings_error.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
@@ -49,6 +51,22 @@ TEST(DefaultRuleFiles, FolderThatCannotTakeThemIsReported) {
         EXPECT_NE(std::string(e.what()).find("ZELMOXF0.CFG"), std::string::npos) << e.what();
     }
     chmod(sub.c_str(), 0755);
+}
+
+// The options window loads every shipped notation into its boxes (and each box into the
+// rows of its item editor) and must store it back unchanged when the user only clicks OK.
+TEST(DefaultRuleFiles, EveryNotationSurvivesTheOptionsWindowsBoxes) {
+    for (const auto& file : DefaultRuleFiles()) {
+        if (std::string(file.name) != dictionary::files::kRepeatNotations) continue;
+        ASSERT_FALSE(file.lines.empty());
+        for (const auto& line : file.lines) {
+            settings::NotationBoxes boxes = settings::SplitNotationLine(line);
+            for (auto* box : {&boxes.leadIn, &boxes.start, &boxes.repeat, &boxes.last})
+                *box = settings::BoxFromItemRows(settings::ItemRowsFromBox(*box));
+            EXPECT_EQ(settings::BuildNotationLine(boxes), line) << text::SjisToUtf8(line);
+            EXPECT_FALSE(settings::NotationDisplayLine(line).empty());
+        }
+    }
 }
 
 }  // namespace

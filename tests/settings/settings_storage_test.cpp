@@ -146,6 +146,30 @@ TEST_F(SettingsTest, LoadSettingsStillLoadsTheListsWhenTheIniCannotBeWritten) {
     EXPECT_EQ(session.blockWords, Lines{J("丁目")});
 }
 
+TEST_F(SettingsTest, AFirstStartWritesTheStartingCopyLayout) {
+    dictionary::Session session;
+    session.folder = dir_.Path();
+    LoadSettings(session);
+    EXPECT_EQ(BuildCopyLayout(ReadCopyItems()), J("〒 <TAB> 県 市 町"));
+    EXPECT_EQ(Ini("Folder", "Macro"), dir_.Path() + "/Macro");
+
+    // The user's INI, even one without copy items, is left as it is; so is an emptied list.
+    for (const char* ini : {"", "[Folder]\r\nMacro=/m\r\n", "[Copy]\r\nYHiphon=0\r\n"}) {
+        dir_.Write("ZELMO.INI", ini);
+        LoadSettings(session);
+        EXPECT_TRUE(ReadCopyItems().empty()) << ini;
+    }
+}
+
+TEST_F(SettingsTest, AFirstStartInAReadOnlyFolderLeavesTheLayoutEmpty) {
+    chmod(dir_.Path().c_str(), 0500);
+    dictionary::Session session;
+    session.folder = dir_.Path();
+    LoadSettings(session);
+    EXPECT_TRUE(ReadCopyItems().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("ZELMO.INI")));
+}
+
 TEST_F(SettingsTest, YHiphonReadsAsAnInteger) {
     struct Case {
         const char* value;
