@@ -140,8 +140,6 @@ void TfrmZLMR::BuildToolBar() {
     pnKensu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pnKensu->setMinimumWidth(80);
     ToolBar1->addWidget(pnKensu);
-    // Later windows: the options, the macro windows, the auto-search.
-    unavailable_ = {tbCOpt};
 }
 
 void TfrmZLMR::BuildMenus() {
@@ -190,7 +188,6 @@ void TfrmZLMR::BuildMenus() {
     mnuHelp->addSeparator();
     M_About = MenuItem(mnuHelp, "M_About", "バージョン情報...");
 
-    for (QObject* later : {static_cast<QObject*>(M_Option1)}) unavailable_.push_back(later);
 }
 
 QWidget* TfrmZLMR::BuildPage1() {
@@ -387,6 +384,8 @@ void TfrmZLMR::ConnectSignals() {
     connect(tbMacro, &QToolButton::clicked, this, doMacro);
     connect(M_DoMacro, &QAction::triggered, this, doMacro);
     connect(N7, &QAction::triggered, this, [this] { Guard([&] { ShowMacroEdit(this); }); });
+    connect(M_Option1, &QAction::triggered, this, &TfrmZLMR::OpenOptions);
+    connect(tbCOpt, &QToolButton::clicked, this, &TfrmZLMR::OpenOptions);
     connect(M_Help1, &QAction::triggered, this, [this] { ShowHelp(this); });
     connect(M_Help2, &QAction::triggered, this,
             [this, folder] { ShowDictionaryDates(this, folder()); });

@@ -70,6 +70,8 @@ class TfrmZLMR : public QMainWindow {
     void PageChange();
     // Timer1, every 500 ms: the count panel, the command channel, the auto-search's answer.
     void TimerTick();
+    // ｵﾌﾟｼｮﾝ設定: the options window, then the settings reloaded whichever way it closed.
+    void OpenOptions();
     void UpdateCountPanel();
     // The clipboard auto-search (tbMacroC, M_DoMacroC and its panel ppHenkan).
     TAutoSearch& AutoSearch() const { return *autoSearch_; }

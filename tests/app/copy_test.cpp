@@ -82,11 +82,16 @@ TEST_F(WindowTest, EachModeCopiesItsItem) {
         const char* copied;
     };
     const Case cases[] = {
-        {0, app::kCopyPrefecture, "東京都"}, {0, app::kCopyCity, "千代田区"},
-        {0, app::kCopyCityReading, "ﾁﾖﾀﾞｸ"}, {0, app::kCopyTown, "千代田"},
-        {0, app::kCopyTownReading, "ﾁﾖﾀﾞ"},  {1, app::kCopyTown, "千代田１－２"},
-        {1, app::kCopyName, "千代田商事"},   {1, app::kCopyNameReading, "ﾁﾖﾀﾞｼﾖｳｼﾞ"},
-        {1, app::kCopyCityReading, ""},      {0, app::kCopyLayout, ""},  // no layout set
+        {0, app::kCopyPrefecture, "東京都"},
+        {0, app::kCopyCity, "千代田区"},
+        {0, app::kCopyCityReading, "ﾁﾖﾀﾞｸ"},
+        {0, app::kCopyTown, "千代田"},
+        {0, app::kCopyTownReading, "ﾁﾖﾀﾞ"},
+        {1, app::kCopyTown, "千代田１－２"},
+        {1, app::kCopyName, "千代田商事"},
+        {1, app::kCopyNameReading, "ﾁﾖﾀﾞｼﾖｳｼﾞ"},
+        {1, app::kCopyCityReading, ""},
+        {0, app::kCopyLayout, "100-0001\t東京都千代田区千代田"},  // a first start's layout
     };
     for (const auto& c : cases) {
         clipboard.SetText("old");

@@ -151,20 +151,18 @@ TEST_F(WindowTest, CountPanelShowsTheCount) {
     EXPECT_TRUE(window->Timer1->isActive());
 }
 
-TEST_F(WindowTest, CaptionMenusAndCommandsOfLaterWindowsAreThereButDisabled) {
+TEST_F(WindowTest, CaptionMenusAndCommandsAreThere) {
     Open();
     EXPECT_EQ(window->windowTitle(), app::U("Zelmora！ - Ver.1.04B for Linux"));
     EXPECT_EQ(window->M_CreateData->text(), app::U("辞書データの生成(&C)"));
-    for (QAction* later : {window->M_Option1})
-        EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
-    for (QWidget* later : {static_cast<QWidget*>(window->tbCOpt)})
-        EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
-    for (QAction* there : {window->M_CreateData, window->M_DoMacroC, window->M_Help1,
-                           window->M_Help2, window->M_About})
+    for (QAction* there : {window->M_CreateData, window->M_DoMacroC, window->M_Option1,
+                           window->M_Help1, window->M_Help2, window->M_About})
         EXPECT_TRUE(there->isEnabled()) << there->objectName().toStdString();
     EXPECT_TRUE(window->tbDCreate->isEnabled());
     EXPECT_TRUE(window->tbMacroC->isEnabled());
     EXPECT_TRUE(window->tbCopy->isEnabled());
+    EXPECT_TRUE(window->tbCOpt->isEnabled());
+    EXPECT_EQ(window->tbCOpt->toolTip(), app::U("住所のコピー方法、その他の設定です。"));
     EXPECT_EQ(window->tbCopy->toolTip(), app::U("選択中の行をクリップボードにコピーします。"));
 }
 

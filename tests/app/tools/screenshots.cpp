@@ -7,8 +7,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include "app/dlg_datamake.h"
 #include "app/dlg_do_macro.h"
 #include "app/dlg_macro_edit.h"
+#include "app/dlg_option.h"
 #include "app/dlg_timestamp.h"
 #include "app/frm_zlmr.h"
 #include "app/help_viewer.h"
@@ -164,6 +168,26 @@ int main(int argc, char** argv) {
     app::TAboutBox about(folder, &window);
     about.move(40, 60);
     SaveWindow(out, &about, "about");
+    // The options window: every page, and the item editor of a notation box.
+    app::TDlgOption1 options(&window);
+    options.move(40, 40);
+    options.show();
+    if (!QTest::qWaitForWindowExposed(&options)) std::fprintf(stderr, "options not shown\n");
+    const char* optionPages[] = {"options-copy", "options-folder", "options-city", "options-town",
+                                 "options-notation"};
+    auto* tabs = options.findChild<QTabWidget*>("PageControl1");
+    for (int page = 0; page < 5; ++page) {
+        tabs->setCurrentIndex(page);
+        Save(out, (QString(optionPages[page]) + "-screen.png").toLocal8Bit().constData());
+    }
+    auto* notations = options.findChild<QListWidget*>("lstNotations");
+    if (notations->count() > 1) {
+        notations->setCurrentRow(1);
+        emit notations->itemClicked(notations->item(1));
+    }
+    options.findChild<QPushButton*>("btnLast")->click();
+    Save(out, "options-item-editor-screen.png");
+    options.reject();
     app::TDlgDoMacro batch(session, &window);
     batch.move(40, 60);
     batch.edSource->setText(app::U("/home/user/住所一覧.txt"));

@@ -1,0 +1,162 @@
+// The item editor of the notation boxes of TDlgOption1.
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "app/dlg_option.h"
+#include "app/qt_text.h"
+#include "platform/dialogs.h"
+#include "text/encoding.h"
+
+namespace zelmora::app {
+
+using settings::ItemChoice;
+using settings::ItemRow;
+
+namespace {
+
+// The choices of column 1, in the order of ItemChoice after None.
+const char* const kChoices[] = {"9 数字", "A ｱﾙﾌｧﾍﾞｯﾄ", "任意の文字"};
+
+int ChoiceIndex(ItemChoice choice) {
+    switch (choice) {
+        case ItemChoice::Digit:
+            return 0;
+        case ItemChoice::Letter:
+            return 1;
+        case ItemChoice::Text:
+            return 2;
+        case ItemChoice::None:
+            break;
+    }
+    return -1;
+}
+
+ItemChoice ChoiceOf(int index) {
+    switch (index) {
+        case 0:
+            return ItemChoice::Digit;
+        case 1:
+            return ItemChoice::Letter;
+        case 2:
+            return ItemChoice::Text;
+    }
+    return ItemChoice::None;
+}
+
+}  // namespace
+
+TItemEditor::TItemEditor(QWidget* parent) : QFrame(parent) {
+    setObjectName("ItemEditor");
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    grid_ = new QTableWidget(0, 2, this);
+    grid_->setObjectName("grdItems");
+    grid_->setHorizontalHeaderLabels({U("種類"), U("文字")});
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 12);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(grid_, 0, 0, 1, 4);
+    const std::pair<const char*, const char*> buttons[] = {{"btnItemInsert", "挿入"},
+                                                           {"btnItemDelete", "削除"},
+                                                           {"btnItemOK", "ＯＫ"},
+                                                           {"btnItemCancel", "取消"}};
+    int column = 0;
+    for (auto [name, text] : buttons) {
+        auto* button = new QPushButton(U(text), this);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        layout->addWidget(button, 1, column++);
+    }
+    connect(findChild<QPushButton*>("btnItemInsert"), &QPushButton::clicked, this,
+            [this] { InsertRow(std::max(grid_->currentRow(), 0), ItemRow{}); });
+    connect(findChild<QPushButton*>("btnItemDelete"), &QPushButton::clicked, this, [this] {
+        if (grid_->rowCount() <= 1) return;  // at least one row stays
+        grid_->removeRow(std::max(grid_->currentRow(), 0));
+    });
+    connect(findChild<QPushButton*>("btnItemOK"), &QPushButton::clicked, this,
+            &TItemEditor::Accept);
+    connect(findChild<QPushButton*>("btnItemCancel"), &QPushButton::clicked, this, &QWidget::hide);
+    resize(330, 220);
+    hide();
+}
+
+void TItemEditor::InsertRow(int at, const ItemRow& row) {
+    grid_->insertRow(at);
+    auto* choice = new QComboBox(grid_);  // a choice only: no typing, no Delete key
+    choice->setObjectName("cmbItemKind");
+    for (const char* text : kChoices) choice->addItem(U(text));
+    choice->setCurrentIndex(ChoiceIndex(row.choice));
+    grid_->setCellWidget(at, 0, choice);
+    auto* text = new QTableWidgetItem(Q(row.text));
+    grid_->setItem(at, 1, text);
+    connect(choice, &QComboBox::activated, this, [this, choice](int index) {
+        if (ChoiceOf(index) == ItemChoice::Text) return;
+        for (int r = 0; r < grid_->rowCount(); ++r)
+            if (grid_->cellWidget(r, 0) == choice) grid_->item(r, 1)->setText(QString());
+    });
+    grid_->setCurrentCell(at, 1);
+}
+
+void TItemEditor::SetRows(const std::vector<ItemRow>& rows) {
+    grid_->setRowCount(0);
+    for (const auto& row : rows) InsertRow(grid_->rowCount(), row);
+    grid_->setCurrentCell(0, 1);
+}
+
+std::vector<ItemRow> TItemEditor::Rows() const {
+    std::vector<ItemRow> rows;
+    for (int r = 0; r < grid_->rowCount(); ++r) {
+        auto* choice = qobject_cast<QComboBox*>(grid_->cellWidget(r, 0));
+        ItemRow row;
+        row.choice = ChoiceOf(choice ? choice->currentIndex() : -1);
+        if (row.choice == ItemChoice::Text) row.text = grid_->item(r, 1)->text().toStdString();
+        rows.push_back(row);
+    }
+    return rows;  // texts still UTF-8: Accept checks and converts them
+}
+
+void TItemEditor::Open(const SjisString& box, QWidget* below) {
+    SetRows(settings::ItemRowsFromBox(box));
+    // Below the box, inside the window.
+    QWidget* window = parentWidget();
+    QPoint at = below->mapTo(window, QPoint(0, below->height()));
+    at.setX(std::clamp(at.x(), 0, std::max(0, window->width() - width())));
+    at.setY(std::clamp(at.y(), 0, std::max(0, window->height() - height())));
+    move(at);
+    show();
+    raise();
+    grid_->setFocus();
+}
+
+void TItemEditor::Accept() {
+    grid_->setCurrentCell(grid_->currentRow(), 0);  // takes the text still being typed
+    std::vector<ItemRow> rows = Rows();
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        if (rows[r].choice != ItemChoice::Text) continue;
+        SjisString sjis, message;
+        try {
+            sjis = text::Utf8ToSjis(rows[r].text, text::Unmappable::Refuse);
+            message = settings::EntryProblemMessage(settings::CheckNotationItemText(sjis));
+        } catch (const text::EncodingError&) {
+            message = text::J("Shift_JIS で表せない文字は使えません。");
+        }
+        if (!message.empty()) {
+            if (beep) beep();
+            platform::CurrentDialogs().MessageBox(message, "",
+                                                  platform::MB_OK | platform::MB_ICONINFORMATION);
+            grid_->setCurrentCell(r, 1);
+            return;
+        }
+        rows[r].text = sjis;
+    }
+    if (onAccept) onAccept(settings::BoxFromItemRows(rows));
+    hide();
+}
+
+}  // namespace zelmora::app

@@ -1,0 +1,21 @@
+// TfrmZLMR: opening the options window and taking its settings.
+
+#include "app/dlg_option.h"
+#include "app/frm_zlmr.h"
+#include "app/qt_text.h"
+#include "settings/copy_layout.h"
+#include "settings/settings_storage.h"
+
+namespace zelmora::app {
+
+void TfrmZLMR::OpenOptions() {
+    ShowOptions(this, [this](const SjisString& layout) { pnlCopy->setText(Q(layout)); });
+    // Cancel too: the panel shows the stored layout again, the session the stored lists.
+    Guard([&] {
+        copyOptions_.yHiphon = settings::LoadSettings(session_).yHiphon;
+        copyOptions_.layout = settings::BuildCopyLayout(settings::ReadCopyItems());
+        pnlCopy->setText(Q(copyOptions_.layout));
+    });
+}
+
+}  // namespace zelmora::app
