@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -168,8 +169,25 @@ QWidget* TDlgOption1::BuildCopyPage() {
     omit_->setFixedHeight(omit_->fontMetrics().height() * 6 + 12);
     grid->addWidget(omit_, 4, 1, 1, 2);
 
-    connect(items_, &QListWidget::itemClicked, this, [select] { select->setEnabled(true); });
-    connect(chosen_, &QListWidget::itemClicked, this, [this] { EnableCopyButtons(true); });
+    // A click or an arrow key: whatever makes an item current.
+    connect(items_, &QListWidget::currentRowChanged, this,
+            [select](int row) { select->setEnabled(select->isEnabled() || row >= 0); });
+    connect(chosen_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) EnableCopyButtons(true);
+    });
+    // Delete in the chosen list does what ＜削除＜ does.
+    new QShortcut(QKeySequence::Delete, chosen_, this, &TDlgOption1::RemoveCopyItem,
+                  Qt::WidgetShortcut);
+    omit_->setTabChangesFocus(true);  // a TAB is no part of a pattern
+    // Left list, the buttons between, right list, omit box: the order they are seen in.
+    QWidget::setTabOrder(hyphen_, items_);
+    QWidget* previous = items_;
+    for (QWidget* next : {static_cast<QWidget*>(select), static_cast<QWidget*>(remove),
+                          static_cast<QWidget*>(up), static_cast<QWidget*>(down),
+                          static_cast<QWidget*>(chosen_), static_cast<QWidget*>(omit_)}) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
     connect(select, &QPushButton::clicked, this, &TDlgOption1::ChooseCopyItem);
     connect(remove, &QPushButton::clicked, this, &TDlgOption1::RemoveCopyItem);
     connect(up, &QPushButton::clicked, this, [this] { MoveCopyItem(-1); });
@@ -184,13 +202,14 @@ void TDlgOption1::EnableCopyButtons(bool chosenSelected) {
 
 void TDlgOption1::ChooseCopyItem() {
     QListWidgetItem* item = items_->currentItem();
-    if (!item || !item->isSelected()) return beep();
+    if (!item) return beep();
     chosen_->addItem(item->text());  // the same item may be chosen more than once
 }
 
 void TDlgOption1::RemoveCopyItem() {
     int row = chosen_->currentRow();
-    if (row < 0 || !chosen_->currentItem()->isSelected()) return beep();
+    if (row < 0) return beep();
+    QSignalBlocker quiet(chosen_);  // no neighbour becomes selected
     delete chosen_->takeItem(row);
     chosen_->setCurrentRow(-1);
     EnableCopyButtons(false);
@@ -273,6 +292,7 @@ QWidget* TDlgOption1::BuildRuleList(QWidget* page, const char* prefix, bool rule
     buttons->addStretch();
     grid->addLayout(buttons, 3, 0, 1, 4);
     std::string p = prefix;
+    connect(list, &QTreeWidget::currentItemChanged, this, [this, p] { RuleClicked(p.c_str()); });
     connect(list, &QTreeWidget::itemClicked, this, [this, p] { RuleClicked(p.c_str()); });
     // The page is not in the window yet: its buttons are found in the group.
     connect(box->findChild<QPushButton*>(change), &QPushButton::clicked, this,
@@ -340,6 +360,7 @@ void TDlgOption1::RuleDelete(const char* prefix) {
     auto* list = Child<QTreeWidget>(Name("lst", prefix));
     QTreeWidgetItem* item = list->currentItem();
     if (!item) return beep();
+    QSignalBlocker quiet(list);  // the boxes do not take a neighbour
     delete item;
     list->setCurrentItem(nullptr);
     Child<QPushButton>(Name("btn", prefix, "Change"))->setEnabled(false);
@@ -428,6 +449,7 @@ QWidget* TDlgOption1::BuildNotationPage() {
         if (on) ChooseRange(false);
     });
     connect(connector_, &QLineEdit::textEdited, this, &TDlgOption1::ConnectorEdited);
+    connect(notations_, &QListWidget::currentRowChanged, this, &TDlgOption1::NotationClicked);
     connect(notations_, &QListWidget::itemClicked, this, &TDlgOption1::NotationClicked);
     connect(page->findChild<QPushButton*>("btnNotationChange"), &QPushButton::clicked, this,
             [this] { NotationEdit(false); });
@@ -528,6 +550,7 @@ void TDlgOption1::NotationDelete() {
     int row = notations_->currentRow();
     if (row < 0 || row >= static_cast<int>(notationLines_.size())) return beep();
     notationLines_.erase(notationLines_.begin() + row);
+    QSignalBlocker quiet(notations_);  // the boxes do not take a neighbour
     delete notations_->takeItem(row);
     notations_->setCurrentRow(-1);
     Child<QPushButton>("btnNotationChange")->setEnabled(false);
@@ -591,6 +614,7 @@ void TDlgOption1::LoadOnShowing() {
     for (const auto& line : values.omitPatterns) omit << Q(line);
     omit_->setPlainText(omit.join('\n'));
     if (showLayout_) showLayout_(settings::BuildCopyLayout(values.copyItems));
+    hyphen_->setFocus();
 }
 
 void TDlgOption1::showEvent(QShowEvent* event) {

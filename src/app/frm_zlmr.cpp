@@ -501,7 +501,7 @@ void TfrmZLMR::CreateStep() {
     }
     GR1->ClearResults();
     PageControl1->setCurrentIndex(0);
-    copyOptions_.layout = settings::BuildCopyLayout(settings::ReadCopyItems());
+    copyOptions_.layout = settings::StoredCopyLayout();
     pnlCopy->setText(Q(copyOptions_.layout));
     Timer1->start();
     // Writing Path/Exe may flush the disk: a window that is not on the screen yet is drawn

@@ -13,7 +13,7 @@ void TfrmZLMR::OpenOptions() {
     // Cancel too: the panel shows the stored layout again, the session the stored lists.
     Guard([&] {
         copyOptions_.yHiphon = settings::LoadSettings(session_).yHiphon;
-        copyOptions_.layout = settings::BuildCopyLayout(settings::ReadCopyItems());
+        copyOptions_.layout = settings::StoredCopyLayout();
         pnlCopy->setText(Q(copyOptions_.layout));
     });
 }

@@ -61,4 +61,8 @@ std::vector<SjisString> ReadCopyItems() {
     return items;
 }
 
+SjisString StoredCopyLayout() {
+    return BuildCopyLayout(ReadCopyItems());
+}
+
 }  // namespace zelmora::settings

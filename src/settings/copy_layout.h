@@ -26,5 +26,8 @@ SjisString BuildCopyLayout(const std::vector<SjisString>& items);
 
 // Copy/Copyitem0, Copyitem1, ... of ZELMO.INI up to the first missing or empty value.
 std::vector<SjisString> ReadCopyItems();
+// The layout of the stored items: what the main window shows at start-up and after the
+// options window, and what the options window shows when it opens.
+SjisString StoredCopyLayout();
 
 }  // namespace zelmora::settings

@@ -258,6 +258,37 @@ TEST_F(OptionTest, CopyPageButtonsFollowTheSelection) {
     EXPECT_EQ(shownLayout, "〒 市");
 }
 
+TEST_F(OptionTest, TheKeyboardChoosesAndRemovesCopyItems) {
+    Dialog();
+    auto* items = Find<QListWidget>("lstCopyItems");
+    auto* chosen = Find<QListWidget>("lstChosenItems");
+    auto* select = Find<QPushButton>("btnSelect");
+    auto* hyphen = Find<QCheckBox>("cbYHiphon");
+    EXPECT_TRUE(hyphen->hasFocus());
+    EXPECT_FALSE(select->isEnabled());
+    QTest::keyClick(hyphen, Qt::Key_Tab);
+    ASSERT_TRUE(items->hasFocus());
+    QTest::keyClick(items, Qt::Key_End);  // TABキー(Excel等で有効)
+    EXPECT_TRUE(select->isEnabled());
+    QTest::keyClick(items, Qt::Key_Tab);
+    ASSERT_TRUE(select->hasFocus());
+    QTest::keyClick(select, Qt::Key_Space);
+    QTest::keyClick(select, Qt::Key_Tab);  // the disabled buttons are passed over
+    ASSERT_TRUE(chosen->hasFocus());
+    EXPECT_EQ(Texts(chosen), std::vector<std::string>{"TABキー(Excel等で有効)"});
+    QTest::keyClick(chosen, Qt::Key_Home);
+    EXPECT_TRUE(Find<QPushButton>("btnRemove")->isEnabled());
+    QTest::keyClick(chosen, Qt::Key_Delete);
+    EXPECT_EQ(chosen->count(), 0);
+    EXPECT_FALSE(Find<QPushButton>("btnRemove")->isEnabled());
+    QTest::keyClick(chosen, Qt::Key_Delete);  // nothing selected: a beep
+    EXPECT_EQ(beeps, 1);
+    QTest::keyClick(chosen, Qt::Key_Tab);
+    EXPECT_TRUE(Find<QPlainTextEdit>("memOmit")->hasFocus());
+    QTest::keyClick(Find<QPlainTextEdit>("memOmit"), Qt::Key_Tab);  // no TAB in a pattern
+    EXPECT_TRUE(Find<QPushButton>("OKBtn")->hasFocus());
+}
+
 TEST_F(OptionTest, RuleListsTakeOneEmptySideButNotTwo) {
     Dialog();
     auto* city = Find<QTreeWidget>("lstCityRules");
