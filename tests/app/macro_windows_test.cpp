@@ -262,13 +262,19 @@ TEST_F(MacroWindowTest, AfterAMacroErrorTheEditorOpensOnItsLine) {
 }
 
 TEST_F(MacroWindowTest, ProgressWindowShowsWhileTheWindowIsDisabledAndCancelStops) {
+    // Each line takes a while, so that the run is still going when the cancel comes,
+    // however fast the machine (the window is pumped at most every 20 ms).
+    WriteMacro("SLOW.LMC",
+               "// 遅い行番号\r\nVAR\r\n  i, s : Integer;\r\nBEGIN\r\n  s := 0;\r\n"
+               "  FOR i := 1 TO 20000 DO s := s + i;\r\n"
+               "  Line := IntToStr(LINENO) + ':' + Line;\r\nEND.\r\n");
     std::string lines;
     for (int i = 0; i < 2000; ++i) lines += "line\r\n";
     dir.Write("in.txt", lines);
     app::QtMessagePump pump;
     platform::ScopedMessagePump pumpScope(pump);
     auto batch = Batch();
-    Choose(*batch, "NUMBER.LMC");
+    Choose(*batch, "SLOW.LMC");
     batch->TabControl1->setCurrentIndex(3);  // file to clipboard
     batch->edSource->setText(QString::fromStdString(dir.File("in.txt")));
     bool sawProgress = false, startDisabled = false;
