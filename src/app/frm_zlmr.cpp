@@ -275,13 +275,10 @@ QWidget* TfrmZLMR::BuildPage3() {
     edJName = new TRetEdit(page);
     edJName->setObjectName("edJName");
     edJName->setMaxLength(120);
-    btnFind1 = new QPushButton(U("漢字検索"), page);
+    btnFind1 = new TRetButton(U("漢字検索"), page);
     btnFind1->setObjectName("btnFind1");
-    btnFind2 = new QPushButton(U("読み検索"), page);
+    btnFind2 = new TRetButton(U("読み検索"), page);
     btnFind2->setObjectName("btnFind2");
-    // Enter moves the focus onto these buttons; Enter there presses them.
-    btnFind1->setAutoDefault(true);
-    btnFind2->setAutoDefault(true);
     form->addWidget(Label("都道府県", page), 0, 0);
     form->addWidget(cmbKen, 0, 1);
     form->addWidget(Label("市区町村", page), 0, 2);
@@ -311,9 +308,8 @@ QWidget* TfrmZLMR::BuildPage4() {
     edAddress->setObjectName("edAddress");
     edAddress->setMaxLength(80);
     row->addWidget(edAddress, 1);
-    btnFind3 = new QPushButton(U("検索"), page);
+    btnFind3 = new TRetButton(U("検索"), page);
     btnFind3->setObjectName("btnFind3");
-    btnFind3->setAutoDefault(true);
     row->addWidget(btnFind3);
     layout->addLayout(row);
     gridSlots_[3] = new QVBoxLayout;

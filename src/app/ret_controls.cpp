@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 
 #include "app/qt_services.h"
 #include "app/qt_text.h"
@@ -200,6 +201,20 @@ void TPostalEdit::Normalize() {
         setCursorPosition(field.caret);
     normalizing_ = false;
     emit normalized();
+}
+
+TRetButton::TRetButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+    setAutoDefault(true);  // Enter presses it when it has the focus
+}
+
+void TRetButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::WindowText));
+    pen.setStyle(Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(4, 4, -5, -5));
 }
 
 TChoiceList::TChoiceList(QWidget* parent) : QListWidget(parent) {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace zelmora::app {
 
@@ -79,6 +80,17 @@ class TPostalEdit : public TRetEdit {
   private:
     void Normalize();
     bool normalizing_ = false;
+};
+
+// A push button that Enter presses (as Space does) and that shows the focus with a dotted
+// frame inside its edge, plainer than the style's faint outline.
+class TRetButton : public QPushButton {
+    Q_OBJECT
+  public:
+    TRetButton(const QString& text, QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A list box that answers the user's choices only: a click on an item (also on the one

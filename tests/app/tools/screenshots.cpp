@@ -115,6 +115,14 @@ void SavePages(app::TfrmZLMR& window, const QString& out, const QString& suffix)
     window.edAddress->setText(app::U("北海道札幌市中央区大通西１０丁目"));
     window.btnFind3->click();
     Save(out, name("page4-address").constData());
+    if (suffix.isEmpty()) {  // Enter moves on to 検索, which shows that it has the focus
+        window.edAddress->setFocus();
+        QTest::keyClick(window.edAddress, Qt::Key_Return);
+        SaveRegion(out,
+                   QRect(window.edAddress->mapToGlobal(QPoint(0, 0)) - QPoint(40, 10),
+                         QSize(window.width() - 10, 50)),
+                   "page4-enter.png");
+    }
 }
 
 }  // namespace
@@ -137,6 +145,8 @@ int main(int argc, char** argv) {
     window.move(0, 0);
     window.show();  // at the size it starts with
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    window.activateWindow();  // no window manager: the focus is shown once it is active
+    if (!QTest::qWaitForWindowActive(&window)) std::fprintf(stderr, "the window is not active\n");
 
     QTest::keyClicks(window.txtYubin, "060");
     Save(out, "page1-060.png");
