@@ -171,10 +171,22 @@ echo "list page: the clicked city's first row copies as: $listed"
 # 住所検索（住所全体を指定）: its field has the focus; Enter twice searches the address.
 click tab4
 sleep 0.5
+address='東京都千代田区丸の内１－１'
+# xdotool types kanji through keys it maps on the fly, which a busy machine can lose: the
+# field is read back (select all, copy) and typed again if it came out otherwise.
+typed=$listed
+for _ in 1 2 3; do
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 150 "$address"
+  xdotool key ctrl+a ctrl+c
+  typed=$(clipboard_after "$typed")
+  [ "$typed" = "$address" ] && break
+done
+[ "$typed" = "$address" ] || fail "typing the address gave '$typed'"
 mark=$(lines)
-xdotool type --delay 100 '東京都千代田区丸の内１－１'
-xdotool key --delay 300 Return Return
-echo "address page: $(wait_new "count [1-9]" "$mark")"
+xdotool key --delay 300 End Return Return
+found=$(wait_new "count [1-9]" "$mark")
+echo "address page: $found"
 
 # 2,220 town readings containing 1: the question has the Japanese buttons, いいえ leaves the
 # grid empty and はい shows the rows. Enter reaches the buttons; Tab goes on to 読み検索.
@@ -188,13 +200,26 @@ for answer in n y; do
   xdotool key Return
   box=$(wait_new "shown box:" "$mark")
   case "$box" in *"該当件数が多すぎます ( 2,220件 )"*"[はい(&Y)|いいえ(&N)]"*) ;; *) fail "the question: $box" ;; esac
-  sleep 0.3
-  xdotool key "$answer"
+  # Without a window manager the box gets the keys once it is given the input focus.
+  question=""
+  for _ in $(seq 100); do
+    question=$(xdotool search --onlyvisible --name 'Zelmora' 2>/dev/null | grep -vx "$wid" | head -1 || true)
+    [ -n "$question" ] && break
+    sleep 0.05
+  done
+  [ -n "$question" ] || fail "the question's window is not there"
+  xdotool windowfocus --sync "$question" key "$answer"
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name 'Zelmora' 2>/dev/null | grep -qvx "$wid" || break
+    sleep 0.05
+  done
   if [ "$answer" = n ]; then
-    wait_new "count 0$" "$mark" >/dev/null
+    sleep 0.6  # a count panel tick
+    [ "$(last_count)" = "count 0" ] || fail "いいえ left $(last_count)"
   else
     wait_new "count 2220" "$mark" >/dev/null
   fi
+  xdotool windowfocus --sync "$wid"
 done
 echo "the many-rows question: $box; いいえ showed none, はい showed 2220 rows"
 
