@@ -169,7 +169,7 @@ void TfrmZLMR::BuildMenus() {
     mnuFind->addSeparator();
     M_Find4 = MenuItem(mnuFind, "M_Find4", "住所 - 詳細検索");
 
-    mnuAuto = menuBar()->addMenu(U("自動実行(&A)"));
+    mnuAuto = menuBar()->addMenu(U("自動実行(&M)"));
     mnuAuto->setObjectName("mnuAuto");
     M_DoMacroC = MenuItem(mnuAuto, "M_DoMacroC", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ経由での自動検索");
     M_DoMacro = MenuItem(mnuAuto, "M_DoMacro", "一括変換実行(&L) ...");

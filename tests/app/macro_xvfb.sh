@@ -96,7 +96,7 @@ wait_log "window usable"
 main=$(wait_window 'Zelmora！ - Ver')
 
 # 自動実行 - 一括変換実行 with the keyboard; the focus starts in the source box.
-xdotool windowfocus --sync "$main" key --delay 200 alt+a l
+xdotool windowfocus --sync "$main" key --delay 200 alt+m l
 dlg=$(wait_window '一括変換の実行')
 sleep 0.3
 xdotool windowfocus --sync "$dlg" type --delay 20 "$work/in.txt"
@@ -142,7 +142,7 @@ wait_gone '一括変換の実行'
 printf '// ゆっくり\r\nVAR\r\n  i, s : Integer;\r\nBEGIN\r\n  s := 0;\r\n  FOR i := 1 TO 200000 DO s := s + i;\r\n  Line := Line + TAB + IntToStr(s);\r\nEND.\r\n' |
   iconv -f UTF-8 -t CP932 >"$prog/Macro/SLOW.LMC"
 seq 1 2000 >"$work/many.txt"
-xdotool windowfocus --sync "$main" key --delay 200 alt+a l
+xdotool windowfocus --sync "$main" key --delay 200 alt+m l
 dlg=$(wait_window '一括変換の実行')
 sleep 0.3
 xdotool windowfocus --sync "$dlg" type --delay 20 "$work/many.txt"
