@@ -74,7 +74,7 @@ TMacroMemo::TMacroMemo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 int TMacroMemo::MarginWidth() const {
-    int digits = QString::number(qMax(1, blockCount())).size();
+    int digits = static_cast<int>(QString::number(qMax(1, blockCount())).size());
     return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * qMax(3, digits);
 }
 

@@ -63,7 +63,7 @@ constexpr unsigned kFullKanaFirstCell = 0x21;
 constexpr unsigned kFullKanaLastCell = 0x76;
 
 constexpr uint8_t Entry(unsigned half, unsigned mark) {
-    return (half - kKanaLow) + 56 * mark;
+    return static_cast<uint8_t>((half - kKanaLow) + 56 * mark);
 }
 
 // Full-width kana cell 0x21..0x76 (hiragana and katakana alike) to an entry v:
