@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "dictionary/session.h"
+#include "text/sjis_string.h"
 
 namespace zelmora::address {
 
-using SjisString = std::string;
 using dictionary::Session;
 
 struct LeadingPrefectureResult {

@@ -7,10 +7,10 @@
 
 #include "dictionary/result_file.h"
 #include "dictionary/session.h"
+#include "text/sjis_string.h"
 
 namespace zelmora::address {
 
-using SjisString = std::string;
 using dictionary::Session;
 
 enum class DictionarySelection { General, Business, Both };

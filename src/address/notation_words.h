@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zelmora::address {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::address {
 
 // One row of the table (TFindExp). word and alt are in the FullToHalf form.
 struct TFindExp {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "dictionary/session.h"
+#include "text/sjis_string.h"
 
 namespace zelmora::address {
 
-using SjisString = std::string;
 // One notation as the session holds it: Connector, TAB, joiner, TAB, start items, TAB,
 // repeat items, TAB, last items.
 using TAdrRank = std::vector<SjisString>;

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "dictionary/session.h"
+#include "text/sjis_string.h"
 
 namespace zelmora::address {
-
-using SjisString = std::string;
 
 enum class RewriteMode {
     City,           // CityRewriteRules, text as it stands

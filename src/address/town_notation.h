@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "dictionary/session.h"
+#include "text/sjis_string.h"
 
 namespace zelmora::address {
 
-using SjisString = std::string;
 using dictionary::DictionaryKind;
 using dictionary::Session;
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-namespace zelmora::address {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::address {
 
 // One variant character and the form it folds to (UTF-8): old and variant kanji that
 // occur in the data, small kana.

@@ -18,8 +18,6 @@ namespace zelmora::app {
 class TfrmZLMR;
 class TAutoSearchPanel;
 
-using text::SjisString;
-
 // Kind 0's reading of the clipboard: digits with a "-" after the third, hyphens skipped;
 // "" when the text holds anything else (a blank, a line end, a full-width digit).
 std::string AutoSearchCode(const SjisString& clipboardText);

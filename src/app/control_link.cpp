@@ -81,7 +81,7 @@ control::Answer ControlLink::Poke(std::string_view data) {
     return answer;
 }
 
-void ControlLink::Answered(const char* channel, const control::SjisString& answer) {
+void ControlLink::Answered(const char* channel, const SjisString& answer) {
     if (onAnswered)
         onAnswered(QString("%1: answer '%2', %3 rows, layout shown '%4'")
                        .arg(channel, Q(answer))
@@ -89,7 +89,7 @@ void ControlLink::Answered(const char* channel, const control::SjisString& answe
                        .arg(window_.pnlCopy->text()));
 }
 
-int ControlLink::Search(const control::SjisString& code) {
+int ControlLink::Search(const SjisString& code) {
     QString text = Q(code);
     // Putting the code into the field searches; the same text again would not.
     if (window_.txtYubin->text() == text)
@@ -99,15 +99,15 @@ int ControlLink::Search(const control::SjisString& code) {
     return window_.Count();
 }
 
-control::SjisString ControlLink::Layout() const {
+SjisString ControlLink::Layout() const {
     return window_.CopySettings().layout;
 }
 
-void ControlLink::ShowLayout(const control::SjisString& layout) {
+void ControlLink::ShowLayout(const SjisString& layout) {
     window_.ShowCopyLayout(layout);
 }
 
-control::SjisString ControlLink::CopyText() {
+SjisString ControlLink::CopyText() {
     return window_.BuildCopyText(kCopyLayout);
 }
 

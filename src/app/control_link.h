@@ -38,13 +38,13 @@ class ControlLink : public QObject, private control::PostalAnswerer {
     std::function<void(const QString&)> onAnswered;
 
   private:
-    int Search(const control::SjisString& code) override;
-    control::SjisString Layout() const override;
-    void ShowLayout(const control::SjisString& layout) override;
-    control::SjisString CopyText() override;
+    int Search(const SjisString& code) override;
+    SjisString Layout() const override;
+    void ShowLayout(const SjisString& layout) override;
+    SjisString CopyText() override;
     void Alert() override;
     control::Answer Poke(std::string_view data);
-    void Answered(const char* channel, const control::SjisString& answer);
+    void Answered(const char* channel, const SjisString& answer);
 
     TfrmZLMR& window_;
     settings::TReg reg_;

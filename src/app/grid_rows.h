@@ -8,10 +8,9 @@
 
 #include "address/name_search.h"
 #include "dictionary/postal_lookup.h"
+#include "text/sjis_string.h"
 
 namespace zelmora::app {
-
-using SjisString = std::string;
 
 // One result row. city, town and name join kanji and reading with "‥".
 struct GridRow {

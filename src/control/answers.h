@@ -7,10 +7,9 @@
 #include <string_view>
 
 #include "settings/registry.h"
+#include "text/sjis_string.h"
 
 namespace zelmora::control {
-
-using SjisString = std::string;
 
 // The product key and the command channel's key and values.
 inline constexpr const char* kCtrlKey = "Ctrl";

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace zelmora::dictionary {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::dictionary {
 
 // Little-endian 32-bit integers and space-padded text fields.
 int32_t GetInt32(const char* at);

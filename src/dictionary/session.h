@@ -3,15 +3,15 @@
 // DictionaryKind switches, the user's rule lists and the one shared first/next cursor.
 
 #include <array>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace zelmora::dictionary {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::dictionary {
 
 enum class DictionaryKind { General = 1, Business = 2 };
 

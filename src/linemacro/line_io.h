@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zelmora::linemacro {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::linemacro {
 
 // Text in files: CP932 as the published tools write it, or UTF-8 (converted at the edge).
 enum class FileEncoding { Cp932, Utf8 };

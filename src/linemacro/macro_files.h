@@ -9,8 +9,6 @@
 
 namespace zelmora::linemacro {
 
-using text::SjisString;
-
 // One macro file of the folder.
 struct MacroFile {
     std::string fileName;    // the name as it is in the folder (a file-system name)

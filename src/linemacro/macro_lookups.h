@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "dictionary/session.h"
+#include "text/sjis_string.h"
 
 namespace zelmora::linemacro {
 
-using SjisString = std::string;
 using dictionary::Session;
 
 // Field FldNo (from 1, empty fields counted) of line cut at every Tok, with one leading

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace zelmora::settings {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::settings {
 
 inline constexpr const char* kIniFile = "ZELMO.INI";
 

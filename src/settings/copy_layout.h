@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace zelmora::settings {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::settings {
 
 struct CopyItem {
     const char* name;   // as the options window offers it (UTF-8 literal; J() for CP932)

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zelmora::settings {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::settings {
 
 // Applies every pattern in list order, each to the result of the one before:
 //   "X"      every X removed;

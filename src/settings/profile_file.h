@@ -10,9 +10,9 @@
 #include <string_view>
 #include <utility>
 
-namespace zelmora::settings {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::settings {
 
 // A whole file read once, for callers that look up many keys.
 class ProfileReader {

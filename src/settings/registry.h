@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace zelmora::settings {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::settings {
 
 // $XDG_CONFIG_HOME/Nimbalt (an absolute XDG_CONFIG_HOME only), else ~/.config/Nimbalt;
 // "" when neither can be found.

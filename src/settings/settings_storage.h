@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "dictionary/session.h"
+#include "text/sjis_string.h"
 
 namespace zelmora::settings {
-
-using SjisString = std::string;
 
 // What the main window keeps from the settings.
 struct MainSettings {

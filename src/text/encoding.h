@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace zelmora::text {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::text {
 
 // A character that the target cannot hold: refuse (throw) or put a visible substitute.
 enum class Unmappable { Refuse, Substitute };

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace zelmora::text {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::text {
 
 unsigned JisToSjis(unsigned jis);
 unsigned SjisToJis(unsigned sjis);

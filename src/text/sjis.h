@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace zelmora::text {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::text {
 
 // 0x81-0x9F and 0xE0-0xFC start a double-byte character.
 inline bool IsLeadByte(unsigned char c) {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace zelmora::text {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::text {
 
 // Field k (1-based) of text cut at every separator; empty fields count; k = 0 or beyond
 // the last field gives "". Separators are matched as whole characters, left to right.

@@ -11,10 +11,9 @@
 
 #include "dictionary/mapped_file.h"
 #include "dictionary/session.h"
+#include "text/sjis_string.h"
 
 namespace zelmora::update {
-
-using SjisString = std::string;
 
 // One entry as the summary shows it (CP932).
 struct EntryText {

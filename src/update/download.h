@@ -7,10 +7,9 @@
 #include <string>
 
 #include "platform/progress.h"
+#include "text/sjis_string.h"
 
 namespace zelmora::update {
-
-using SjisString = std::string;
 
 // A failed download; the message (CP932) says what went wrong in one line.
 struct DownloadError : std::runtime_error {
