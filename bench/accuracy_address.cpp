@@ -333,7 +333,7 @@ int main(int argc, char** argv) {
         std::string f;
         ~Cleanup() { std::filesystem::remove_all(f); }
     } cleanup{folder};
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     dictionary::BuildGeneralDictionary(data + "/ken_all.zip", folder, progress);
     bool business = std::filesystem::exists(data + "/jigyosyo.zip");
     if (business) dictionary::BuildBusinessDictionary(data + "/jigyosyo.zip", folder, progress);

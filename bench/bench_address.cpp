@@ -71,7 +71,7 @@ Fixture* TheFixture() {
         f->folder = std::filesystem::temp_directory_path() /
                     ("zelmora-bench-address-" + std::to_string(getpid()));
         std::filesystem::create_directories(f->folder);
-        platform::SilentMsgBox progress;
+        platform::SilentProgress progress;
         dictionary::BuildGeneralDictionary(data + "/ken_all.zip", f->folder, progress);
         dictionary::BuildBusinessDictionary(data + "/jigyosyo.zip", f->folder, progress);
         address::InstallDefaultRuleFiles(f->folder);

@@ -36,7 +36,7 @@ struct Workspace {
         fs::create_directories(folder);
         Unpack(std::string(ZELMORA_SHARED_DATA) + "/ken_all.zip", folder + "/KEN_ALL.CSV");
         Unpack(std::string(ZELMORA_SHARED_DATA) + "/jigyosyo.zip", folder + "/JIGYOSYO.CSV");
-        zelmora::platform::SilentMsgBox progress;
+        zelmora::platform::SilentProgress progress;
         BuildGeneralDictionary(folder + "/KEN_ALL.CSV", folder, progress);
         BuildBusinessDictionary(folder + "/JIGYOSYO.CSV", folder, progress);
         for (const char* name : {files::kAddress, files::kIdxYub, files::kIdxCity, files::kIdxKen})
@@ -77,7 +77,7 @@ Workspace& Data() {
 
 void BM_BuildGeneralDictionary(benchmark::State& state) {
     Workspace& w = Data();
-    zelmora::platform::SilentMsgBox progress;
+    zelmora::platform::SilentProgress progress;
     for (auto _ : state) BuildGeneralDictionary(w.folder + "/KEN_ALL.CSV", w.folder, progress);
     state.SetBytesProcessed(state.iterations() * fs::file_size(w.folder + "/KEN_ALL.CSV"));
 }

@@ -45,7 +45,7 @@ struct Workspace {
     Workspace() {
         folder = (fs::temp_directory_path() / "zelmora-bench-linemacro").string();
         fs::create_directories(folder);
-        platform::SilentMsgBox progress;
+        platform::SilentProgress progress;
         dictionary::BuildGeneralDictionary(std::string(ZELMORA_SHARED_DATA) + "/ken_all.zip",
                                            folder, progress);
         address::InstallDefaultRuleFiles(folder);
@@ -112,7 +112,7 @@ void Convert(benchmark::State& state, const char* macroText) {
     dictionary::Session session;
     session.folder = w.folder;
     platform::InMemoryClipboard clipboard;
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     std::string output = w.folder + "/output.csv";
     for (auto _ : state) {
         linemacro::TYMacro runtime(session, clipboard, progress);

@@ -33,7 +33,7 @@ struct Workspace {
     Workspace() {
         folder = (fs::temp_directory_path() / "zelmora-bench-names").string();
         fs::create_directories(folder);
-        platform::SilentMsgBox progress;
+        platform::SilentProgress progress;
         dictionary::BuildGeneralDictionary(std::string(ZELMORA_SHARED_DATA) + "/ken_all.zip", folder, progress);
         session.folder = folder;
         dictionary::LoadDictionarySession(session);

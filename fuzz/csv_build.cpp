@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool business = data[0] & 1, zip = data[0] & 2;
     std::string name = std::string(business ? "JIGYOSYO" : "KEN_ALL") + (zip ? ".zip" : ".CSV");
     std::string source = fuzz::WriteScratch(name, fuzz::Bytes(data + 1, size - 1));
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     try {
         if (business)
             dictionary::BuildBusinessDictionary(source, fuzz::ScratchFolder(), progress);

@@ -24,7 +24,7 @@ void BuildSample(const char* name, bool business) {
     if (!text::ReadWholeFile(std::string(ZELMORA_SAMPLE_SOURCE) + "/" + name + ".utf8.csv", utf8))
         std::abort();
     std::string csv = fuzz::WriteScratch(std::string(name) + ".CSV", text::Utf8ToSjis(utf8));
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     if (business)
         dictionary::BuildBusinessDictionary(csv, fuzz::ScratchFolder(), progress);
     else

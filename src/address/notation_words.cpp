@@ -7,8 +7,8 @@ namespace zelmora::address {
 
 using text::J;
 
-const std::vector<TFindExp>& NotationWordTable() {
-    static const std::vector<TFindExp> table = {
+const std::vector<NotationWord>& NotationWordTable() {
+    static const std::vector<NotationWord> table = {
         {2, 1, J("丁目"), J("丁目"), 0}, {2, 1, J("番地"), J("番地"), 0},
         {2, 1, J("字"), J("字"), 0},     {2, 1, J("無番地ｦ除ｸ"), J("番地"), 0},
         {2, 1, J("次ﾉﾋﾞﾙｦ除ｸ"), "", 2},  {2, 1, J("地階･階層不明"), "", 2},
@@ -25,7 +25,7 @@ bool IsWeakWord(std::string_view text) {
     return false;
 }
 
-const TFindExp* SpecialWordRow(std::string_view text) {
+const NotationWord* SpecialWordRow(std::string_view text) {
     for (const auto& row : NotationWordTable())
         if (row.kind == 1 && (row.flag == 0 || row.flag == 1) && row.word == text) return &row;
     return nullptr;

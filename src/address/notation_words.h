@@ -10,8 +10,8 @@
 
 namespace zelmora::address {
 
-// One row of the table (TFindExp). word and alt are in the FullToHalf form.
-struct TFindExp {
+// One row of the table of fixed words. word and alt are in the FullToHalf form.
+struct NotationWord {
     int x;     // carried, not consulted
     int kind;  // 1 whole-piece word, 2 exclusion suffix
     SjisString word;
@@ -20,14 +20,14 @@ struct TFindExp {
 };
 
 // The ten rows, in table order.
-const std::vector<TFindExp>& NotationWordTable();
+const std::vector<NotationWord>& NotationWordTable();
 
 // FullToHalf(text) equals a table word with flag 2 (その他, 以下に掲載がない場合 …).
 bool IsWeakWord(std::string_view text);
 // text equals a table word of kind 1 with flag 0 or 1 (丁目, 番地, 字, 無番地を除く).
 bool IsSpecialWord(std::string_view text);
 // The row of a special word, or nullptr.
-const TFindExp* SpecialWordRow(std::string_view text);
+const NotationWord* SpecialWordRow(std::string_view text);
 // Length of the kind-2 word (以外, ｦ除ｸ) that text ends with while being longer than
 // it, or 0.
 size_t ExclusionSuffixLength(std::string_view text);

@@ -85,7 +85,7 @@ size_t LeadingPartLength(std::string_view member, const std::vector<SjisString>&
 
 }  // namespace
 
-NotationGroups SplitNotation(const TAdrRank& notation) {
+NotationGroups SplitNotation(const RepeatNotation& notation) {
     NotationGroups groups;
     if (notation.size() < 5) return groups;  // no item groups: never matches
     groups.connector = notation[0];
@@ -212,7 +212,7 @@ bool ApplyToMember(SjisString& member, const NotationGroups& notation) {
 
 }  // namespace
 
-SjisString ApplyRepeatNotations(std::string_view expression, const TAdrRanks& notations) {
+SjisString ApplyRepeatNotations(std::string_view expression, const RepeatNotationList& notations) {
     static const SjisString& comma = J("、");
     std::vector<SjisString> members = CutOutsideBrackets(expression, comma);
     bool changed = false;

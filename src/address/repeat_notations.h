@@ -14,8 +14,8 @@ namespace zelmora::address {
 
 // One notation as the session holds it: Connector, TAB, joiner, TAB, start items, TAB,
 // repeat items, TAB, last items.
-using TAdrRank = std::vector<SjisString>;
-using TAdrRanks = std::vector<TAdrRank>;
+using RepeatNotation = std::vector<SjisString>;
+using RepeatNotationList = std::vector<RepeatNotation>;
 
 enum class MemberRole { Start, Repeat, Last };
 
@@ -25,7 +25,7 @@ struct NotationGroups {
     SjisString joiner;
     std::vector<SjisString> start, repeat, last;
 };
-NotationGroups SplitNotation(const TAdrRank& notation);
+NotationGroups SplitNotation(const RepeatNotation& notation);
 
 // Whether member fits the item group. In the start role prefix receives the leading
 // part that the following members leave out; in the other roles it is not touched.
@@ -43,7 +43,7 @@ NotationRun FindRun(const std::vector<SjisString>& members, const NotationGroups
 // Puts the prefix before the members start+1 .. end; true when that changed something.
 bool ExtendRun(std::vector<SjisString>& members, const NotationRun& run);
 
-SjisString ApplyRepeatNotations(std::string_view expression, const TAdrRanks& notations);
+SjisString ApplyRepeatNotations(std::string_view expression, const RepeatNotationList& notations);
 SjisString ApplyRepeatNotations(std::string_view expression,
                                 const dictionary::Session& session = dictionary::TheSession());
 

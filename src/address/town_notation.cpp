@@ -70,7 +70,7 @@ int DecimalLength(double value) {
     return std::snprintf(buffer, sizeof buffer, "%.0f", value);
 }
 
-const TDivDat kDash{TokenKind::Text, "-", 0};
+const NotationToken kDash{TokenKind::Text, "-", 0};
 
 // ---------------------------------------------------------------- SplitTownField
 
@@ -357,11 +357,11 @@ SjisString DecomposeRange(std::string_view pieceView) {
 
 TokenList Tokenize(std::string_view text, bool brackets) {
     TokenList list;
-    TDivDat run;
+    NotationToken run;
     auto emit = [&] {
         if (run.kind == TokenKind::Number) run.number = std::atof(run.text.c_str());
         if (run.kind != TokenKind::Empty) list.push_back(std::move(run));
-        run = TDivDat{};
+        run = NotationToken{};
     };
     for (size_t i = 0; i < text.size(); i += CharLength(text, i)) {
         std::string_view c = text.substr(i, CharLength(text, i));
@@ -419,7 +419,7 @@ void WalkTogether(TokenList& s, TokenList& e) {
         if (sOut && eOut) continue;
         if (sOut || eOut) {
             TokenList& to = sOut ? s : e;
-            const TDivDat& from = sOut ? e[i] : s[i];
+            const NotationToken& from = sOut ? e[i] : s[i];
             if (i >= to.size())
                 to.push_back(from);
             else
@@ -462,7 +462,7 @@ bool AlignRangeEnds(TokenList& s, TokenList& e) {
             if (static_cast<size_t>(k + i - c) < len) end[k + i - c] = e[k];
         for (int k = 0; k < i && static_cast<size_t>(k) < len; ++k) end[k] = s[k];
         s.resize(len);
-        const TDivDat& last = s[len - 1];
+        const NotationToken& last = s[len - 1];
         if (last.kind != TokenKind::Number && last.kind != TokenKind::Empty &&
             !text::IsNumeric(last.text))
             end[len - 1] = last;
@@ -494,7 +494,7 @@ void NotationMatcher::Normalise(TokenList& list) const {
 }
 
 bool NotationMatcher::SpecialWordTest(std::string_view piece, std::string_view u) const {
-    const TFindExp* row = SpecialWordRow(piece);
+    const NotationWord* row = SpecialWordRow(piece);
     bool pass;
     if (row->alt == Word::Chome() || row->alt == Word::Banchi())
         pass = std::any_of(u.begin(), u.end(), IsDigit);
@@ -505,7 +505,7 @@ bool NotationMatcher::SpecialWordTest(std::string_view piece, std::string_view u
 
 namespace {
 
-bool SameToken(const TDivDat& dictionary, const TDivDat& user) {
+bool SameToken(const NotationToken& dictionary, const NotationToken& user) {
     if (dictionary.kind == TokenKind::Number)
         return user.kind == TokenKind::Number && user.number == dictionary.number;
     return user.kind != TokenKind::Empty && TextPrefixMatch(dictionary.text, user.text);
@@ -551,7 +551,7 @@ bool NotationMatcher::MatchPiece(int mode, std::string_view u, std::string_view 
             ok = true;
             break;
         }
-        const TDivDat& t = s[i];
+        const NotationToken& t = s[i];
         if (t.kind == TokenKind::Bracket) {
             ok = BracketListTest(s, i, user) != invert;
             break;
@@ -591,8 +591,8 @@ bool NotationMatcher::MatchRangePiece(int mode, std::string_view u, std::string_
             ok = true;
             break;
         }
-        const TDivDat& t = s[i];
-        const TDivDat& v = user[i];
+        const NotationToken& t = s[i];
+        const NotationToken& v = user[i];
         if (t.kind == TokenKind::Number) {
             // An end that has no number here (its walk stopped early) is open.
             double a = t.number;

@@ -41,15 +41,15 @@ std::vector<SjisString> PrepareExpression(std::string_view expression, const Ses
 SjisString DecomposeRange(std::string_view piece);
 
 enum class TokenKind { Empty = 0, Text = 1, Number = 2, Bracket = 99 };
-// One token (TDivDat). text: the characters of a Text or Number token, the inner text of
+// One token of a town-area field. text: the characters of a Text or Number token, the inner text of
 // a Bracket token.
-struct TDivDat {
+struct NotationToken {
     TokenKind kind = TokenKind::Empty;
     SjisString text;
     double number = 0;
-    bool operator==(const TDivDat&) const = default;
+    bool operator==(const NotationToken&) const = default;
 };
-using TokenList = std::vector<TDivDat>;
+using TokenList = std::vector<NotationToken>;
 
 // Digit runs become Number tokens, other runs Text tokens, ｢…｣ one Bracket token (with
 // brackets = false ｢ is an ordinary character).

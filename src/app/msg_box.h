@@ -1,6 +1,6 @@
 #pragma once
-// TMsgBox as a Qt window: a borderless 350 x 100 box on top of the others, framed in blue,
-// with a centred bold blue text and an optional "取消" button.
+// TMsgBox, the window's ProgressReporter: a borderless 350 x 100 box on top of the others,
+// framed in blue, with a centred bold blue text and an optional "取消" button.
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +10,7 @@
 
 namespace zelmora::app {
 
-class TQtMsgBox : public QWidget, public platform::TMsgBox {
+class TQtMsgBox : public QWidget, public platform::ProgressReporter {
     Q_OBJECT
   public:
     explicit TQtMsgBox(QWidget* parent = nullptr);

@@ -25,7 +25,7 @@ int RunBuild(const std::vector<std::string>& argv) {
                          " is for: name it KEN_ALL.CSV or JIGYOSYO.CSV (or ken_all.zip, "
                          "jigyosyo.zip), or say --general or --business");
     std::string folder = DictionaryFolderOption(args);
-    auto progress = platform::MakeConsoleMsgBox();
+    auto progress = platform::MakeConsoleProgress();
     BuildSummary s = general ? BuildGeneralDictionary(file, folder, *progress)
                              : BuildBusinessDictionary(file, folder, *progress);
     std::printf("%s dictionary built in %s: %ld CSV lines, %d entries, %d records, %d city index "

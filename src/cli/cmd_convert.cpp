@@ -197,7 +197,7 @@ int RunConvert(const std::vector<std::string>& argv) {
     dictionary::Session session;
     session.folder = text::ProgramFolder();
     platform::InMemoryClipboard clipboard;
-    std::unique_ptr<platform::TMsgBox> progress = platform::MakeConsoleMsgBox();
+    std::unique_ptr<platform::ProgressReporter> progress = platform::MakeConsoleProgress();
     TerminalDialogs dialogs;
     platform::ScopedDialogs dialogsScope(dialogs);
     linemacro::TYMacro runtime(session, clipboard, *progress);

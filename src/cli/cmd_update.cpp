@@ -24,9 +24,9 @@ void OnInterrupt(int) {
 
 // The terminal's progress line, cancelled by Ctrl+C so that the download stops cleanly
 // and its temporary folder goes.
-class InterruptibleProgress : public platform::TMsgBox {
+class InterruptibleProgress : public platform::ProgressReporter {
   public:
-    InterruptibleProgress() : console_(platform::MakeConsoleMsgBox()) {
+    InterruptibleProgress() : console_(platform::MakeConsoleProgress()) {
         previous_ = std::signal(SIGINT, OnInterrupt);
     }
     ~InterruptibleProgress() override { std::signal(SIGINT, previous_); }
@@ -38,7 +38,7 @@ class InterruptibleProgress : public platform::TMsgBox {
     bool Cancelled() const override { return interrupted != 0; }
 
   private:
-    std::unique_ptr<platform::TMsgBox> console_;
+    std::unique_ptr<platform::ProgressReporter> console_;
     void (*previous_)(int) = SIG_DFL;
 };
 

@@ -21,9 +21,9 @@ struct BuildSummary {
 // throws BuildError with a message naming the file (and the line, for a line that is not
 // in the published format) and leaves the old dictionary as it was.
 BuildSummary BuildGeneralDictionary(const std::string& csvPath, const std::string& folder,
-                                    platform::TMsgBox& progress);
+                                    platform::ProgressReporter& progress);
 // JIGYOSYO.CSV (or jigyosyo.zip) into AddressJ.DAT, IdxCityJ.IDX, IdxKenJ.IDX, IdxYubJ.IDX.
 BuildSummary BuildBusinessDictionary(const std::string& csvPath, const std::string& folder,
-                                     platform::TMsgBox& progress);
+                                     platform::ProgressReporter& progress);
 
 }  // namespace zelmora::dictionary

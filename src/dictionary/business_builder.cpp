@@ -47,7 +47,7 @@ CityIndexEntry FreshCityEntry(const BusinessRecord& record, int32_t recordNumber
 }  // namespace
 
 BuildSummary BuildBusinessDictionary(const std::string& csvPath, const std::string& folder,
-                                     platform::TMsgBox& progress) {
+                                     platform::ProgressReporter& progress) {
     if (csvPath.empty()) throw BuildError(J("JIGYOSYO.CSV を指定してください。"));
     CsvSource csv(csvPath);
     progress.Show(J("データ変換中"), false, 0, 0);

@@ -148,7 +148,7 @@ public:
 
     int32_t Written() const { return written_; }
 
-    BuildSummary Finish(platform::TMsgBox& progress, const CsvSource& csv) {
+    BuildSummary Finish(platform::ProgressReporter& progress, const CsvSource& csv) {
         if (entries_ == 0) NoEntries(csv);
         records_.CloseForReplacement();
         runs_.Close();
@@ -189,7 +189,7 @@ private:
 }  // namespace
 
 BuildSummary BuildGeneralDictionary(const std::string& csvPath, const std::string& folder,
-                                    platform::TMsgBox& progress) {
+                                    platform::ProgressReporter& progress) {
     if (csvPath.empty()) throw BuildError(J("KEN_ALL.CSV を指定してください。"));
     CsvSource csv(csvPath);
     GeneralBuild build(folder);

@@ -76,7 +76,7 @@ std::string ProgressText(int64_t lines) {
 // Hides the progress window on every path out.
 class ProgressShown {
   public:
-    explicit ProgressShown(platform::TMsgBox& box) : box_(box) {
+    explicit ProgressShown(platform::ProgressReporter& box) : box_(box) {
         box_.Show(J("ただいま変換中です！"), true, 0, 0);
     }
     ~ProgressShown() { box_.Hide(); }
@@ -84,7 +84,7 @@ class ProgressShown {
     ProgressShown& operator=(const ProgressShown&) = delete;
 
   private:
-    platform::TMsgBox& box_;
+    platform::ProgressReporter& box_;
 };
 
 }  // namespace
@@ -105,7 +105,7 @@ class TYMacro::CancelWatch : public platform::MessagePump {
 };
 
 TYMacro::TYMacro(dictionary::Session& session, platform::Clipboard& clipboard,
-                 platform::TMsgBox& progress)
+                 platform::ProgressReporter& progress)
     : session_(session), clipboard_(clipboard), progress_(progress) {
     dictionary::LoadDictionarySession(session_);
     DeclareHost();

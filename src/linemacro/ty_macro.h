@@ -53,7 +53,7 @@ class TYMacro {
     // message boxes, file dialogs, the message pump and the wait cursor are the platform's
     // current ones.
     TYMacro(dictionary::Session& session, platform::Clipboard& clipboard,
-            platform::TMsgBox& progress);
+            platform::ProgressReporter& progress);
     ~TYMacro();
     TYMacro(const TYMacro&) = delete;
     TYMacro& operator=(const TYMacro&) = delete;
@@ -113,7 +113,7 @@ class TYMacro {
 
     dictionary::Session& session_;
     platform::Clipboard& clipboard_;
-    platform::TMsgBox& progress_;
+    platform::ProgressReporter& progress_;
     macro::TPoorPascal pp_;
     std::vector<SjisString> macroText_;
     std::atomic<bool> cancelRequested_{false};

@@ -25,10 +25,10 @@ std::string ProgressDisplayText(const std::string& text) {
 namespace {
 
 // One line on stderr, rewritten in place with a carriage return.
-class ConsoleMsgBox : public TMsgBox {
-public:
-    ConsoleMsgBox() : terminal_(isatty(STDERR_FILENO) != 0) {}
-    ~ConsoleMsgBox() override { Hide(); }
+class ConsoleProgress : public ProgressReporter {
+  public:
+    ConsoleProgress() : terminal_(isatty(STDERR_FILENO) != 0) {}
+    ~ConsoleProgress() override { Hide(); }
     void Show(const std::string& text, bool, int, int) override { SetText(text); }
     void SetText(const std::string& text) override {
         if (!terminal_) return;
@@ -54,6 +54,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TMsgBox> MakeConsoleMsgBox() { return std::make_unique<ConsoleMsgBox>(); }
+std::unique_ptr<ProgressReporter> MakeConsoleProgress() {
+    return std::make_unique<ConsoleProgress>();
+}
 
 }  // namespace zelmora::platform

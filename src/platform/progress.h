@@ -1,15 +1,16 @@
 #pragma once
-// TMsgBox: the progress window of long jobs, with an optional cancel button.
-// The GUI shows a real window; the command-line tool writes to a terminal; tests fake it.
+// ProgressReporter: how long jobs (builders, line macros, updates) show their progress and
+// learn of a cancel. The window shows the progress window TMsgBox, with an optional cancel
+// button; the command-line tool writes to a terminal; tests fake it.
 
 #include <memory>
 #include <string>
 
 namespace zelmora::platform {
 
-class TMsgBox {
-public:
-    virtual ~TMsgBox() = default;
+class ProgressReporter {
+  public:
+    virtual ~ProgressReporter() = default;
     // Clears Cancelled, shows text; pinLeft/pinTop >= 0 move the window to that edge.
     virtual void Show(const std::string& text, bool withCancel, int pinLeft, int pinTop) = 0;
     // Sets the text and lets pending events through (repaint, cancel clicks).
@@ -22,10 +23,10 @@ public:
 std::string ProgressDisplayText(const std::string& text);
 
 // Writes progress to stderr when it is a terminal, nothing otherwise. Texts are CP932.
-std::unique_ptr<TMsgBox> MakeConsoleMsgBox();
+std::unique_ptr<ProgressReporter> MakeConsoleProgress();
 // Shows nothing; Cancelled() can be set by the owner (tests, headless runs).
-class SilentMsgBox : public TMsgBox {
-public:
+class SilentProgress : public ProgressReporter {
+  public:
     void Show(const std::string& text, bool, int, int) override { text_ = text; cancelled_ = false; }
     void SetText(const std::string& text) override { text_ = text; }
     void Hide() override {}

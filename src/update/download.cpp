@@ -60,7 +60,7 @@ struct Transfer {
     int64_t maxBytes = 0;
     bool tooLarge = false;
     std::string label;
-    platform::TMsgBox* progress = nullptr;
+    platform::ProgressReporter* progress = nullptr;
     int64_t shownAt = -1;
     Validators validators;
 };
@@ -191,7 +191,7 @@ std::string ProgressLine(const std::string& label, int64_t done, int64_t total) 
 
 DownloadResult DownloadFile(const std::string& url, const std::string& target,
                             const Validators& previous, const std::string& label,
-                            platform::TMsgBox& progress, const DownloadLimits& limits) {
+                            platform::ProgressReporter& progress, const DownloadLimits& limits) {
     InitCurlOnce();
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) Fail(label, J("ダウンロードの準備ができませんでした (libcurl)"));

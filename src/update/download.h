@@ -41,7 +41,8 @@ struct DownloadLimits {
 // failure, the cancel of progress included; target may then hold a partial body.
 DownloadResult DownloadFile(const std::string& url, const std::string& target,
                             const Validators& previous, const std::string& label,
-                            platform::TMsgBox& progress, const DownloadLimits& limits = {});
+                            platform::ProgressReporter& progress,
+                            const DownloadLimits& limits = {});
 
 // "1.2 MB / 1.7 MB [#####-----]" for a progress line; total 0 when it is not known.
 std::string ProgressLine(const std::string& label, int64_t done, int64_t total);

@@ -59,7 +59,7 @@ class PrivateFolder {
 
 class ShownProgress {
   public:
-    ShownProgress(platform::TMsgBox& box, const std::string& text) : box_(box) {
+    ShownProgress(platform::ProgressReporter& box, const std::string& text) : box_(box) {
         box_.Show(text, true, -1, -1);
     }
     ~ShownProgress() { box_.Hide(); }
@@ -67,7 +67,7 @@ class ShownProgress {
     ShownProgress& operator=(const ShownProgress&) = delete;
 
   private:
-    platform::TMsgBox& box_;
+    platform::ProgressReporter& box_;
 };
 
 bool General(DictionaryKind kind) {
@@ -104,7 +104,7 @@ std::string Today() {
 
 UpdateResult UpdateDictionary(DictionaryKind kind, const std::string& url,
                               const std::string& folder, const std::string& date,
-                              platform::TMsgBox& progress) {
+                              platform::ProgressReporter& progress) {
     const std::string label = PublishedFileName(kind);
     const char* records =
         General(kind) ? dictionary::files::kAddress : dictionary::files::kAddressJ;

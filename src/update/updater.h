@@ -32,7 +32,7 @@ struct UpdateResult {
 // with a one-line CP932 message; the dictionary in use is then unchanged.
 UpdateResult UpdateDictionary(dictionary::DictionaryKind kind, const std::string& url,
                               const std::string& folder, const std::string& date,
-                              platform::TMsgBox& progress);
+                              platform::ProgressReporter& progress);
 
 // The published file's name for the kind: "ken_all.zip" or "jigyosyo.zip".
 const char* PublishedFileName(dictionary::DictionaryKind kind);

@@ -13,9 +13,9 @@ using text::J;
 
 // A notation as the session builds it from the five fields of a ZEDOROR3.CFG line (UTF-8
 // here, items joined by "#").
-TAdrRank Notation(const char* connector, const char* joiner, const char* start, const char* repeat,
-                  const char* last) {
-    TAdrRank rank = {J(connector), "\t", J(joiner), "\t"};
+RepeatNotation Notation(const char* connector, const char* joiner, const char* start,
+                        const char* repeat, const char* last) {
+    RepeatNotation rank = {J(connector), "\t", J(joiner), "\t"};
     const char* fields[] = {start, repeat, last};
     for (int f = 0; f < 3; ++f) {
         for (auto item : text::SplitFields(J(fields[f]), "#")) rank.emplace_back(item);
@@ -26,7 +26,7 @@ TAdrRank Notation(const char* connector, const char* joiner, const char* start, 
 
 struct NotationCase {
     const char* name;
-    TAdrRanks notations;
+    RepeatNotationList notations;
     const char* expression;
     const char* expected;
 };
@@ -37,7 +37,7 @@ void Check(const NotationCase& c) {
 }
 
 TEST(ApplyRepeatNotations, ListConnectorPrefixesTheFollowingMembers) {
-    const TAdrRank list = Notation("、", "、", "$#9", "9", "9");
+    const RepeatNotation list = Notation("、", "、", "$#9", "9", "9");
     const NotationCase cases[] = {
         {"leading text goes into the prefix", {list}, "第１、２、３", "第１、第２、第３"},
         {"run ends at the last member that fits", {list}, "第１、２、北", "第１、第２、北"},
@@ -76,7 +76,7 @@ TEST(ApplyRepeatNotations, ListMembersAreCutOutsideBracketsOnly) {
 }
 
 TEST(ApplyRepeatNotations, OtherConnectorsRewriteEachMember) {
-    const TAdrRank dot = Notation("・", "、", "$#9", "9", "9");
+    const RepeatNotation dot = Notation("・", "、", "$#9", "9", "9");
     const NotationCase cases[] = {
         {"sub-members joined with the joiner", {dot}, "第１・２", "第１、第２"},
         {"each member on its own", {dot}, "第１・２、東３・４", "第１、第２、東３、東４"},
@@ -124,7 +124,7 @@ TEST(ApplyRepeatNotations, EmptyItemsDoNotStallTheWalk) {
 }
 
 TEST(ApplyRepeatNotations, NotationWithoutItemGroupsNeverMatches) {
-    TAdrRanks notations = {{J("、"), "\t", J("、"), "\t"}};
+    RepeatNotationList notations = {{J("、"), "\t", J("、"), "\t"}};
     EXPECT_EQ(ApplyRepeatNotations(J("第１、２"), notations), J("第１、２"));
 }
 
@@ -185,9 +185,10 @@ TEST(ApplyRepeatNotations, ReadsNotationsAsTheSessionLoadsThem) {
 TEST(ApplyRepeatNotations, GarbageNotationsNeitherCrashNorHang) {
     std::string garbage;
     for (int i = 0; i < 4000; ++i) garbage += static_cast<char>((i * 37) % 256);
-    TAdrRanks notations = {Notation("・", "、", "$#9", "9", "9"),
-                           {garbage, "\t", garbage, "\t", garbage, "\t", "9", "\t", garbage},
-                           {"\x81", "\t", "\x81", "\t", "\x81#", "\t", "\x82", "\t", "$"}};
+    RepeatNotationList notations = {
+        Notation("・", "、", "$#9", "9", "9"),
+        {garbage, "\t", garbage, "\t", garbage, "\t", "9", "\t", garbage},
+        {"\x81", "\t", "\x81", "\t", "\x81#", "\t", "\x82", "\t", "$"}};
     std::string expression = J("第１・２、") + garbage + J("、３");
     ApplyRepeatNotations(expression, notations);
     ApplyRepeatNotations(garbage, notations);

@@ -57,7 +57,7 @@ struct ExistingDictionary {
 };
 
 std::string BuildErrorOf(const std::string& csv, const std::string& folder) {
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     try {
         BuildGeneralDictionary(csv, folder, progress);
     } catch (const BuildError& e) {
@@ -133,7 +133,7 @@ TEST(BuildFailure, SourceWithoutEntriesReplacesNothing) {
     existing.dir.Write("KEN_ALL.CSV", "");
     existing.dir.Write("JIGYOSYO.CSV", "");
     WriteZip(existing.dir.File("ken_all.zip"), "KEN_ALL.CSV", "");
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     for (const char* source : {"KEN_ALL.CSV", "ken_all.zip"}) {
         std::string message = BuildErrorOf(existing.dir.File(source), existing.dir.Path());
         EXPECT_NE(message.find(Sjis("郵便番号の行が１つもありません")), std::string::npos)
@@ -222,7 +222,7 @@ TEST(ZipSource, BuildsTheSameDictionaryAsTheCsvWithTheEntryTime) {
     std::string csv = test::CsvFile(SomeLines(50));
     fromCsv.Write("KEN_ALL.CSV", csv);
     WriteZip(fromZip.File("ken_all.zip"), "KEN_ALL.CSV", csv);
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     BuildGeneralDictionary(fromCsv.File("KEN_ALL.CSV"), fromCsv.Path(), progress);
     BuildGeneralDictionary(fromZip.File("ken_all.zip"), fromZip.Path(), progress);
     for (const char* name : kGeneralFiles) EXPECT_EQ(fromZip.Read(name), fromCsv.Read(name)) << name;

@@ -17,7 +17,7 @@ using test::ReadEntries;
 using test::TempDir;
 
 void Build(const TempDir& dir, const std::vector<std::string>& lines) {
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     dir.Write("JIGYOSYO.CSV", test::CsvFile(lines));
     BuildBusinessDictionary(dir.File("JIGYOSYO.CSV"), dir.Path(), progress);
 }
@@ -81,7 +81,7 @@ TEST(BusinessBuilder, LeavesTheGeneralDictionaryAlone) {
 }
 
 TEST(BusinessBuilder, EmptyPathAsksForTheFile) {
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     try {
         BuildBusinessDictionary("", "/tmp", progress);
         FAIL() << "no error";

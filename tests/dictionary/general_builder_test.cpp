@@ -29,8 +29,8 @@ std::string Padded(const std::string& utf8, size_t width) {
 }
 
 // Records the progress texts a build shows.
-class RecordingMsgBox : public platform::TMsgBox {
-public:
+class RecordingMsgBox : public platform::ProgressReporter {
+  public:
     void Show(const std::string& text, bool, int, int) override { texts.push_back(text); }
     void SetText(const std::string& text) override { texts.push_back(text); }
     void Hide() override { hidden = true; }
@@ -201,7 +201,7 @@ TEST(GeneralBuilder, FilesCarryTheCsvModificationTime) {
     dir.Write("KEN_ALL.CSV", test::CsvFile({KenAllLine("1000001", "東京都", "千代田区", "A")}));
     timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, dir.File("KEN_ALL.CSV").c_str(), times, 0), 0);
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     BuildGeneralDictionary(dir.File("KEN_ALL.CSV"), dir.Path(), progress);
     for (const char* name : {"Address.DAT", "IdxYub.IDX", "IdxCity.IDX", "IdxKen.IDX"}) {
         struct stat st {};
@@ -221,7 +221,7 @@ TEST(GeneralBuilder, UnclosedParenthesisEndsAtTheEndOfTheFile) {
 
 TEST(GeneralBuilder, EmptyPathAsksForTheFile) {
     TempDir dir;
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     try {
         BuildGeneralDictionary("", dir.Path(), progress);
         FAIL() << "no error";

@@ -60,7 +60,7 @@ struct Sources {
 };
 
 void Build(const std::string& csv, const std::string& folder) {
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     BuildGeneralDictionary(csv, folder, progress);
 }
 

@@ -56,7 +56,7 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
 }
 
 void RecordingMsgBox::Show(const std::string& text, bool withCancel, int pinLeft, int pinTop) {
-    SilentMsgBox::Show(text, withCancel, pinLeft, pinTop);
+    SilentProgress::Show(text, withCancel, pinLeft, pinTop);
     texts.push_back(text::SjisToUtf8(text));
     visible = true;
     cancelButton = withCancel;
@@ -65,7 +65,7 @@ void RecordingMsgBox::Show(const std::string& text, bool withCancel, int pinLeft
 }
 
 void RecordingMsgBox::SetText(const std::string& text) {
-    SilentMsgBox::SetText(text);
+    SilentProgress::SetText(text);
     texts.push_back(text::SjisToUtf8(text));
     std::string count = "=" + std::to_string(cancelAt);
     if (cancelAt > 0 && texts.back().size() >= count.size() &&

@@ -28,7 +28,7 @@ std::string CrLfLines(const std::vector<std::string>& lines);
 
 // A progress window that records what it shows and presses cancel when its text reports
 // cancelAt converted lines.
-class RecordingMsgBox : public platform::SilentMsgBox {
+class RecordingMsgBox : public platform::SilentProgress {
   public:
     void Show(const std::string& text, bool withCancel, int pinLeft, int pinTop) override;
     void SetText(const std::string& text) override;

@@ -48,7 +48,7 @@ class RealData : public ::testing::Test {
     // A default macro over the lines (UTF-8), clipboard to clipboard.
     std::string Run(const char* name, const std::string& lines) {
         platform::InMemoryClipboard clipboard;
-        platform::SilentMsgBox progress;
+        platform::SilentProgress progress;
         platform::FakeDialogs dialogs;
         platform::ScopedDialogs scope(dialogs);
         clipboard.SetText(Sjis(lines));

@@ -21,8 +21,8 @@ TEST(ProgressDisplayText, BackslashSlashBreaksTheLineOtherBackslashesStay) {
     for (const auto& c : cases) EXPECT_EQ(ProgressDisplayText(c.in), c.shown) << c.in;
 }
 
-TEST(SilentMsgBox, ShowClearsAnEarlierCancel) {
-    SilentMsgBox box;
+TEST(SilentProgress, ShowClearsAnEarlierCancel) {
+    SilentProgress box;
     box.Show("x", true, 0, 0);
     box.Cancel();
     EXPECT_TRUE(box.Cancelled());

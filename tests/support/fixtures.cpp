@@ -37,7 +37,7 @@ std::string CsvFile(const std::vector<std::string>& lines) {
 
 void BuildFixtureDictionaries(const TempDir& dir, const std::vector<std::string>& kenAll,
                               const std::vector<std::string>& jigyosyo) {
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     dir.Write("KEN_ALL.CSV", CsvFile(kenAll));
     dictionary::BuildGeneralDictionary(dir.File("KEN_ALL.CSV"), dir.Path(), progress);
     if (jigyosyo.empty()) return;

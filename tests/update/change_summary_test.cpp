@@ -147,7 +147,7 @@ TEST(CompareDictionaries, RealDataAgainstACopyWithAFewEntriesEdited) {
     auto real = test::BuildRealDictionaries(false);
     TempDir edited;
     edited.Write("KEN_ALL.CSV", csv);
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     dictionary::BuildGeneralDictionary(edited.File("KEN_ALL.CSV"), edited.Path(), progress);
     ChangeSummary s =
         CompareDictionaries(DictionarySnapshot(real->dir.Path(), DictionaryKind::General),

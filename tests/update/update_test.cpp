@@ -81,12 +81,12 @@ struct UpdateFixture : ::testing::Test {
                                         KenAllLine("1000003", "東京都", "千代田区", "一ツ橋")});
     }
 
-    UpdateResult Update(const std::string& path, platform::TMsgBox& progress) {
+    UpdateResult Update(const std::string& path, platform::ProgressReporter& progress) {
         return UpdateDictionary(DictionaryKind::General, server.Url(path), dict.Path(),
                                 "2026-12-15", progress);
     }
     UpdateResult Update(const std::string& path) {
-        platform::SilentMsgBox progress;
+        platform::SilentProgress progress;
         return Update(path, progress);
     }
 };
@@ -120,7 +120,7 @@ TEST_F(UpdateFixture, RedirectsAreFollowed) {
 
 TEST_F(UpdateFixture, ADictionaryBuiltByHandInBetweenIsUpdatedAgain) {
     Update("/files/ken_all.zip");
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     dict.Write("KEN_ALL.CSV", test::CsvFile({KenAllLine("9000001", "沖縄県", "那覇市", "港町")}));
     utime(dict.File("KEN_ALL.CSV").c_str(), nullptr);
     dictionary::BuildGeneralDictionary(dict.File("KEN_ALL.CSV"), dict.Path(), progress);
@@ -130,7 +130,7 @@ TEST_F(UpdateFixture, ADictionaryBuiltByHandInBetweenIsUpdatedAgain) {
 }
 
 // A progress window whose cancel is pressed a moment after the download began.
-class CancelSoon : public platform::SilentMsgBox {
+class CancelSoon : public platform::SilentProgress {
   public:
     bool Cancelled() const override {
         return std::chrono::steady_clock::now() - start_ > std::chrono::milliseconds(500);
@@ -157,10 +157,10 @@ TEST_P(UpdateFailure, LeavesTheDictionaryAsItWasAndSaysWhy) {
     auto before = Snapshot(dict);
     std::string message;
     try {
-        platform::SilentMsgBox plain;
+        platform::SilentProgress plain;
         CancelSoon cancelling;
         Update(GetParam().path,
-               GetParam().cancel ? static_cast<platform::TMsgBox&>(cancelling) : plain);
+               GetParam().cancel ? static_cast<platform::ProgressReporter&>(cancelling) : plain);
     } catch (const std::exception& e) {
         message = text::SjisToUtf8(e.what());
     }
@@ -224,7 +224,7 @@ TEST(Download, AnUntrustedCertificateIsRefused) {
     served.Write("ken_all.zip", "PK");
     test::FixtureServer server(served.Path(), cert, key);
     ASSERT_TRUE(server.Running());
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     std::string message;
     try {
         DownloadFile(server.Url("/files/ken_all.zip"), keys.File("x.zip"), {}, "ken_all.zip",
@@ -237,7 +237,7 @@ TEST(Download, AnUntrustedCertificateIsRefused) {
 
 TEST(Download, RefusedConnectionAndOtherSchemesAreErrors) {
     TempDir dir;
-    platform::SilentMsgBox progress;
+    platform::SilentProgress progress;
     for (const char* url : {"http://127.0.0.1:1/ken_all.zip", "file:///etc/passwd"}) {
         EXPECT_THROW(DownloadFile(url, dir.File("x.zip"), {}, "ken_all.zip", progress),
                      DownloadError)
