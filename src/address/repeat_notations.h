@@ -44,7 +44,6 @@ NotationRun FindRun(const std::vector<SjisString>& members, const NotationGroups
 bool ExtendRun(std::vector<SjisString>& members, const NotationRun& run);
 
 SjisString ApplyRepeatNotations(std::string_view expression, const RepeatNotationList& notations);
-SjisString ApplyRepeatNotations(std::string_view expression,
-                                const dictionary::Session& session = dictionary::TheSession());
+SjisString ApplyRepeatNotations(std::string_view expression, const dictionary::Session& session);
 
 }  // namespace zelmora::address

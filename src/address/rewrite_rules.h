@@ -16,7 +16,7 @@ enum class RewriteMode {
 };
 
 SjisString ApplyRewriteRules(std::string_view text, RewriteMode mode,
-                             const dictionary::Session& session = dictionary::TheSession());
+                             const dictionary::Session& session);
 
 // Every occurrence of before that starts at a character start, left to right and without
 // overlap, replaced by after; the replacement is not searched again. "" changes nothing.
