@@ -11,6 +11,7 @@
 
 #include "settings/option_entries.h"
 #include "settings/settings_storage.h"
+#include "text/sjis_string.h"
 
 class QCheckBox;
 class QLabel;
@@ -24,8 +25,6 @@ class QTableWidget;
 class QTreeWidget;
 
 namespace zelmora::app {
-
-using SjisString = std::string;
 
 // The item editor of a notation box: a pop-up panel with one grid row per item (a choice
 // of "9 数字", "A ｱﾙﾌｧﾍﾞｯﾄ", "任意の文字" and the text of a 任意の文字 item) and the

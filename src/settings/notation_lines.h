@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace zelmora::settings {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::settings {
 
 // Inside a box the items are separated by this character instead of "#".
 inline constexpr char kBoxItemSeparator = '\x01';

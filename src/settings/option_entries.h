@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-namespace zelmora::settings {
+#include "text/sjis_string.h"
 
-using SjisString = std::string;
+namespace zelmora::settings {
 
 // What an entry box may not hold: a TAB, a line end or another control character would
 // split or end the CFG line it is stored in; "#" and "$" inside a notation item would be
