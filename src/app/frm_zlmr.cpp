@@ -153,8 +153,8 @@ void TfrmZLMR::BuildMenus() {
     mnuEdit->setObjectName("mnuEdit");
     M_Copy = MenuItem(mnuEdit, "M_Copy", "選択行コピー(&C)...");
     mnuEdit->addSeparator();
-    MCopy = MenuItem(mnuEdit, "MCopy", "複写(&C)");
-    MCopy->setShortcuts(QKeySequence::Copy);  // Ctrl+C first, and the desktop's others
+    M_CopyField = MenuItem(mnuEdit, "M_CopyField", "複写(&C)");
+    M_CopyField->setShortcuts(QKeySequence::Copy);  // Ctrl+C first, and the desktop's others
     M_Cut = MenuItem(mnuEdit, "M_Cut", "切り取り(&T)");
     M_Cut->setShortcuts(QKeySequence::Cut);
     M_Paste = MenuItem(mnuEdit, "M_Paste", "貼り付け(&P)");
@@ -174,7 +174,7 @@ void TfrmZLMR::BuildMenus() {
     M_DoMacroC = MenuItem(mnuAuto, "M_DoMacroC", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ経由での自動検索");
     M_DoMacro = MenuItem(mnuAuto, "M_DoMacro", "一括変換実行(&L) ...");
     mnuAuto->addSeparator();
-    N7 = MenuItem(mnuAuto, "N7", "一括変換用　行マクロ編集...");
+    M_MacroEdit = MenuItem(mnuAuto, "M_MacroEdit", "一括変換用　行マクロ編集...");
 
     mnuOption = menuBar()->addMenu(U("オプション(&O)"));
     mnuOption->setObjectName("mnuOption");
@@ -222,12 +222,12 @@ QWidget* TfrmZLMR::BuildPage2() {
     auto* lists = new QWidget(Splitter1);
     auto* grid = new QGridLayout(lists);
     grid->setContentsMargins(0, 0, 0, 0);
-    ToolButton2 = new QToolButton(lists);
-    ToolButton2->setObjectName("ToolButton2");
-    ToolButton2->setText(U("再検索"));
-    ToolButton2->setToolTip(U("再検索"));
-    ToolButton2->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(ToolButton2, 0, 0, 1, 2, Qt::AlignLeft);
+    tbListReFind = new QToolButton(lists);
+    tbListReFind->setObjectName("tbListReFind");
+    tbListReFind->setText(U("再検索"));
+    tbListReFind->setToolTip(U("再検索"));
+    tbListReFind->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(tbListReFind, 0, 0, 1, 2, Qt::AlignLeft);
     // The header above each list is as wide as its list.
     for (int c = 0; c < 2; ++c) {
         auto* header = Label(c == 0 ? "都道府県" : "市区町村", lists);
@@ -379,7 +379,8 @@ void TfrmZLMR::ConnectSignals() {
     };
     connect(tbMacro, &QToolButton::clicked, this, doMacro);
     connect(M_DoMacro, &QAction::triggered, this, doMacro);
-    connect(N7, &QAction::triggered, this, [this] { Guard([&] { ShowMacroEdit(this); }); });
+    connect(M_MacroEdit, &QAction::triggered, this,
+            [this] { Guard([&] { ShowMacroEdit(this); }); });
     connect(M_Option1, &QAction::triggered, this, &TfrmZLMR::OpenOptions);
     connect(tbCOpt, &QToolButton::clicked, this, &TfrmZLMR::OpenOptions);
     connect(M_Help1, &QAction::triggered, this, [this] { ShowHelp(this); });
@@ -394,7 +395,7 @@ void TfrmZLMR::ConnectSignals() {
     connect(tbCopy, &QToolButton::clicked, this,
             [this] { ShowCopyMenuAt(tbCopy->mapToGlobal(QPoint(0, tbCopy->height()))); });
     connect(ppmCopy, &QMenu::aboutToShow, this, &TfrmZLMR::UpdateCopyMenu);
-    connect(MCopy, &QAction::triggered, this, [this] { Guard([&] { EditCopy(); }); });
+    connect(M_CopyField, &QAction::triggered, this, [this] { Guard([&] { EditCopy(); }); });
     connect(M_Cut, &QAction::triggered, this, [this] { Guard([&] { EditCut(); }); });
     connect(M_Paste, &QAction::triggered, this, [this] { Guard([&] { EditPaste(); }); });
     // A field's own menu copies too: the auto-search must not answer our own copy.
@@ -403,7 +404,7 @@ void TfrmZLMR::ConnectSignals() {
     connect(mnuEdit, &QMenu::aboutToShow, this, &TfrmZLMR::UpdateEditMenu);
     // A shortcut of a disabled item would not fire: the states hold while the menu is open.
     connect(mnuEdit, &QMenu::aboutToHide, this, [this] {
-        for (QAction* a : {MCopy, M_Cut, M_Paste}) a->setEnabled(true);
+        for (QAction* a : {M_CopyField, M_Cut, M_Paste}) a->setEnabled(true);
     });
     connect(mnuFind, &QMenu::aboutToShow, this, &TfrmZLMR::UpdateFindMenu);
     connect(M_Find1, &QAction::triggered, this, [this] { Guard([&] { SearchPostal(); }); });
@@ -420,7 +421,7 @@ void TfrmZLMR::ConnectSignals() {
     });
     connect(lstKen, &TChoiceList::chosen, this, [this] { Guard([&] { ListCities(); }); });
     connect(lstCity, &TChoiceList::chosen, this, [this] { Guard([&] { ListSelectedCity(); }); });
-    connect(ToolButton2, &QToolButton::clicked, this,
+    connect(tbListReFind, &QToolButton::clicked, this,
             [this] { Guard([&] { ListSelectedCity(); }); });
     connect(cmbKen, &QComboBox::activated, this, [this] { Guard([&] { ChooseCmbKen(); }); });
     connect(cmbCity, &QComboBox::activated, this, [this] { Guard([&] { ChooseCmbCity(); }); });
@@ -544,7 +545,7 @@ void TfrmZLMR::ApplyDictionaryPresence() {
                              static_cast<QObject*>(tbCopy), static_cast<QObject*>(tbCOpt),
                              static_cast<QObject*>(tbMacroC), static_cast<QObject*>(tbMacro)})
         Enable(control, general);
-    for (QAction* a : {MCopy, M_Cut, M_Paste}) a->setEnabled(general);  // their shortcuts too
+    for (QAction* a : {M_CopyField, M_Cut, M_Paste}) a->setEnabled(general);  // their shortcuts too
     if (general) return;
     cbFJigyosho->setEnabled(false);
     platform::CurrentDialogs().MessageBox(

@@ -95,7 +95,7 @@ class TfrmZLMR : public QMainWindow {
     TPostalEdit* txtYubin;
     QToolButton* tbReFind;
     TChoiceList *lstKen, *lstCity;
-    QToolButton* ToolButton2;
+    QToolButton* tbListReFind;
     QSplitter* Splitter1;
     TRetComboBox *cmbKen, *cmbCity;
     QLabel* lbCity;
@@ -107,9 +107,9 @@ class TfrmZLMR : public QMainWindow {
     // Menus
     QMenu *mnuFile, *mnuEdit, *mnuFind, *mnuAuto, *mnuOption, *mnuHelp;
     QAction *M_CreateData, *M_Exit;
-    QAction *M_Copy, *MCopy, *M_Cut, *M_Paste;
+    QAction *M_Copy, *M_CopyField, *M_Cut, *M_Paste;
     QAction *M_Find1, *M_Find2, *M_Find3, *M_Find4;
-    QAction *M_DoMacroC, *M_DoMacro, *N7;
+    QAction *M_DoMacroC, *M_DoMacro, *M_MacroEdit;
     QAction* M_Option1;
     QAction *M_Help1, *M_Help2, *M_About;
     QMenu* ppmCopy;

@@ -59,14 +59,14 @@ TRetEdit* FocusedEdit() {
 }  // namespace
 
 void TfrmZLMR::UpdateEditMenu() {
-    for (QAction* a : {MCopy, M_Cut, M_Paste}) a->setEnabled(true);
+    for (QAction* a : {M_CopyField, M_Cut, M_Paste}) a->setEnabled(true);
     TRetEdit* edit = FocusedEdit();
     if (!edit) {
-        for (QAction* a : {MCopy, M_Cut, M_Paste}) a->setEnabled(false);
+        for (QAction* a : {M_CopyField, M_Cut, M_Paste}) a->setEnabled(false);
         return;
     }
     if (!edit->hasSelectedText()) {
-        MCopy->setEnabled(false);
+        M_CopyField->setEnabled(false);
         M_Cut->setEnabled(false);
     }
 }

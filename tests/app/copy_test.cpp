@@ -127,13 +127,13 @@ TEST_F(WindowTest, EditMenuActsOnTheFocusedInputField) {
     window->edAddress->setText(app::U("東京都千代田区"));
     window->edAddress->setSelection(0, 3);
     window->UpdateEditMenu();
-    EXPECT_TRUE(window->MCopy->isEnabled());
+    EXPECT_TRUE(window->M_CopyField->isEnabled());
     window->EditCut();
     EXPECT_EQ(Utf8(clipboard.GetText()), "東京都");
     EXPECT_EQ(window->edAddress->text(), app::U("千代田区"));
     EXPECT_EQ(window->edAddress->cursorPosition(), 0);
     window->UpdateEditMenu();  // no selection now
-    EXPECT_FALSE(window->MCopy->isEnabled());
+    EXPECT_FALSE(window->M_CopyField->isEnabled());
     EXPECT_FALSE(window->M_Cut->isEnabled());
     EXPECT_TRUE(window->M_Paste->isEnabled());
     window->edAddress->setCursorPosition(4);

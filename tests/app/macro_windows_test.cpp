@@ -324,7 +324,7 @@ TEST_F(MacroWindowTest, TheMainWindowOpensTheBatchWindowOnItsFirstTabWithTheWatc
     Open();
     EXPECT_TRUE(window->tbMacro->isEnabled());
     EXPECT_TRUE(window->M_DoMacro->isEnabled());
-    EXPECT_TRUE(window->N7->isEnabled());
+    EXPECT_TRUE(window->M_MacroEdit->isEnabled());
     std::vector<std::string> seen;
     auto inspect = [&] {
         auto* batch = qobject_cast<TDlgDoMacro*>(QApplication::activeModalWidget());

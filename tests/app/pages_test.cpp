@@ -271,15 +271,16 @@ TEST_F(WindowTest, AtTheDefaultSizeNothingIsCutOffAndTheListsWidenWithTheWindow)
 TEST_F(WindowTest, EveryControlMenuAndCommandIsFoundByItsName) {
     Open();
     for (const char* name :
-         {"ToolBar1", "tbDCreate", "tbExit", "pnlCopy", "tbCopy", "tbCOpt", "cbFIppan",
-          "cbFJigyosho", "tbMacroC", "tbMacro", "pnKensu", "PageControl1", "Page1", "Page2",
-          "Page3", "Page4", "txtYubin", "tbReFind", "lstKen", "lstCity", "ToolButton2",
-          "Splitter1", "cmbKen", "cmbCity", "lbCity", "edCity", "edCho", "edJName", "btnFind1",
-          "btnFind2", "edAddress", "btnFind3", "GR1", "mnuFile", "mnuEdit", "mnuFind", "mnuAuto",
-          "mnuOption", "mnuHelp", "M_CreateData", "M_Exit", "M_Copy", "MCopy", "M_Cut",
-          "M_Paste", "M_Find1", "M_Find2", "M_Find3", "M_Find4", "M_DoMacroC", "M_DoMacro", "N7",
-          "M_Option1", "M_Help1", "M_Help2", "M_About", "ppmCopy", "M_Copy0", "M_Copy8",
-          "Timer1"})
+         {"ToolBar1",    "tbDCreate",   "tbExit",       "pnlCopy",      "tbCopy",    "tbCOpt",
+          "cbFIppan",    "cbFJigyosho", "tbMacroC",     "tbMacro",      "pnKensu",   "PageControl1",
+          "Page1",       "Page2",       "Page3",        "Page4",        "txtYubin",  "tbReFind",
+          "lstKen",      "lstCity",     "tbListReFind", "Splitter1",    "cmbKen",    "cmbCity",
+          "lbCity",      "edCity",      "edCho",        "edJName",      "btnFind1",  "btnFind2",
+          "edAddress",   "btnFind3",    "GR1",          "mnuFile",      "mnuEdit",   "mnuFind",
+          "mnuAuto",     "mnuOption",   "mnuHelp",      "M_CreateData", "M_Exit",    "M_Copy",
+          "M_CopyField", "M_Cut",       "M_Paste",      "M_Find1",      "M_Find2",   "M_Find3",
+          "M_Find4",     "M_DoMacroC",  "M_DoMacro",    "M_MacroEdit",  "M_Option1", "M_Help1",
+          "M_Help2",     "M_About",     "ppmCopy",      "M_Copy0",      "M_Copy8",   "Timer1"})
         EXPECT_NE(window->findChild<QObject*>(name), nullptr) << name;
 }
 
