@@ -44,7 +44,8 @@ struct Workspace {
         std::set<std::string> distinct;
         for (const char* name : {files::kIdxYub, files::kIdxYubJ}) {
             std::string bytes = ReadAll(folder + "/" + name);
-            for (size_t at = 0; at + 12 <= bytes.size(); at += 12) distinct.insert(bytes.substr(at, 8));
+            for (size_t at = 0; at + 12 <= bytes.size(); at += 12)
+                distinct.insert(bytes.substr(at, 8));
         }
         codes.assign(distinct.begin(), distinct.end());
     }
@@ -64,7 +65,8 @@ struct Workspace {
         std::string bytes;
         FILE* f = std::fopen(path.c_str(), "rb");
         char buffer[65536];
-        for (size_t n; f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+        for (size_t n; f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            bytes.append(buffer, n);
         if (f) std::fclose(f);
         return bytes;
     }

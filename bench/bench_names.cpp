@@ -34,7 +34,8 @@ struct Workspace {
         folder = (fs::temp_directory_path() / "zelmora-bench-names").string();
         fs::create_directories(folder);
         platform::SilentProgress progress;
-        dictionary::BuildGeneralDictionary(std::string(ZELMORA_SHARED_DATA) + "/ken_all.zip", folder, progress);
+        dictionary::BuildGeneralDictionary(std::string(ZELMORA_SHARED_DATA) + "/ken_all.zip",
+                                           folder, progress);
         session.folder = folder;
         dictionary::LoadDictionarySession(session);
         const auto& records = session.files->Open(folder, dictionary::files::kAddress);
@@ -71,7 +72,8 @@ void BM_ReadAddressDatOnce(benchmark::State& state) {
     size_t bytes = 0;
     for (auto _ : state) {
         const auto& records = w.session.files->Open(w.folder, dictionary::files::kAddress);
-        for (int32_t r = 1; int32_t n = dictionary::ReadGeneralEntry(records, r, e); r += n) bytes += e.town.size();
+        for (int32_t r = 1; int32_t n = dictionary::ReadGeneralEntry(records, r, e); r += n)
+            bytes += e.town.size();
     }
     benchmark::DoNotOptimize(bytes);
 }

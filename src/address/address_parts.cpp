@@ -50,7 +50,8 @@ CityPosition CityAt(const std::string& a, const std::string& c, std::string_view
     static const std::string& ku = J("区");
     static const std::string& tokyo = J("東京都");
     bool ward = c.size() >= ku.size() && c.compare(c.size() - ku.size(), ku.size(), ku) == 0;
-    if (ward && text::TrimBlanks(prefecture) == tokyo && at != 0 && a.compare(0, at, tokyo) != 0) return {};
+    if (ward && text::TrimBlanks(prefecture) == tokyo && at != 0 && a.compare(0, at, tokyo) != 0)
+        return {};
     return {at + 1, c, text::TrimBlanks(prefecture)};
 }
 
@@ -96,7 +97,8 @@ struct CityTable {
 const CityTable& RewrittenCities(const Session& session, const MappedFile& index) {
     using Cache = CityTable;
     thread_local Cache cache;
-    bool same = cache.mapping == index.Id() && cache.rules.size() == session.cityRewriteRules.size();
+    bool same =
+        cache.mapping == index.Id() && cache.rules.size() == session.cityRewriteRules.size();
     for (size_t i = 0; same && i < cache.rules.size(); ++i)
         same = cache.rules[i].before == session.cityRewriteRules[i].before &&
                cache.rules[i].after == session.cityRewriteRules[i].after;
@@ -122,7 +124,8 @@ CityPosition CityInAddress(const Session& session, std::string_view address, std
     return CityInRewritten(Rewritten(session, address), Rewritten(session, city), prefecture);
 }
 
-CityPosition LeadingCity(const Session& session, std::string_view address, std::string_view prefecture) {
+CityPosition LeadingCity(const Session& session, std::string_view address,
+                         std::string_view prefecture) {
     int32_t start = 0;
     if (!prefecture.empty()) {
         for (int i = 0; i < kMaxPrefectures && session.prefectures[i].name[0] != '\0'; ++i) {
@@ -267,14 +270,18 @@ namespace {
 
 // The record of the first city index entry whose city begins with city, searched from the
 // prefecture's start when a prefecture is given; 0 = the start of the record file.
-int32_t NamesStart(const Session& session, bool general, std::string_view prefecture, std::string_view city) {
+int32_t NamesStart(const Session& session, bool general, std::string_view prefecture,
+                   std::string_view city) {
     int32_t from = 1;
     if (!prefecture.empty()) {
         int i = FindPrefecture(session, prefecture);
-        int32_t start = i < 0 ? 0 : (general ? session.prefectures[i].generalStart : session.prefectures[i].businessStart);
+        int32_t start = i < 0 ? 0
+                              : (general ? session.prefectures[i].generalStart
+                                         : session.prefectures[i].businessStart);
         if (start != 0) from = start;
     }
-    const MappedFile& index = general ? GeneralFile(session, files::kIdxCity) : BusinessFile(session, files::kIdxCityJ);
+    const MappedFile& index =
+        general ? GeneralFile(session, files::kIdxCity) : BusinessFile(session, files::kIdxCityJ);
     for (int32_t n = from; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
         auto entry = CityIndexEntry::Decode(e);
         if (FieldBeginsWith(entry.city, 22, city)) return entry.recordNumber;
@@ -286,7 +293,8 @@ enum class Step { Next, Hit, End };
 
 // The prefecture, city and town tests on one record, moving state from 0 towards 3.
 Step TestRecord(int& state, bool strict, const char* rec, std::string_view prefecture,
-                std::string_view city, std::string_view town, const char* townField, size_t townWidth) {
+                std::string_view city, std::string_view town, const char* townField,
+                size_t townWidth) {
     bool prefOk = FieldContains(prefecture, rec + GeneralRecord::kPrefecture, 8);
     if (state == 0) {
         if (prefOk)
@@ -312,16 +320,20 @@ Step TestRecord(int& state, bool strict, const char* rec, std::string_view prefe
     return strict ? Step::End : Step::Next;
 }
 
-std::string CodeOf(const char* rec) { return std::string(rec + GeneralRecord::kCode, 8); }
+std::string CodeOf(const char* rec) {
+    return std::string(rec + GeneralRecord::kCode, 8);
+}
 
 SjisString LookupGeneral(Session& session, std::string_view prefecture, std::string_view city,
                          std::string_view town, bool next) {
     const MappedFile& records = GeneralFile(session, files::kAddress);
     int32_t start = next ? session.scanCursor + 1 : NamesStart(session, true, prefecture, city);
     int state = prefecture.empty() ? 1 : 0;
-    for (int32_t n = start == 0 ? 1 : start; const char* rec = records.Entry(n, GeneralRecord::kSize); ++n) {
+    for (int32_t n = start == 0 ? 1 : start;
+         const char* rec = records.Entry(n, GeneralRecord::kSize); ++n) {
         session.scanCursor = n;
-        Step step = TestRecord(state, next, rec, prefecture, city, town, rec + GeneralRecord::kTownChunk, 20);
+        Step step = TestRecord(state, next, rec, prefecture, city, town,
+                               rec + GeneralRecord::kTownChunk, 20);
         if (step == Step::Hit) return CodeOf(rec);
         if (step == Step::End) break;
     }
@@ -331,14 +343,18 @@ SjisString LookupGeneral(Session& session, std::string_view prefecture, std::str
 SjisString LookupBusiness(Session& session, std::string_view prefecture, std::string_view city,
                           std::string_view town, std::string_view name, bool resume, bool strict) {
     const MappedFile& records = BusinessFile(session, files::kAddressJ);
-    int32_t start = resume ? session.scanCursor + 1 : (city.empty() ? 1 : NamesStart(session, false, prefecture, city));
+    int32_t start = resume ? session.scanCursor + 1
+                           : (city.empty() ? 1 : NamesStart(session, false, prefecture, city));
     int state = prefecture.empty() ? 1 : 0;
-    for (int32_t n = start == 0 ? 1 : start; const char* rec = records.Entry(n, BusinessRecord::kSize); ++n) {
+    for (int32_t n = start == 0 ? 1 : start;
+         const char* rec = records.Entry(n, BusinessRecord::kSize); ++n) {
         session.scanCursor = n;
         if (state == 3) state = 2;  // the town test is taken afresh on every record
-        Step step = TestRecord(state, strict, rec, prefecture, city, town, rec + BusinessRecord::kTownBlock, 100);
+        Step step = TestRecord(state, strict, rec, prefecture, city, town,
+                               rec + BusinessRecord::kTownBlock, 100);
         if (step == Step::End) break;
-        if (step == Step::Hit && FieldContains(name, rec + BusinessRecord::kName, 150)) return CodeOf(rec);
+        if (step == Step::Hit && FieldContains(name, rec + BusinessRecord::kName, 150))
+            return CodeOf(rec);
     }
     return {};
 }
@@ -357,7 +373,8 @@ SjisString LookupByNames(Session& session, std::string_view prefecture, std::str
         resumeBusiness = false;
     }
     session.scanKind = DictionaryKind::Business;
-    bool allowed = !prefecture.empty() ? (!city.empty() && !town.empty()) : (city.empty() == town.empty());
+    bool allowed =
+        !prefecture.empty() ? (!city.empty() && !town.empty()) : (city.empty() == town.empty());
     if (!session.businessEnabled || !allowed) {
         session.scanCursor = 0;
         return {};
@@ -366,16 +383,17 @@ SjisString LookupByNames(Session& session, std::string_view prefecture, std::str
     return LookupBusiness(session, prefecture, city, town, name, resumeBusiness, next);
 }
 
-SjisString CityRepresentativeCode(const Session& session, std::string_view prefecture, std::string_view city,
-                                  bool partial) {
+SjisString CityRepresentativeCode(const Session& session, std::string_view prefecture,
+                                  std::string_view city, bool partial) {
     if (city.empty()) return {};
     const MappedFile& index = GeneralFile(session, files::kIdxCity);
     for (int32_t n = 1; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
         auto entry = CityIndexEntry::Decode(e);
-        bool match = partial ? (prefecture.empty() || FieldContains(prefecture, entry.prefecture, 8)) &&
-                                   FieldContains(city, entry.city, 22)
-                             : (prefecture.empty() || FieldBeginsWith(entry.prefecture, 8, prefecture)) &&
-                                   FieldBeginsWith(entry.city, 22, city);
+        bool match =
+            partial ? (prefecture.empty() || FieldContains(prefecture, entry.prefecture, 8)) &&
+                          FieldContains(city, entry.city, 22)
+                    : (prefecture.empty() || FieldBeginsWith(entry.prefecture, 8, prefecture)) &&
+                          FieldBeginsWith(entry.city, 22, city);
         if (match) return std::string(entry.catchAllCode, 8);
     }
     return {};

@@ -29,7 +29,8 @@ CityPosition CityInAddress(const Session& session, std::string_view address, std
                            std::string_view prefecture);
 // The first city of the general city index (of the prefecture, when one is given) found in
 // the address.
-CityPosition LeadingCity(const Session& session, std::string_view address, std::string_view prefecture);
+CityPosition LeadingCity(const Session& session, std::string_view address,
+                         std::string_view prefecture);
 
 struct AddressHead {
     SjisString prefecture;  // may be empty

@@ -51,12 +51,15 @@ int32_t CityStart(const Session& session, DictionaryKind kind, const std::string
     int i = FindPrefecture(session, prefecture);
     if (i < 0) return 0;
     bool general = kind == DictionaryKind::General;
-    int32_t start = general ? session.prefectures[i].generalStart : session.prefectures[i].businessStart;
+    int32_t start =
+        general ? session.prefectures[i].generalStart : session.prefectures[i].businessStart;
     if (start == 0 || (!general && !session.businessEnabled)) return 0;
-    const MappedFile& index = general ? GeneralFile(session, files::kIdxCity) : BusinessFile(session, files::kIdxCityJ);
+    const MappedFile& index =
+        general ? GeneralFile(session, files::kIdxCity) : BusinessFile(session, files::kIdxCityJ);
     for (int32_t n = start; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
         auto entry = CityIndexEntry::Decode(e);
-        if (FieldBeginsWith(entry.prefecture, 8, prefecture) && FieldBeginsWith(entry.city, 22, city))
+        if (FieldBeginsWith(entry.prefecture, 8, prefecture) &&
+            FieldBeginsWith(entry.city, 22, city))
             return entry.recordNumber;
     }
     return 0;
@@ -81,7 +84,8 @@ CityEntry ToCityEntry(const PostalEntry& e) {
 
 }  // namespace
 
-CityEntry CityEntries(Session& session, std::string_view prefecture, std::string_view city, bool next) {
+CityEntry CityEntries(Session& session, std::string_view prefecture, std::string_view city,
+                      bool next) {
     const std::string p = text::TrimBlanks(prefecture), c = text::TrimBlanks(city);
     bool fresh = !next;
     if (fresh) session.scanKind = DictionaryKind::General;
@@ -96,14 +100,15 @@ CityEntry CityEntries(Session& session, std::string_view prefecture, std::string
         } else {
             candidate = session.scanCursor + 1;
         }
-        const MappedFile& records =
-            general ? GeneralFile(session, files::kAddress) : BusinessFile(session, files::kAddressJ);
+        const MappedFile& records = general ? GeneralFile(session, files::kAddress)
+                                            : BusinessFile(session, files::kAddressJ);
         size_t size = general ? GeneralRecord::kSize : BusinessRecord::kSize;
         // Both record kinds begin with code, prefecture and city at the same offsets.
         // A city's entries may be interrupted by other cities; the scan goes on while the
         // postal codes keep the city's first digit.
         for (int32_t n = candidate; const char* r = records.Entry(n, size); ++n) {
-            if (FieldBeginsWith(r + GeneralRecord::kPrefecture, 8, p) && FieldBeginsWith(r + GeneralRecord::kCity, 22, c)) {
+            if (FieldBeginsWith(r + GeneralRecord::kPrefecture, 8, p) &&
+                FieldBeginsWith(r + GeneralRecord::kCity, 22, c)) {
                 PostalEntry entry;
                 int32_t last = n;
                 if (general)
@@ -114,7 +119,8 @@ CityEntry CityEntries(Session& session, std::string_view prefecture, std::string
                 session.scanFirstDigit = r[GeneralRecord::kCode];
                 return ToCityEntry(entry);
             }
-            if (session.scanFirstDigit != 0 && r[GeneralRecord::kCode] != session.scanFirstDigit) break;
+            if (session.scanFirstDigit != 0 && r[GeneralRecord::kCode] != session.scanFirstDigit)
+                break;
         }
         if (!general) return {};
         session.scanKind = DictionaryKind::Business;
@@ -125,14 +131,15 @@ CityEntry CityEntries(Session& session, std::string_view prefecture, std::string
 namespace {
 
 struct NameQuery {
-    std::string prefecture, city, town, name;  // as given (city rewritten)
+    std::string prefecture, city, town, name;           // as given (city rewritten)
     std::string cityReading, townReading, nameReading;  // FullToHalf, for reading mode
     SearchMode mode;
 };
 
 bool GeneralTownPasses(const NameQuery& q, const PostalEntry& e) {
     if (q.town.empty()) return true;
-    return q.mode == SearchMode::Kanji ? Contains(e.town, q.town) : Contains(e.townReading, q.townReading);
+    return q.mode == SearchMode::Kanji ? Contains(e.town, q.town)
+                                       : Contains(e.townReading, q.townReading);
 }
 
 bool BusinessPasses(const NameQuery& q, const char* r, bool readingTownExcludes) {
@@ -141,38 +148,44 @@ bool BusinessPasses(const NameQuery& q, const char* r, bool readingTownExcludes)
         if (!FieldContains(q.town, r + BusinessRecord::kTownBlock, 100)) return false;
     }
     if (q.name.empty()) return true;
-    return q.mode == SearchMode::Kanji ? FieldContains(q.name, r + BusinessRecord::kName, 150)
-                                       : FieldContains(q.nameReading, r + BusinessRecord::kNameReading, 120);
+    return q.mode == SearchMode::Kanji
+               ? FieldContains(q.name, r + BusinessRecord::kName, 150)
+               : FieldContains(q.nameReading, r + BusinessRecord::kNameReading, 120);
 }
 
 class RowSink {
-public:
+  public:
     explicit RowSink(ResultFileWriter& out) : out_(out) {}
     void General(const PostalEntry& e) {
-        out_.Add(GeneralResultRow(++number_, e.code, e.prefecture, e.city, e.town, e.cityReading, e.townReading));
+        out_.Add(GeneralResultRow(++number_, e.code, e.prefecture, e.city, e.town, e.cityReading,
+                                  e.townReading));
     }
     void Business(const PostalEntry& e) {
-        out_.Add(BusinessResultRow(++number_, e.code, e.prefecture, e.city, e.townBlock, e.businessName,
-                                   e.businessReading));
+        out_.Add(BusinessResultRow(++number_, e.code, e.prefecture, e.city, e.townBlock,
+                                   e.businessName, e.businessReading));
     }
 
-private:
+  private:
     ResultFileWriter& out_;
     int number_ = 0;
 };
 
-bool CityIndexEntryPasses(const NameQuery& q, const Session& session, const CityIndexEntry& entry, bool general) {
+bool CityIndexEntryPasses(const NameQuery& q, const Session& session, const CityIndexEntry& entry,
+                          bool general) {
     if (!q.prefecture.empty() && !FieldContains(q.prefecture, entry.prefecture, 8)) return false;
     if (q.city.empty()) return true;
     if (q.mode == SearchMode::Reading)
         return general && FieldContains(q.cityReading, entry.cityReading, 40);
-    std::string rewritten = ApplyRewriteRules(FieldText(entry.city, 22), RewriteMode::City, session);
+    std::string rewritten =
+        ApplyRewriteRules(FieldText(entry.city, 22), RewriteMode::City, session);
     return FieldContains(q.city, rewritten.c_str(), 22);
 }
 
 void SearchCities(const NameQuery& q, const Session& session, bool general, RowSink& rows) {
-    const MappedFile& index = general ? GeneralFile(session, files::kIdxCity) : BusinessFile(session, files::kIdxCityJ);
-    const MappedFile& records = general ? GeneralFile(session, files::kAddress) : BusinessFile(session, files::kAddressJ);
+    const MappedFile& index =
+        general ? GeneralFile(session, files::kIdxCity) : BusinessFile(session, files::kIdxCityJ);
+    const MappedFile& records =
+        general ? GeneralFile(session, files::kAddress) : BusinessFile(session, files::kAddressJ);
     PostalEntry e;
     for (int32_t n = 1; const char* ie = index.Entry(n, CityIndexEntry::kSize); ++n) {
         auto entry = CityIndexEntry::Decode(ie);
@@ -218,8 +231,9 @@ SearchResult NameSearch(Session& session, std::string_view prefecture, std::stri
                         std::string_view town, std::string_view name, SearchMode mode,
                         DictionarySelection selection) {
     NameQuery q{std::string(prefecture), ApplyRewriteRules(city, RewriteMode::City, session),
-                std::string(town), std::string(name), text::FullToHalf(city), text::FullToHalf(town),
-                text::FullToHalf(name), mode};
+                std::string(town),       std::string(name),
+                text::FullToHalf(city),  text::FullToHalf(town),
+                text::FullToHalf(name),  mode};
     ResultFileWriter out(session.folder);
     RowSink rows(out);
     bool firstGeneral = !q.prefecture.empty() || !city.empty() || !q.town.empty();

@@ -17,7 +17,7 @@ enum class DictionarySelection { General, Business, Both };
 enum class SearchMode { Kanji, Reading };
 
 struct CityListItem {
-    SjisString city;     // trailing blanks removed; "" = no more cities
+    SjisString city;  // trailing blanks removed; "" = no more cities
     SjisString reading;
 };
 // The next city of the prefecture from the general city index (next = false starts).
@@ -26,12 +26,13 @@ CityListItem CityList(Session& session, std::string_view prefecture, bool next);
 struct CityEntry {
     int kind = 0;  // 1 General, 2 Business
     SjisString code;
-    SjisString town;     // general: joined town text; business: town and block. "" = no more
+    SjisString town;  // general: joined town text; business: town and block. "" = no more
     SjisString townReading;
     SjisString businessName, businessReading;
 };
 // The next entry of the city: general entries first, then business ones.
-CityEntry CityEntries(Session& session, std::string_view prefecture, std::string_view city, bool next);
+CityEntry CityEntries(Session& session, std::string_view prefecture, std::string_view city,
+                      bool next);
 
 // Every entry matching the fragments, as ResultRow lines in a ResultFile.
 dictionary::SearchResult NameSearch(Session& session, std::string_view prefecture,

@@ -214,8 +214,8 @@ class CityMatch {
     std::vector<Candidate> candidates_;
     int cut_ = 0;
     int adjustment_ = 0;
-    bool folded_ = false;             // the written forms are folded on both sides
-    bool coveredAll_ = true;          // a candidate written accounts for the whole text
+    bool folded_ = false;     // the written forms are folded on both sides
+    bool coveredAll_ = true;  // a candidate written accounts for the whole text
   public:
     // How well the rows written fit: first the bytes of the written text accounted for,
     // then whether no 町 was left out, then the length of the name; 0 for rows written
@@ -762,7 +762,9 @@ struct MappingKey {
     bool operator==(const MappingKey&) const = default;
 };
 
-MappingKey KeyOf(const dictionary::MappedFile& file) { return {file.Id()}; }
+MappingKey KeyOf(const dictionary::MappedFile& file) {
+    return {file.Id()};
+}
 
 // What one dictionary kind's files give, kept while the files and the rules that shaped it
 // stay the same: each search still sees the dictionary as it is now. The city index is

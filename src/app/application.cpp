@@ -85,8 +85,7 @@ void TraceLayout(const TfrmZLMR& window) {
     for (const QWidget* control :
          {static_cast<const QWidget*>(window.txtYubin),
           static_cast<const QWidget*>(window.edAddress), static_cast<const QWidget*>(window.edCho),
-          static_cast<const QWidget*>(window.lstKen),
-          static_cast<const QWidget*>(window.lstCity)})
+          static_cast<const QWidget*>(window.lstKen), static_cast<const QWidget*>(window.lstCity)})
         TraceGeometry(control->objectName(), control, control->rect());
     TraceGeometry("GR1.viewport", window.GR1->viewport(), window.GR1->viewport()->rect());
     if (window.lstKen->count() > 0)
@@ -166,8 +165,9 @@ int RunZelmora(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("usage: zelmora [--version] [--help] [Qt options such as -platform NAME]\n"
-                        "Starts the window of Zelmora (see man zelmora).\n");
+            std::printf(
+                "usage: zelmora [--version] [--help] [Qt options such as -platform NAME]\n"
+                "Starts the window of Zelmora (see man zelmora).\n");
             return 0;
         }
     }

@@ -167,8 +167,9 @@ TDlgDatamake::TDlgDatamake(std::string folder, std::function<void()> afterBuild,
     btnDownload = new QPushButton(U("最新データをダウンロードして作成"), this);
     btnDownload->setObjectName("btnDownload");
     btnDownload->setAutoDefault(false);
-    btnDownload->setToolTip(U("日本郵便の ken_all.zip と jigyosyo.zip をダウンロードし、\n"
-                              "変わっていれば辞書を作り直して、変更点を表示します。"));
+    btnDownload->setToolTip(
+        U("日本郵便の ken_all.zip と jigyosyo.zip をダウンロードし、\n"
+          "変わっていれば辞書を作り直して、変更点を表示します。"));
     auto* download = new QHBoxLayout;
     download->addWidget(btnDownload);
     download->addStretch();
@@ -305,8 +306,8 @@ void TDlgDatamake::DownloadAndBuild() {
         std::string date = update::Today();
         for (DictionaryKind kind : {DictionaryKind::General, DictionaryKind::Business}) {
             try {
-                update::UpdateResult r =
-                    update::UpdateDictionary(kind, update::ConfiguredUrl(kind, folder_), folder_, date, progress);
+                update::UpdateResult r = update::UpdateDictionary(
+                    kind, update::ConfiguredUrl(kind, folder_), folder_, date, progress);
                 built = built || !r.notModified;
                 report += update::UpdateHeadline(kind, r) + "\n";
                 if (!r.reportPath.empty())
@@ -320,9 +321,11 @@ void TDlgDatamake::DownloadAndBuild() {
     }
     if (built && afterBuild_) afterBuild_();
     if (!failure.empty())
-        platform::CurrentDialogs().MessageBox(report + failure, "", platform::MB_OK | platform::MB_ICONHAND);
+        platform::CurrentDialogs().MessageBox(report + failure, "",
+                                              platform::MB_OK | platform::MB_ICONHAND);
     else
-        platform::CurrentDialogs().MessageBox(report, "", platform::MB_OK | platform::MB_ICONINFORMATION);
+        platform::CurrentDialogs().MessageBox(report, "",
+                                              platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 void ShowDataMake(QWidget* parent, int left, int top, const std::string& business,

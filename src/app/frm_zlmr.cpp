@@ -187,7 +187,6 @@ void TfrmZLMR::BuildMenus() {
     M_Help2 = MenuItem(mnuHelp, "M_Help2", "辞書の日付　...");
     mnuHelp->addSeparator();
     M_About = MenuItem(mnuHelp, "M_About", "バージョン情報...");
-
 }
 
 QWidget* TfrmZLMR::BuildPage1() {

@@ -161,7 +161,7 @@ class TfrmZLMR : public QMainWindow {
     std::array<QVBoxLayout*, 4> gridSlots_{};
     QElapsedTimer keyTimer_;
     bool creating_ = false;
-    bool pathPending_ = false;   // Path/Exe is written once the window has been drawn
+    bool pathPending_ = false;  // Path/Exe is written once the window has been drawn
     TAutoSearch* autoSearch_ = nullptr;
     QString shownCount_;
     std::vector<QObject*> unavailable_;  // commands whose windows are not there yet

@@ -29,7 +29,8 @@ Args::Args(const std::vector<std::string>& args, const std::set<std::string>& va
             name.resize(eq);
         }
         if (valueOptions.count(name)) {
-            if (!hasInline && i + 1 >= args.size()) throw UsageError("--" + name + " needs a value");
+            if (!hasInline && i + 1 >= args.size())
+                throw UsageError("--" + name + " needs a value");
             values_[name].push_back(hasInline ? inlineValue : args[++i]);
         } else if (flags.count(name) && !hasInline) {
             flags_.insert(name);

@@ -15,7 +15,7 @@ struct UsageError : std::runtime_error {
 };
 
 class Args {
-public:
+  public:
     // valueOptions take a value ("--dir DIR" or "--dir=DIR"); flags take none. Repeated
     // value options keep every value. Anything else starting with "--" is a UsageError.
     Args(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
@@ -26,7 +26,7 @@ public:
     std::vector<std::string> Values(const std::string& name) const;
     const std::vector<std::string>& Positional() const { return positional_; }
 
-private:
+  private:
     std::set<std::string> flags_;
     std::map<std::string, std::vector<std::string>> values_;
     std::vector<std::string> positional_;
@@ -37,14 +37,14 @@ std::string DictionaryFolderOption(const Args& args);
 
 // Terminal text: "utf-8" (default) or "cp932" from --encoding. Converts at the edge.
 class TextCodec {
-public:
+  public:
     explicit TextCodec(const Args& args);
     // Input text to CP932; throws UsageError naming what cannot be converted.
     std::string In(const std::string& text) const;
     // CP932 to the output encoding.
     std::string Out(const std::string& sjis) const;
 
-private:
+  private:
     bool utf8_ = true;
 };
 

@@ -86,17 +86,22 @@ std::string JsonAnswer(const std::string& input, const std::vector<std::string>&
                        const std::vector<address::ExplainedRow>* explained) {
     std::vector<std::string> codes, matches;
     for (const auto& code : Codes(rows))
-        if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+        if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end())
+            codes.push_back(code);
     for (size_t i = 0; i < rows.size(); ++i) {
         std::string row = ResultRowJson(rows[i]);
-        if (explained) row.insert(row.size() - 1, "," + JsonString("why") + ":" + JsonString((*explained)[i].why));
+        if (explained)
+            row.insert(row.size() - 1,
+                       "," + JsonString("why") + ":" + JsonString((*explained)[i].why));
         matches.push_back(row);
     }
     std::vector<std::string> quoted;
     for (const auto& c : codes) quoted.push_back(JsonString(c));
     return JsonObject()
                .Text("address", text::SjisToUtf8(input))
-               .Text("code", codes.size() == 1 ? codes[0] : codes.empty() ? "" : "*")
+               .Text("code", codes.size() == 1 ? codes[0]
+                             : codes.empty()   ? ""
+                                               : "*")
                .Raw("codes", JsonArray(quoted))
                .Raw("matches", JsonArray(matches))
                .Str() +
@@ -108,7 +113,8 @@ std::string Answer(Session& session, const std::string& input,
     address::AddressHead head = address::SplitAddressHead(session, input);
     if (!explain && json)
         return JsonAnswer(input,
-                          address::WholeAddressRows(session, head.prefecture, head.city, head.remainder, selection),
+                          address::WholeAddressRows(session, head.prefecture, head.city,
+                                                    head.remainder, selection),
                           nullptr);
     if (!explain)
         return Format(address::WholeAddressRows(session, head.prefecture, head.city, head.remainder,
@@ -183,7 +189,8 @@ class Answerer {
                 try {
                     std::string& line = lines[i];
                     if (!line.empty() && line.back() == '\r') line.pop_back();
-                    std::string answer = Answer(session, codec_.In(line), selection_, output_, explain_, json_);
+                    std::string answer =
+                        Answer(session, codec_.In(line), selection_, output_, explain_, json_);
                     out[i] = json_ ? answer : codec_.Out(answer);
                 } catch (...) {
                     errors[i] = std::current_exception();

@@ -28,10 +28,11 @@ int RunBuild(const std::vector<std::string>& argv) {
     auto progress = platform::MakeConsoleProgress();
     BuildSummary s = general ? BuildGeneralDictionary(file, folder, *progress)
                              : BuildBusinessDictionary(file, folder, *progress);
-    std::printf("%s dictionary built in %s: %ld CSV lines, %d entries, %d records, %d city index "
-                "entries, %d prefecture index entries\n",
-                general ? "general" : "business", folder.c_str(), s.csvLines, s.entries, s.records,
-                s.cityEntries, s.prefectureEntries);
+    std::printf(
+        "%s dictionary built in %s: %ld CSV lines, %d entries, %d records, %d city index "
+        "entries, %d prefecture index entries\n",
+        general ? "general" : "business", folder.c_str(), s.csvLines, s.entries, s.records,
+        s.cityEntries, s.prefectureEntries);
     return 0;
 }
 

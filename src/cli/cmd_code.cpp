@@ -34,7 +34,8 @@ bool ToSearchPrefix(const std::string& input, std::string& prefix) {
 }
 
 // Prints the rows of one prefix; false when the prefix is not a postal code prefix.
-bool PrintRows(Session& session, const std::string& input, const TextCodec& codec, OutputFormat format) {
+bool PrintRows(Session& session, const std::string& input, const TextCodec& codec,
+               OutputFormat format) {
     std::string prefix;
     if (!ToSearchPrefix(input, prefix)) {
         std::fprintf(stderr, "zelmora-cli code: '%s' is not a postal code prefix (3 to 7 digits)\n",
@@ -46,7 +47,8 @@ bool PrintRows(Session& session, const std::string& input, const TextCodec& code
     std::string out;
     for (bool next = false; PostalLookup(session, prefix, next, entry) != 0; next = true) {
         ++number;
-        out += format == OutputFormat::Json ? EntryJson(entry, number) : codec.Out(ResultRowOf(entry, number));
+        out += format == OutputFormat::Json ? EntryJson(entry, number)
+                                            : codec.Out(ResultRowOf(entry, number));
         out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
@@ -65,7 +67,8 @@ int RunCode(const std::vector<std::string>& argv) {
         std::string line;
         while (std::getline(std::cin, line)) ok = PrintRows(session, line, codec, format) && ok;
     } else {
-        for (const auto& prefix : args.Positional()) ok = PrintRows(session, prefix, codec, format) && ok;
+        for (const auto& prefix : args.Positional())
+            ok = PrintRows(session, prefix, codec, format) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -99,7 +99,8 @@ bool ChooseMacro(const Args& args, linemacro::TYMacro& runtime, FileEncoding enc
     if (args.Has("macro") == args.Has("macro-file"))
         throw UsageError("give --macro NAME or --macro-file PATH");
     if (args.Has("macro-file")) {
-        runtime.SetMacroText(MacroSourceLines(args.Value("macro-file"), encoding == FileEncoding::Utf8));
+        runtime.SetMacroText(
+            MacroSourceLines(args.Value("macro-file"), encoding == FileEncoding::Utf8));
         return true;
     }
     std::string folder = settings::ResolveMacroFolder();

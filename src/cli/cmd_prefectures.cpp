@@ -33,19 +33,22 @@ int RunPrefectures(const std::vector<std::string>& argv) {
 
 int RunCities(const std::vector<std::string>& argv) {
     Args args(argv, {"dir", "encoding", "format"}, {});
-    if (args.Positional().size() != 1) throw UsageError("usage: zelmora-cli cities PREFECTURE [--dir DIR]");
+    if (args.Positional().size() != 1)
+        throw UsageError("usage: zelmora-cli cities PREFECTURE [--dir DIR]");
     TextCodec codec(args);
     OutputFormat format = OutputFormatOption(args);
     auto session = LoadCliSession(args);
     std::string prefecture = codec.In(args.Positional()[0]);
     int count = 0;
-    for (auto item = CityList(session, prefecture, false); !item.city.empty(); item = CityList(session, prefecture, true)) {
-        PrintLine(format == OutputFormat::Json ? JsonObject()
-                                                     .Text("prefecture", text::SjisToUtf8(prefecture))
-                                                     .Text("city", text::SjisToUtf8(item.city))
-                                                     .Text("city_reading", text::SjisToUtf8(item.reading))
-                                                     .Str()
-                                               : codec.Out(item.city + "\t" + item.reading));
+    for (auto item = CityList(session, prefecture, false); !item.city.empty();
+         item = CityList(session, prefecture, true)) {
+        PrintLine(format == OutputFormat::Json
+                      ? JsonObject()
+                            .Text("prefecture", text::SjisToUtf8(prefecture))
+                            .Text("city", text::SjisToUtf8(item.city))
+                            .Text("city_reading", text::SjisToUtf8(item.reading))
+                            .Str()
+                      : codec.Out(item.city + "\t" + item.reading));
         ++count;
     }
     return count > 0 ? 0 : 1;
@@ -54,7 +57,8 @@ int RunCities(const std::vector<std::string>& argv) {
 // The city listing: every entry of the city, general first, as the list page shows it.
 int RunList(const std::vector<std::string>& argv) {
     Args args(argv, {"dir", "encoding", "format"}, {});
-    if (args.Positional().size() != 2) throw UsageError("usage: zelmora-cli list PREFECTURE CITY [--dir DIR]");
+    if (args.Positional().size() != 2)
+        throw UsageError("usage: zelmora-cli list PREFECTURE CITY [--dir DIR]");
     TextCodec codec(args);
     OutputFormat format = OutputFormatOption(args);
     auto session = LoadCliSession(args);
@@ -65,7 +69,8 @@ int RunList(const std::vector<std::string>& argv) {
     for (auto e = CityEntries(session, prefecture, city, false); !e.town.empty();
          e = CityEntries(session, prefecture, city, true)) {
         std::string town = e.townReading.empty() ? e.town : e.town + join + e.townReading;
-        std::string name = e.businessReading.empty() ? e.businessName : e.businessName + join + e.businessReading;
+        std::string name =
+            e.businessReading.empty() ? e.businessName : e.businessName + join + e.businessReading;
         if (format == OutputFormat::Json)
             PrintLine(JsonObject()
                           .Text("code", text::SjisToUtf8(e.code))

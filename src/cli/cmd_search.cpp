@@ -15,10 +15,12 @@ namespace zelmora::cli {
 using namespace address;
 
 int RunSearch(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "format", "pref", "city", "town", "name"}, {"reading", "general", "business"});
+    Args args(argv, {"dir", "encoding", "format", "pref", "city", "town", "name"},
+              {"reading", "general", "business"});
     if (!args.Positional().empty() || (args.Has("general") && args.Has("business")))
-        throw UsageError("usage: zelmora-cli search [--pref P] [--city C] [--town T] [--name N] [--reading] "
-                         "[--general|--business] [--dir DIR]");
+        throw UsageError(
+            "usage: zelmora-cli search [--pref P] [--city C] [--town T] [--name N] [--reading] "
+            "[--general|--business] [--dir DIR]");
     TextCodec codec(args);
     OutputFormat format = OutputFormatOption(args);
     std::string pref = codec.In(args.Value("pref")), city = codec.In(args.Value("city"));
@@ -26,11 +28,12 @@ int RunSearch(const std::vector<std::string>& argv) {
     if (pref.empty() && city.empty() && town.empty() && name.empty())
         throw UsageError("say what to search for: --pref, --city, --town or --name");
     auto session = LoadCliSession(args);
-    auto selection = args.Has("general") ? DictionarySelection::General
+    auto selection = args.Has("general")    ? DictionarySelection::General
                      : args.Has("business") ? DictionarySelection::Business
                                             : DictionarySelection::Both;
-    auto result = NameSearch(session, pref, city, town, name,
-                             args.Has("reading") ? SearchMode::Reading : SearchMode::Kanji, selection);
+    auto result =
+        NameSearch(session, pref, city, town, name,
+                   args.Has("reading") ? SearchMode::Reading : SearchMode::Kanji, selection);
     for (const auto& row : dictionary::ReadResultFile(result.path))
         PrintLine(format == OutputFormat::Json ? ResultRowJson(row) : codec.Out(row));
     return result.count > 0 ? 0 : 1;

@@ -24,7 +24,8 @@ dictionary::Session LoadRulesSession(const Args& args) {
     session.folder = DictionaryFolderOption(args);
     struct stat st {};
     if (stat(session.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw UsageError("no folder " + text::Utf8ToSjis(session.folder, text::Unmappable::Substitute));
+        throw UsageError("no folder " +
+                         text::Utf8ToSjis(session.folder, text::Unmappable::Substitute));
     dictionary::LoadDictionarySession(session);
     return session;
 }

@@ -21,14 +21,14 @@ std::string JsonString(std::string_view utf8);
 
 // One object, written field by field in the order added.
 class JsonObject {
-public:
+  public:
     JsonObject& Text(std::string_view name, std::string_view utf8);
     JsonObject& Number(std::string_view name, long long value);
     // value is JSON already (an array or an object).
     JsonObject& Raw(std::string_view name, std::string_view json);
     std::string Str() const { return "{" + body_ + "}"; }
 
-private:
+  private:
     void Name(std::string_view name);
     std::string body_;
 };

@@ -20,8 +20,9 @@ namespace {
 int Usage(FILE* out) {
     std::fprintf(out, "usage: zelmora-cli COMMAND [ARGS...]\n\ncommands:\n");
     for (const auto& c : Commands()) std::fprintf(out, "  %-11s %s\n", c.name, c.summary);
-    std::fprintf(out, "\n`zelmora-cli help COMMAND` shows the arguments of one command;\n"
-                      "`zelmora-cli --version` the version.\n");
+    std::fprintf(out,
+                 "\n`zelmora-cli help COMMAND` shows the arguments of one command;\n"
+                 "`zelmora-cli --version` the version.\n");
     return out == stdout ? 0 : 2;
 }
 

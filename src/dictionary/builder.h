@@ -9,10 +9,10 @@
 namespace zelmora::dictionary {
 
 struct BuildSummary {
-    long csvLines = 0;          // lines read, continuation lines included
-    int32_t entries = 0;        // postal index entries
-    int32_t records = 0;        // records of the record file
-    int32_t cityEntries = 0;    // city index entries
+    long csvLines = 0;        // lines read, continuation lines included
+    int32_t entries = 0;      // postal index entries
+    int32_t records = 0;      // records of the record file
+    int32_t cityEntries = 0;  // city index entries
     int32_t prefectureEntries = 0;
 };
 

@@ -80,7 +80,8 @@ BuildSummary BuildBusinessDictionary(const std::string& csvPath, const std::stri
     WritePostalIndex(runs.Keys(), replacement.TemporaryPath(files::kIdxYubJ));
     replacement.Commit(csv.ModificationTime());
     progress.Hide();
-    return BuildSummary{csv.LineNumber(), written, written, runs.CityEntries(), runs.PrefectureEntries()};
+    return BuildSummary{csv.LineNumber(), written, written, runs.CityEntries(),
+                        runs.PrefectureEntries()};
 }
 
 }  // namespace zelmora::dictionary

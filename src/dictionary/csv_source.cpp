@@ -37,7 +37,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 class CsvSource::Input {
-public:
+  public:
     virtual ~Input() = default;
     // Bytes read into buffer, 0 at the end; throws on error.
     virtual size_t Read(char* buffer, size_t size) = 0;
@@ -46,14 +46,15 @@ public:
 namespace {
 
 class FileInput : public CsvSource::Input {
-public:
+  public:
     FileInput(const std::string& path, timespec& mtime) : path_(path) {
         fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0) Fail("CSVファイルを開けません: ", path, std::strerror(errno));
         struct stat st {};
         if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
             close(fd_);
-            Fail("CSVファイルを開けません: ", path, S_ISDIR(st.st_mode) ? "folder" : std::strerror(errno));
+            Fail("CSVファイルを開けません: ", path,
+                 S_ISDIR(st.st_mode) ? "folder" : std::strerror(errno));
         }
         mtime = st.st_mtim;
         posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -67,14 +68,14 @@ public:
         }
     }
 
-private:
+  private:
     std::string path_;
     int fd_ = -1;
 };
 
 // The first entry whose name ends in ".csv" (any case) of a zip archive.
 class ZipInput : public CsvSource::Input {
-public:
+  public:
     ZipInput(const std::string& path, timespec& mtime) : path_(path) {
         int error = 0;
         archive_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
@@ -115,7 +116,7 @@ public:
         return static_cast<size_t>(n);
     }
 
-private:
+  private:
     std::string path_;
     zip_t* archive_ = nullptr;
     zip_file_t* file_ = nullptr;
@@ -173,7 +174,8 @@ CsvColumns::CsvColumns(std::string_view line, size_t maxColumns) {
     // "," (0x2C) is never the second byte of a Shift_JIS character, so a byte scan is safe.
     for (;;) {
         size_t comma = line.find(',', start);
-        std::string_view field = line.substr(start, comma == std::string_view::npos ? line.npos : comma - start);
+        std::string_view field =
+            line.substr(start, comma == std::string_view::npos ? line.npos : comma - start);
         fields_[count_++] = field;
         if (comma == std::string_view::npos || count_ == maxColumns) break;
         start = comma + 1;

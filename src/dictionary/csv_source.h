@@ -16,7 +16,7 @@ struct BuildError : std::runtime_error {
 };
 
 class CsvSource {
-public:
+  public:
     // Opens path; a name ending in ".zip" (any case) is read through its first .CSV entry.
     // Throws BuildError when the file cannot be opened.
     explicit CsvSource(const std::string& path);
@@ -35,7 +35,7 @@ public:
 
     class Input;  // where the bytes come from
 
-private:
+  private:
     bool Refill();
 
     std::string path_;
@@ -56,14 +56,14 @@ bool IsBusinessSourceName(const std::string& path);
 class CsvColumns {
     static constexpr size_t kMax = 16;
 
-public:
+  public:
     // Splits no further than maxColumns: the rest of the line is not looked at.
     explicit CsvColumns(std::string_view line, size_t maxColumns = kMax);
     // Column k (1-based) with one leading and one trailing quote removed; "" beyond the end.
     std::string_view operator[](size_t k) const;
     size_t Count() const { return count_; }
 
-private:
+  private:
     std::string_view fields_[kMax];
     size_t count_ = 0;
 };

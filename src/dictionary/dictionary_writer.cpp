@@ -24,8 +24,8 @@ namespace {
 constexpr size_t kBufferSize = 256 * 1024;
 
 [[noreturn]] void Fail(const char* what, const std::string& path, int error) {
-    throw BuildError(text::J(what) + text::Utf8ToSjis(path, text::Unmappable::Substitute) +
-                     " (" + std::strerror(error) + ")");
+    throw BuildError(text::J(what) + text::Utf8ToSjis(path, text::Unmappable::Substitute) + " (" +
+                     std::strerror(error) + ")");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace zelmora::dictionary {
 // A buffered, append-only file of fixed-size entries. Every failure (open, write, a full
 // disk at flush or close) throws BuildError naming the file.
 class EntryFile {
-public:
+  public:
     explicit EntryFile(const std::string& path);
     ~EntryFile();
     EntryFile(const EntryFile&) = delete;
@@ -27,7 +27,7 @@ public:
     void CloseForReplacement();
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     void Flush();
 
     std::string path_;

@@ -29,7 +29,8 @@ struct GeneralLine {
 
     // Copies the fields, so that reading the next line cannot invalidate them.
     void Own() {
-        std::string_view* fields[] = {&code7, &prefecture, &city, &cityReading, &town, &townReading};
+        std::string_view* fields[] = {&code7,       &prefecture, &city,
+                                      &cityReading, &town,       &townReading};
         for (int i = 0; i < 6; ++i) {
             owned[i].assign(*fields[i]);
             *fields[i] = owned[i];
@@ -113,37 +114,37 @@ void CutPieces(std::string_view text, size_t width, std::vector<std::string_view
 }
 
 class GeneralBuild {
-public:
-  GeneralBuild(const std::string& folder)
-      : replacement_(folder, kGeneralFileSet),
-        records_(replacement_.TemporaryPath(files::kAddress)),
-        runs_(replacement_.TemporaryPath(files::kIdxCity),
-              replacement_.TemporaryPath(files::kIdxKen)) {}
+  public:
+    GeneralBuild(const std::string& folder)
+        : replacement_(folder, kGeneralFileSet),
+          records_(replacement_.TemporaryPath(files::kAddress)),
+          runs_(replacement_.TemporaryPath(files::kIdxCity),
+                replacement_.TemporaryPath(files::kIdxKen)) {}
 
-  void Add(const GeneralLine& entry) {
-      GeneralRecord record;
-      PutText(record.code, 8, FormatPostalCode(entry.code7));
-      PutText(record.prefecture, 8, entry.prefecture);
-      PutText(record.city, 22, entry.city);
-      PutText(record.cityReading, 40, entry.cityReading);
-      auto& towns = townPieces_;
-      auto& readings = readingPieces_;
-      CutPieces(entry.town, kTownWidth, towns);
-      CutPieces(entry.townReading, kReadingWidth, readings);
-      size_t n = std::max<size_t>({towns.size(), readings.size(), 1});
-      record.chunkCount = static_cast<int32_t>(n);
-      char bytes[GeneralRecord::kSize];
-      for (size_t k = 0; k < n; ++k) {
-          PutText(record.townChunk, kTownWidth, k < towns.size() ? towns[k] : std::string_view());
-          PutText(record.readingChunk, kReadingWidth,
-                  k < readings.size() ? readings[k] : std::string_view());
-          record.Encode(bytes);
-          records_.Append(bytes, sizeof bytes);
-      }
-      runs_.AddKey(record.code, written_ + 1);
-      UpdateRuns(record, entry);
-      written_ += static_cast<int32_t>(n);
-      ++entries_;
+    void Add(const GeneralLine& entry) {
+        GeneralRecord record;
+        PutText(record.code, 8, FormatPostalCode(entry.code7));
+        PutText(record.prefecture, 8, entry.prefecture);
+        PutText(record.city, 22, entry.city);
+        PutText(record.cityReading, 40, entry.cityReading);
+        auto& towns = townPieces_;
+        auto& readings = readingPieces_;
+        CutPieces(entry.town, kTownWidth, towns);
+        CutPieces(entry.townReading, kReadingWidth, readings);
+        size_t n = std::max<size_t>({towns.size(), readings.size(), 1});
+        record.chunkCount = static_cast<int32_t>(n);
+        char bytes[GeneralRecord::kSize];
+        for (size_t k = 0; k < n; ++k) {
+            PutText(record.townChunk, kTownWidth, k < towns.size() ? towns[k] : std::string_view());
+            PutText(record.readingChunk, kReadingWidth,
+                    k < readings.size() ? readings[k] : std::string_view());
+            record.Encode(bytes);
+            records_.Append(bytes, sizeof bytes);
+        }
+        runs_.AddKey(record.code, written_ + 1);
+        UpdateRuns(record, entry);
+        written_ += static_cast<int32_t>(n);
+        ++entries_;
     }
 
     int32_t Written() const { return written_; }
@@ -159,7 +160,7 @@ public:
                             runs_.PrefectureEntries()};
     }
 
-private:
+  private:
     void UpdateRuns(const GeneralRecord& record, const GeneralLine& entry) {
         CityIndexEntry& run = runs_.Run();
         if (runs_.Enter(record.prefecture, record.city)) {

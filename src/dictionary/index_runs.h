@@ -14,7 +14,7 @@
 namespace zelmora::dictionary {
 
 class IndexRuns {
-public:
+  public:
     IndexRuns(const std::string& cityPath, const std::string& prefecturePath);
 
     // Starts a new city run when prefecture or city (full field widths) differ from the
@@ -31,7 +31,7 @@ public:
     int32_t CityEntries() const { return cities_; }
     int32_t PrefectureEntries() const { return prefectures_; }
 
-private:
+  private:
     void WritePendingCity();
 
     EntryFile cityFile_;

@@ -77,7 +77,7 @@ namespace {
 // Counts changes seen in the watched folders; a cached mapping remembers the count at
 // its last check. A thread blocks on the inotify descriptor and bumps the count.
 class FolderWatch {
-public:
+  public:
     static FolderWatch& Instance() {
         static FolderWatch watch;
         return watch;
@@ -91,15 +91,15 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         auto it = watched_.find(folder);
         if (it != watched_.end()) return it->second;
-        bool ok = fd_ >= 0 &&
-                  inotify_add_watch(fd_, folder.c_str(),
-                                    IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_MODIFY |
-                                        IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF) >= 0;
+        bool ok = fd_ >= 0 && inotify_add_watch(fd_, folder.c_str(),
+                                                IN_CREATE | IN_DELETE | IN_MOVED_TO |
+                                                    IN_MOVED_FROM | IN_MODIFY | IN_CLOSE_WRITE |
+                                                    IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF) >= 0;
         watched_[folder] = ok;
         return ok;
     }
 
-private:
+  private:
     FolderWatch() {
         fd_ = inotify_init1(IN_CLOEXEC);
         if (fd_ >= 0) std::thread([this] { Run(); }).detach();
@@ -142,7 +142,8 @@ void RecoverFor(const std::string& folder, const char* fileName) {
 
 }  // namespace
 
-const MappedFile& DictionaryFiles::Open(const std::string& folder, const char* fileName, bool recheck) {
+const MappedFile& DictionaryFiles::Open(const std::string& folder, const char* fileName,
+                                        bool recheck) {
     if (folder != folder_) {
         for (auto& e : entries_) Retire(std::move(e.file));
         entries_.clear();
@@ -183,8 +184,12 @@ void DictionaryFiles::Retire(std::unique_ptr<const MappedFile> file) {
     retired_.push_back(std::move(file));
 }
 
-std::shared_ptr<DictionaryFiles> NewDictionaryFiles() { return std::make_shared<DictionaryFiles>(); }
+std::shared_ptr<DictionaryFiles> NewDictionaryFiles() {
+    return std::make_shared<DictionaryFiles>();
+}
 
-void DictionaryFilesChanged() { FolderWatch::Instance().Bump(); }
+void DictionaryFilesChanged() {
+    FolderWatch::Instance().Bump();
+}
 
 }  // namespace zelmora::dictionary

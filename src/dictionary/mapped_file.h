@@ -18,7 +18,7 @@ struct LookupError : std::runtime_error {
 };
 
 class MappedFile {
-public:
+  public:
     // Maps path; Missing() when it does not exist. Throws LookupError when it cannot be read.
     explicit MappedFile(const std::string& path);
     ~MappedFile();
@@ -37,7 +37,7 @@ public:
     // Same file on disk as when mapped (device, inode, size, modification time)?
     bool StillCurrent() const;
 
-private:
+  private:
     std::string path_;
     const char* data_ = nullptr;
     size_t size_ = 0;
@@ -51,13 +51,13 @@ private:
 // folder has changed since the last check (a watch on the folder tells; where no watch can
 // be set, every check compares). Not thread-safe: a session belongs to one thread.
 class DictionaryFiles {
-public:
+  public:
     // folder/fileName as it is on disk now; recheck = false for the "next" steps of one
     // enumeration, which keep the mapping their first step saw. fileName is one of the
     // constants of files::, compared by address.
     const MappedFile& Open(const std::string& folder, const char* fileName, bool recheck = true);
 
-private:
+  private:
     struct Entry {
         const char* fileName;
         std::unique_ptr<const MappedFile> file;

@@ -7,7 +7,8 @@ bool AcceptPostalKey(char key, const PostalFieldText& field) {
     if (key != kBackspace) return false;
     if (field.selection != 0) return true;
     int before = field.caret - 1;
-    return !(before >= 0 && before < static_cast<int>(field.text.size()) && field.text[before] == '-');
+    return !(before >= 0 && before < static_cast<int>(field.text.size()) &&
+             field.text[before] == '-');
 }
 
 PostalFieldText NormalizePostalField(const PostalFieldText& field) {
@@ -19,7 +20,8 @@ PostalFieldText NormalizePostalField(const PostalFieldText& field) {
     PostalFieldText out;
     out.text = head + "-" + (digits.size() > 3 ? digits.substr(3, 4) : std::string());
     out.caret = field.caret == 3 ? 4 : field.caret;
-    if (out.caret > static_cast<int>(out.text.size())) out.caret = static_cast<int>(out.text.size());
+    if (out.caret > static_cast<int>(out.text.size()))
+        out.caret = static_cast<int>(out.text.size());
     out.selection = field.selection;
     return out;
 }

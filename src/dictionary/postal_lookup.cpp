@@ -22,8 +22,9 @@ const MappedFile* OpenIndex(const Session& session, DictionaryKind kind, bool re
     const MappedFile* file = &session.files->Open(session.folder, IndexName(kind), recheck);
     if (!file->Missing()) return file;
     if (kind == DictionaryKind::Business) return nullptr;
-    throw LookupError(text::J("郵便番号辞書がありません: ") +
-                      text::Utf8ToSjis(session.Path(IndexName(kind)), text::Unmappable::Substitute));
+    throw LookupError(
+        text::J("郵便番号辞書がありません: ") +
+        text::Utf8ToSjis(session.Path(IndexName(kind)), text::Unmappable::Substitute));
 }
 
 // Codes are compared as big-endian 64-bit numbers over the prefix's length: the byte order
@@ -113,8 +114,8 @@ int32_t PostalLookup(Session& session, std::string_view prefix, bool next, Posta
     }
     const MappedFile& records =
         session.files->Open(session.folder, general ? files::kAddress : files::kAddressJ, recheck);
-    bool read = !records.Missing() &&
-                (general ? ReadGeneralEntry(records, number, entry) > 0 : ReadBusinessEntry(records, number, entry));
+    bool read = !records.Missing() && (general ? ReadGeneralEntry(records, number, entry) > 0
+                                               : ReadBusinessEntry(records, number, entry));
     if (!read) {
         session.scanCursor = 0;
         return 0;

@@ -11,8 +11,8 @@
 namespace zelmora::dictionary {
 
 struct PostalEntry {
-    int kind = 0;              // 1 General, 2 Business
-    int32_t recordNumber = 0;  // 0 = no further entry
+    int kind = 0;                       // 1 General, 2 Business
+    int32_t recordNumber = 0;           // 0 = no further entry
     SjisString code, prefecture, city;  // fixed fields as stored (trailing blanks kept)
     // General only
     SjisString town, cityReading, townReading;  // town texts joined from the chunks

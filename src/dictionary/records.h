@@ -25,8 +25,15 @@ SjisString FormatPostalCode(std::string_view sevenDigits);
 struct GeneralRecord {
     static constexpr size_t kSize = 132;
     // Offsets for readers that take single fields straight from the mapped file.
-    enum Offset : size_t { kCode = 0, kPrefecture = 8, kCity = 16, kTownChunk = 38, kCityReading = 58,
-                           kReadingChunk = 98, kChunkCount = 128 };
+    enum Offset : size_t {
+        kCode = 0,
+        kPrefecture = 8,
+        kCity = 16,
+        kTownChunk = 38,
+        kCityReading = 58,
+        kReadingChunk = 98,
+        kChunkCount = 128
+    };
     char code[8];
     char prefecture[8];
     char city[22];
@@ -41,8 +48,14 @@ struct GeneralRecord {
 
 struct BusinessRecord {
     static constexpr size_t kSize = 408;
-    enum Offset : size_t { kCode = 0, kPrefecture = 8, kCity = 16, kTownBlock = 38, kName = 138,
-                           kNameReading = 288 };
+    enum Offset : size_t {
+        kCode = 0,
+        kPrefecture = 8,
+        kCity = 16,
+        kTownBlock = 38,
+        kName = 138,
+        kNameReading = 288
+    };
     char code[8];
     char prefecture[8];
     char city[22];

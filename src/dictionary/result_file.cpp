@@ -20,9 +20,9 @@ bool FieldContains(std::string_view text, const char* field, size_t n) {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& path, int error, const char* what = "検索結果ファイルを書き込めません: ") {
-    throw LookupError(text::J(what) +
-                      text::Utf8ToSjis(path, text::Unmappable::Substitute) + " (" +
+[[noreturn]] void Fail(const std::string& path, int error,
+                       const char* what = "検索結果ファイルを書き込めません: ") {
+    throw LookupError(text::J(what) + text::Utf8ToSjis(path, text::Unmappable::Substitute) + " (" +
                       std::strerror(error) + ")");
 }
 

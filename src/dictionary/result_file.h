@@ -20,13 +20,13 @@ struct SearchResult {
 // Collects rows and writes them as a ResultFile; the file exists, possibly empty, once
 // Finish has returned. Throws LookupError when the file cannot be written.
 class ResultFileWriter {
-public:
+  public:
     explicit ResultFileWriter(std::string folder) : folder_(std::move(folder)) {}
     void Add(std::string row) { rows_.push_back(std::move(row)); }
     int Count() const { return static_cast<int>(rows_.size()); }
     SearchResult Finish();
 
-private:
+  private:
     std::string folder_;
     std::vector<std::string> rows_;
 };

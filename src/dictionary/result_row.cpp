@@ -41,7 +41,8 @@ SjisString BusinessResultRow(int number, const SjisString& code, const SjisStrin
 
 SjisString ResultRowOf(const PostalEntry& e, int number) {
     if (e.kind == 1)
-        return GeneralResultRow(number, e.code, e.prefecture, e.city, e.town, e.cityReading, e.townReading);
+        return GeneralResultRow(number, e.code, e.prefecture, e.city, e.town, e.cityReading,
+                                e.townReading);
     return BusinessResultRow(number, e.code, e.prefecture, e.city, e.townBlock, e.businessName,
                              e.businessReading);
 }

@@ -71,7 +71,9 @@ std::vector<std::vector<SjisString>> LoadRepeatNotations(const std::string& path
     return notations;
 }
 
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool FileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
 }  // namespace
 

@@ -16,7 +16,7 @@ namespace zelmora::dictionary {
 enum class DictionaryKind { General = 1, Business = 2 };
 
 struct PrefectureEntry {
-    char name[8] = {};        // as in IdxKen.IDX, space padded; name[0] == 0 ends the table
+    char name[8] = {};          // as in IdxKen.IDX, space padded; name[0] == 0 ends the table
     int32_t generalStart = 0;   // 1-based entry in IdxCity.IDX, 0 = none
     int32_t businessStart = 0;  // 1-based entry in IdxCityJ.IDX, 0 = none
 };

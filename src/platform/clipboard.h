@@ -6,7 +6,7 @@
 namespace zelmora::platform {
 
 class Clipboard {
-public:
+  public:
     virtual ~Clipboard() = default;
     virtual std::string GetText() = 0;
     virtual void SetText(const std::string& text) = 0;
@@ -14,11 +14,11 @@ public:
 
 // Headless runs and tests.
 class InMemoryClipboard : public Clipboard {
-public:
+  public:
     std::string GetText() override { return text_; }
     void SetText(const std::string& text) override { text_ = text; }
 
-private:
+  private:
     std::string text_;
 };
 

@@ -47,7 +47,7 @@ class ConsoleProgress : public ProgressReporter {
     }
     bool Cancelled() const override { return false; }
 
-private:
+  private:
     bool terminal_;
     bool visible_ = false;
 };

@@ -27,14 +27,17 @@ std::unique_ptr<ProgressReporter> MakeConsoleProgress();
 // Shows nothing; Cancelled() can be set by the owner (tests, headless runs).
 class SilentProgress : public ProgressReporter {
   public:
-    void Show(const std::string& text, bool, int, int) override { text_ = text; cancelled_ = false; }
+    void Show(const std::string& text, bool, int, int) override {
+        text_ = text;
+        cancelled_ = false;
+    }
     void SetText(const std::string& text) override { text_ = text; }
     void Hide() override {}
     bool Cancelled() const override { return cancelled_; }
     void Cancel() { cancelled_ = true; }
     const std::string& Text() const { return text_; }
 
-private:
+  private:
     std::string text_;
     bool cancelled_ = false;
 };

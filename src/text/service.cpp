@@ -88,7 +88,9 @@ void SetProgramFolder(const std::string& folder) {
     while (programFolder.size() > 1 && programFolder.back() == '/') programFolder.pop_back();
 }
 
-std::string MakeTempFileName() { return MakeTempFileName(ProgramFolder()); }
+std::string MakeTempFileName() {
+    return MakeTempFileName(ProgramFolder());
+}
 
 std::string MakeTempFileName(const std::string& folder) {
     thread_local std::mt19937_64 rng(std::random_device{}());

@@ -43,9 +43,11 @@ std::unique_ptr<dictionary::MappedFile> Map(const std::string& folder, const cha
 }
 
 // The record file, after finishing a replacement that a crash cut short, as every reader does.
-std::unique_ptr<dictionary::MappedFile> Recovered(const std::string& folder, bool general, const char* generalName,
+std::unique_ptr<dictionary::MappedFile> Recovered(const std::string& folder, bool general,
+                                                  const char* generalName,
                                                   const char* businessName) {
-    dictionary::RecoverDictionary(folder, general ? dictionary::kGeneralFileSet : dictionary::kBusinessFileSet);
+    dictionary::RecoverDictionary(
+        folder, general ? dictionary::kGeneralFileSet : dictionary::kBusinessFileSet);
     return Map(folder, general ? generalName : businessName);
 }
 

@@ -88,7 +88,8 @@ std::string ConfiguredUrl(DictionaryKind kind, const std::string& folder) {
 
 SjisString UpdateHeadline(DictionaryKind kind, const UpdateResult& result) {
     std::string name = PublishedFileName(kind);
-    if (result.notModified) return name + J(": 前回の更新から変わっていません。辞書はそのままです。");
+    if (result.notModified)
+        return name + J(": 前回の更新から変わっていません。辞書はそのままです。");
     SjisString summary = FormatChangeSummary(result.changes, name, 0);
     return summary.substr(0, summary.find('\n'));
 }

@@ -1,16 +1,17 @@
 // Prefecture, city and remainder of written addresses; codes from given names.
 
+#include "address/address_parts.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "address/address_parts.h"
 #include "address/name_search.h"
-#include "dictionary/result_file.h"
-#include "text/tstr.h"
 #include "dictionary/builder.h"
+#include "dictionary/result_file.h"
 #include "support/fixtures.h"
 #include "support/real_data.h"
+#include "text/tstr.h"
 
 namespace zelmora::address {
 namespace {
@@ -20,7 +21,7 @@ using test::KenAllLine;
 using test::Sjis;
 
 class AddressPartsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string longTown = "大通西（１～１９丁目）旭町三丁目の一部";  // crosses a 20-byte chunk
         test::BuildFixtureDictionaries(
@@ -85,7 +86,10 @@ TEST_F(AddressPartsTest, TokyoWardStandsAtTheStartOrAfterTokyo) {
     EXPECT_EQ(CityInAddress(session, Sjis("中央区銀座"), ward, tokyo).position, 1u);
     EXPECT_EQ(CityInAddress(session, Sjis("東京都中央区銀座"), ward, tokyo).position, 7u);
     EXPECT_EQ(CityInAddress(session, Sjis("札幌市中央区北一条"), ward, tokyo).position, 0u);
-    EXPECT_EQ(CityInAddress(session, Sjis("札幌市中央区北一条"), Sjis("札幌市中央区"), Sjis("北海道")).position, 1u);
+    EXPECT_EQ(
+        CityInAddress(session, Sjis("札幌市中央区北一条"), Sjis("札幌市中央区"), Sjis("北海道"))
+            .position,
+        1u);
 }
 
 TEST_F(AddressPartsTest, CityRulesApplyToBothSides) {
@@ -170,7 +174,7 @@ TEST_F(AddressPartsTest, CityRepresentativeCode) {
 
 // The published files: 2026-05 data in ../shared/data.
 class RealDataParts : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { real = test::BuildRealDictionaries(false); }
     static void TearDownTestSuite() { real.reset(); }
     void SetUp() override {
@@ -191,7 +195,8 @@ TEST_F(RealDataParts, SplitsARealAddress) {
 }
 
 TEST_F(RealDataParts, ReadingSearchForYokohamaFindsYokohamaEntries) {
-    auto result = NameSearch(session, "", Sjis("よこはま"), "", "", SearchMode::Reading, DictionarySelection::Both);
+    auto result = NameSearch(session, "", Sjis("よこはま"), "", "", SearchMode::Reading,
+                             DictionarySelection::Both);
     auto rows = dictionary::ReadResultFile(result.path);
     int yokohamaCity = 0;
     for (const auto& row : rows) {

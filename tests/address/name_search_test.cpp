@@ -1,9 +1,10 @@
 // City lists, city listings and the name search over small built dictionaries.
 
+#include "address/name_search.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "address/name_search.h"
 #include "dictionary/result_file.h"
 #include "support/fixtures.h"
 
@@ -15,33 +16,41 @@ using test::KenAllLine;
 using test::Sjis;
 
 class NameSearchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         test::BuildFixtureDictionaries(
             dir,
             {
-                KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ"),
-                KenAllLine("0640941", "北海道", "札幌市中央区", "旭ケ丘", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｱｻﾋｶﾞｵｶ"),
+                KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合",
+                           "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ"),
+                KenAllLine("0640941", "北海道", "札幌市中央区", "旭ケ丘", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ",
+                           "ｱｻﾋｶﾞｵｶ"),
                 KenAllLine("0600001", "北海道", "札幌市北区", "北一条", "ｻｯﾎﾟﾛｼｷﾀｸ", "ｷﾀｲﾁｼﾞｮｳ"),
                 KenAllLine("0640942", "北海道", "札幌市中央区", "伏見", "ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ", "ﾌｼﾐ"),
-                KenAllLine("1000000", "東京都", "中央区", "以下に掲載がない場合", "ﾁｭｳｵｳｸ", "ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ"),
+                KenAllLine("1000000", "東京都", "中央区", "以下に掲載がない場合", "ﾁｭｳｵｳｸ",
+                           "ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ"),
                 KenAllLine("1040061", "東京都", "中央区", "銀座", "ﾁｭｳｵｳｸ", "ｷﾞﾝｻﾞ"),
-                KenAllLine("2260025", "神奈川県", "横浜市緑区", "十日市場町", "ﾖｺﾊﾏｼﾐﾄﾞﾘｸ", "ﾄｵｶｲﾁﾊﾞﾁｮｳ"),
+                KenAllLine("2260025", "神奈川県", "横浜市緑区", "十日市場町", "ﾖｺﾊﾏｼﾐﾄﾞﾘｸ",
+                           "ﾄｵｶｲﾁﾊﾞﾁｮｳ"),
                 KenAllLine("2300001", "神奈川県", "横浜市鶴見区", "旭町", "ﾖｺﾊﾏｼﾂﾙﾐｸ", "ｱｻﾋﾁｮｳ"),
             },
             {
-                JigyosyoLine("0608588", "北海道", "札幌市中央区", "北三条西", "６丁目", "見本道庁", "ﾐﾎﾝﾄﾞｳﾁｮｳ"),
-                JigyosyoLine("1048111", "東京都", "中央区", "銀座", "１丁目", "銀座見本商事", "ｷﾞﾝｻﾞﾐﾎﾝ"),
+                JigyosyoLine("0608588", "北海道", "札幌市中央区", "北三条西", "６丁目", "見本道庁",
+                             "ﾐﾎﾝﾄﾞｳﾁｮｳ"),
+                JigyosyoLine("1048111", "東京都", "中央区", "銀座", "１丁目", "銀座見本商事",
+                             "ｷﾞﾝｻﾞﾐﾎﾝ"),
             });
         session.folder = dir.Path();
         dictionary::LoadDictionarySession(session);
     }
 
     // Codes of the rows of a name search.
-    std::vector<std::string> Search(const std::string& pref, const std::string& city, const std::string& town,
-                                    const std::string& name, SearchMode mode,
+    std::vector<std::string> Search(const std::string& pref, const std::string& city,
+                                    const std::string& town, const std::string& name,
+                                    SearchMode mode,
                                     DictionarySelection selection = DictionarySelection::Both) {
-        auto result = NameSearch(session, Sjis(pref), Sjis(city), Sjis(town), Sjis(name), mode, selection);
+        auto result =
+            NameSearch(session, Sjis(pref), Sjis(city), Sjis(town), Sjis(name), mode, selection);
         auto rows = dictionary::ReadResultFile(result.path);
         EXPECT_EQ(static_cast<int>(rows.size()), result.count);
         std::vector<std::string> codes;
@@ -55,19 +64,22 @@ protected:
 
 TEST_F(NameSearchTest, CityListOfAPrefecture) {
     std::vector<std::string> cities;
-    for (auto c = CityList(session, Sjis("北海道"), false); !c.city.empty(); c = CityList(session, Sjis("北海道"), true))
+    for (auto c = CityList(session, Sjis("北海道"), false); !c.city.empty();
+         c = CityList(session, Sjis("北海道"), true))
         cities.push_back(c.city);
     // The interrupted city has two index entries, so it is listed twice.
-    EXPECT_EQ(cities, (std::vector<std::string>{Sjis("札幌市中央区"), Sjis("札幌市北区"), Sjis("札幌市中央区")}));
+    EXPECT_EQ(cities, (std::vector<std::string>{Sjis("札幌市中央区"), Sjis("札幌市北区"),
+                                                Sjis("札幌市中央区")}));
     EXPECT_TRUE(CityList(session, Sjis("沖縄県"), false).city.empty());
 }
 
 TEST_F(NameSearchTest, CityListingSkipsAnotherCityWithTheSameFirstDigit) {
     std::vector<std::string> listed;
-    for (auto e = CityEntries(session, Sjis("北海道"), Sjis("札幌市中央区"), false); !e.town.empty();
-         e = CityEntries(session, Sjis("北海道"), Sjis("札幌市中央区"), true))
+    for (auto e = CityEntries(session, Sjis("北海道"), Sjis("札幌市中央区"), false);
+         !e.town.empty(); e = CityEntries(session, Sjis("北海道"), Sjis("札幌市中央区"), true))
         listed.push_back(std::to_string(e.kind) + ":" + e.code);
-    EXPECT_EQ(listed, (std::vector<std::string>{"1:060-0000", "1:064-0941", "1:064-0942", "2:060-8588"}));
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"1:060-0000", "1:064-0941", "1:064-0942", "2:060-8588"}));
 }
 
 TEST(CityListing, BusinessFieldsLoseTheirTrailingFullWidthBlanks) {
@@ -107,33 +119,86 @@ TEST_F(NameSearchTest, Searches) {
         DictionarySelection selection;
         std::vector<std::string> codes;
     } cases[] = {
-        {"city reading in hiragana", "", "よこはま", "", "", SearchMode::Reading, DictionarySelection::Both,
+        {"city reading in hiragana",
+         "",
+         "よこはま",
+         "",
+         "",
+         SearchMode::Reading,
+         DictionarySelection::Both,
          {"0:226-0025", "0:230-0001"}},
-        {"city fragment in kanji, both kinds", "", "中央区", "", "", SearchMode::Kanji, DictionarySelection::Both,
-         {"0:060-0000", "0:064-0941", "0:064-0942", "0:100-0000", "0:104-0061", "1:060-8588", "1:104-8111"}},
-        {"prefecture narrows a shared city name", "東京都", "中央区", "", "", SearchMode::Kanji,
-         DictionarySelection::General, {"0:100-0000", "0:104-0061"}},
-        {"town in a city, reading", "", "ちゅうおう", "ぎんざ", "", SearchMode::Reading, DictionarySelection::General,
+        {"city fragment in kanji, both kinds",
+         "",
+         "中央区",
+         "",
+         "",
+         SearchMode::Kanji,
+         DictionarySelection::Both,
+         {"0:060-0000", "0:064-0941", "0:064-0942", "0:100-0000", "0:104-0061", "1:060-8588",
+          "1:104-8111"}},
+        {"prefecture narrows a shared city name",
+         "東京都",
+         "中央区",
+         "",
+         "",
+         SearchMode::Kanji,
+         DictionarySelection::General,
+         {"0:100-0000", "0:104-0061"}},
+        {"town in a city, reading",
+         "",
+         "ちゅうおう",
+         "ぎんざ",
+         "",
+         SearchMode::Reading,
+         DictionarySelection::General,
          {"0:104-0061"}},
-        {"town alone ignores the selection", "", "", "旭", "", SearchMode::Kanji, DictionarySelection::Business,
+        {"town alone ignores the selection",
+         "",
+         "",
+         "旭",
+         "",
+         SearchMode::Kanji,
+         DictionarySelection::Business,
          {"0:064-0941", "0:230-0001"}},
-        {"business name alone searches only businesses", "", "", "", "見本", SearchMode::Kanji,
-         DictionarySelection::General, {"1:060-8588", "1:104-8111"}},
-        {"business name reading", "", "", "", "ぎんざみほん", SearchMode::Reading, DictionarySelection::Both,
+        {"business name alone searches only businesses",
+         "",
+         "",
+         "",
+         "見本",
+         SearchMode::Kanji,
+         DictionarySelection::General,
+         {"1:060-8588", "1:104-8111"}},
+        {"business name reading",
+         "",
+         "",
+         "",
+         "ぎんざみほん",
+         SearchMode::Reading,
+         DictionarySelection::Both,
          {"1:104-8111"}},
-        {"reading town never matches businesses without a city", "", "", "ぎんざ", "", SearchMode::Reading,
-         DictionarySelection::Both, {"0:104-0061"}},
+        {"reading town never matches businesses without a city",
+         "",
+         "",
+         "ぎんざ",
+         "",
+         SearchMode::Reading,
+         DictionarySelection::Both,
+         {"0:104-0061"}},
         {"nothing given", "", "", "", "", SearchMode::Kanji, DictionarySelection::Both, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Search(c.pref, c.city, c.town, c.business, c.mode, c.selection), c.codes) << c.name;
+        EXPECT_EQ(Search(c.pref, c.city, c.town, c.business, c.mode, c.selection), c.codes)
+            << c.name;
 }
 
 TEST_F(NameSearchTest, RowsHaveTheResultRowLayout) {
-    auto result = NameSearch(session, "", Sjis("緑区"), "", "", SearchMode::Kanji, DictionarySelection::Both);
+    auto result =
+        NameSearch(session, "", Sjis("緑区"), "", "", SearchMode::Kanji, DictionarySelection::Both);
     auto rows = dictionary::ReadResultFile(result.path);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0], Sjis("0000001\t226-0025\t神奈川県\t横浜市緑区\t十日市場町\t\tﾖｺﾊﾏｼﾐﾄﾞﾘｸ\tﾄｵｶｲﾁﾊﾞﾁｮｳ"));
+    EXPECT_EQ(
+        rows[0],
+        Sjis("0000001\t226-0025\t神奈川県\t横浜市緑区\t十日市場町\t\tﾖｺﾊﾏｼﾐﾄﾞﾘｸ\tﾄｵｶｲﾁﾊﾞﾁｮｳ"));
     EXPECT_NE(access(result.path.c_str(), F_OK), 0) << "the reader deletes the file";
 }
 

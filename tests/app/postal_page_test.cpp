@@ -21,7 +21,8 @@ struct TypedCase {
 // ctest and failures show the keys (Backspace as \b), not the bytes of the case.
 void PrintTo(const TypedCase& c, std::ostream* os) {
     *os << "keys ";
-    for (const char* key = c.keys; *key; ++key) *os << (*key == '\b' ? std::string("\\b") : std::string(1, *key));
+    for (const char* key = c.keys; *key; ++key)
+        *os << (*key == '\b' ? std::string("\\b") : std::string(1, *key));
 }
 
 class PostalTyping : public WindowTest, public ::testing::WithParamInterface<TypedCase> {};

@@ -29,7 +29,8 @@ const char* const kGeneralFiles[] = {"Address.DAT", "IdxYub.IDX", "IdxCity.IDX",
 std::vector<std::string> SomeLines(int count) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i)
-        lines.push_back(KenAllLine(std::to_string(1000000 + i), "東京都", "千代田区", "町" + std::to_string(i)));
+        lines.push_back(KenAllLine(std::to_string(1000000 + i), "東京都", "千代田区",
+                                   "町" + std::to_string(i)));
     return lines;
 }
 
@@ -153,7 +154,8 @@ TEST(BuildFailure, SourceWithoutEntriesReplacesNothing) {
 
 TEST(BuildFailure, MissingCsvIsNamed) {
     ExistingDictionary existing;
-    std::string message = BuildErrorOf(existing.dir.File("nothere/KEN_ALL.CSV"), existing.dir.Path());
+    std::string message =
+        BuildErrorOf(existing.dir.File("nothere/KEN_ALL.CSV"), existing.dir.Path());
     EXPECT_NE(message.find("nothere/KEN_ALL.CSV"), std::string::npos) << message;
     existing.ExpectUnchanged();
 }
@@ -170,7 +172,8 @@ TEST(BuildFailure, ZipThatBreaksHalfWayLeavesThePreviousDictionary) {
     std::string csv = test::CsvFile(SomeLines(20000));
     WriteZip(existing.dir.File("ken_all.zip"), "KEN_ALL.CSV", csv);
     std::string zip = existing.dir.Read("ken_all.zip");
-    for (size_t i = zip.size() / 2; i < zip.size() / 2 + 64; ++i) zip[i] = static_cast<char>(zip[i] ^ 0x5A);
+    for (size_t i = zip.size() / 2; i < zip.size() / 2 + 64; ++i)
+        zip[i] = static_cast<char>(zip[i] ^ 0x5A);
     existing.dir.Write("ken_all.zip", zip);
     std::string message = BuildErrorOf(existing.dir.File("ken_all.zip"), existing.dir.Path());
     EXPECT_NE(message.find("ken_all.zip"), std::string::npos) << message;
@@ -225,7 +228,8 @@ TEST(ZipSource, BuildsTheSameDictionaryAsTheCsvWithTheEntryTime) {
     platform::SilentProgress progress;
     BuildGeneralDictionary(fromCsv.File("KEN_ALL.CSV"), fromCsv.Path(), progress);
     BuildGeneralDictionary(fromZip.File("ken_all.zip"), fromZip.Path(), progress);
-    for (const char* name : kGeneralFiles) EXPECT_EQ(fromZip.Read(name), fromCsv.Read(name)) << name;
+    for (const char* name : kGeneralFiles)
+        EXPECT_EQ(fromZip.Read(name), fromCsv.Read(name)) << name;
     struct stat st {};
     ASSERT_EQ(stat(fromZip.File("Address.DAT").c_str(), &st), 0);
     EXPECT_LE(std::llabs(st.st_mtim.tv_sec - 1700000000LL), 2);  // zip times have 2 s steps

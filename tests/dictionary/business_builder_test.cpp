@@ -12,8 +12,8 @@ namespace zelmora::dictionary {
 namespace {
 
 using test::JigyosyoLine;
-using test::Sjis;
 using test::ReadEntries;
+using test::Sjis;
 using test::TempDir;
 
 void Build(const TempDir& dir, const std::vector<std::string>& lines) {
@@ -24,7 +24,8 @@ void Build(const TempDir& dir, const std::vector<std::string>& lines) {
 
 TEST(BusinessBuilder, RecordJoinsTownAndBlock) {
     TempDir dir;
-    Build(dir, {JigyosyoLine("1008799", "東京都", "千代田区", "丸の内", "１丁目９－１", "見本商事", "ﾐﾎﾝｼｮｳｼﾞ"),
+    Build(dir, {JigyosyoLine("1008799", "東京都", "千代田区", "丸の内", "１丁目９－１", "見本商事",
+                             "ﾐﾎﾝｼｮｳｼﾞ"),
                 JigyosyoLine("1008111", "東京都", "千代田区", "", "大手町２丁目", "見本銀行")});
     auto records = ReadEntries<BusinessRecord>(dir, "AddressJ.DAT");
     ASSERT_EQ(records.size(), 2u);
@@ -74,7 +75,8 @@ TEST(BusinessBuilder, CityIndexFollowsRunsWithZeroReadingAndNoSpecialCodes) {
 
 TEST(BusinessBuilder, LeavesTheGeneralDictionaryAlone) {
     TempDir dir;
-    test::BuildFixtureDictionaries(dir, {test::KenAllLine("1000001", "東京都", "千代田区", "千代田")});
+    test::BuildFixtureDictionaries(dir,
+                                   {test::KenAllLine("1000001", "東京都", "千代田区", "千代田")});
     std::string general = dir.Read("Address.DAT");
     Build(dir, {JigyosyoLine("1008799", "東京都", "千代田区", "丸の内", "", "A")});
     EXPECT_EQ(dir.Read("Address.DAT"), general);

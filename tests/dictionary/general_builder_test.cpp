@@ -1,7 +1,7 @@
 // The general builder on small KEN_ALL.CSV fixtures.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,11 +17,13 @@ namespace zelmora::dictionary {
 namespace {
 
 using test::KenAllLine;
-using test::Sjis;
 using test::ReadEntries;
+using test::Sjis;
 using test::TempDir;
 
-std::string Field(const char* bytes, size_t width) { return std::string(bytes, width); }
+std::string Field(const char* bytes, size_t width) {
+    return std::string(bytes, width);
+}
 std::string Padded(const std::string& utf8, size_t width) {
     std::string s = Sjis(utf8);
     s.resize(width, ' ');
@@ -61,12 +63,14 @@ TEST(GeneralBuilder, RecordFieldsSitAtTheirOffsets) {
 
 TEST(GeneralBuilder, ContinuationLinesJoinIntoOneEntryWithTheReadingTakenOnce) {
     TempDir dir;
-    auto summary = Build(dir, {
-        KenAllLine("6048001", "京都府", "京都市中京区", "相生町（御幸町通寺町東入、", "", "ｱｲｵｲﾁｮｳ"),
-        KenAllLine("6048001", "京都府", "京都市中京区", "姉小路通", "", "ｱｲｵｲﾁｮｳ"),
-        KenAllLine("6048001", "京都府", "京都市中京区", "寺町西入）", "", "ｱｲｵｲﾁｮｳ"),
-        KenAllLine("6048002", "京都府", "京都市中京区", "東町", "", "ﾋｶﾞｼﾏﾁ"),
-    });
+    auto summary =
+        Build(dir, {
+                       KenAllLine("6048001", "京都府", "京都市中京区", "相生町（御幸町通寺町東入、",
+                                  "", "ｱｲｵｲﾁｮｳ"),
+                       KenAllLine("6048001", "京都府", "京都市中京区", "姉小路通", "", "ｱｲｵｲﾁｮｳ"),
+                       KenAllLine("6048001", "京都府", "京都市中京区", "寺町西入）", "", "ｱｲｵｲﾁｮｳ"),
+                       KenAllLine("6048002", "京都府", "京都市中京区", "東町", "", "ﾋｶﾞｼﾏﾁ"),
+                   });
     EXPECT_EQ(summary.csvLines, 4);
     EXPECT_EQ(summary.entries, 2);
     auto records = ReadEntries<GeneralRecord>(dir, "Address.DAT");
@@ -134,15 +138,16 @@ TEST(GeneralBuilder, LongReadingAddsARecordWithABlankTownChunk) {
 
 TEST(GeneralBuilder, CityRunsCarryTheirSpecialCodes) {
     TempDir dir;
-    Build(dir, {
-        KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合"),
-        KenAllLine("0640941", "北海道", "札幌市中央区", "旭ケ丘"),
-        KenAllLine("0600001", "北海道", "札幌市北区", "北一条"),
-        KenAllLine("0640942", "北海道", "札幌市中央区", "伏見"),            // interrupted city
-        KenAllLine("0640000", "北海道", "札幌市中央区", "以下に掲載がない場合"),  // not first
-        KenAllLine("0691234", "北海道", "夕張郡栗山町", "角田（番地）の次に番地がくる場合"),
-        KenAllLine("1000000", "東京都", "千代田区", "以下に掲載がない場合"),
-    });
+    Build(dir,
+          {
+              KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合"),
+              KenAllLine("0640941", "北海道", "札幌市中央区", "旭ケ丘"),
+              KenAllLine("0600001", "北海道", "札幌市北区", "北一条"),
+              KenAllLine("0640942", "北海道", "札幌市中央区", "伏見"),  // interrupted city
+              KenAllLine("0640000", "北海道", "札幌市中央区", "以下に掲載がない場合"),  // not first
+              KenAllLine("0691234", "北海道", "夕張郡栗山町", "角田（番地）の次に番地がくる場合"),
+              KenAllLine("1000000", "東京都", "千代田区", "以下に掲載がない場合"),
+          });
     auto cities = ReadEntries<CityIndexEntry>(dir, "IdxCity.IDX");
     ASSERT_EQ(cities.size(), 5u);
     struct Expected {
@@ -186,7 +191,8 @@ TEST(GeneralBuilder, PostalIndexIsSortedByCodeThenRecordNumber) {
 TEST(GeneralBuilder, ProgressShowsEveryThousandRecordsThenTheIndexStep) {
     TempDir dir;
     std::vector<std::string> lines;
-    for (int i = 0; i < 1001; ++i) lines.push_back(KenAllLine(std::to_string(1000000 + i), "東京都", "千代田区", "A"));
+    for (int i = 0; i < 1001; ++i)
+        lines.push_back(KenAllLine(std::to_string(1000000 + i), "東京都", "千代田区", "A"));
     RecordingMsgBox progress;
     dir.Write("KEN_ALL.CSV", test::CsvFile(lines));
     BuildGeneralDictionary(dir.File("KEN_ALL.CSV"), dir.Path(), progress);

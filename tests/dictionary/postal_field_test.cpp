@@ -1,8 +1,8 @@
 // The postal-code field typed key by key.
 
-#include <gtest/gtest.h>
-
 #include "dictionary/postal_field.h"
+
+#include <gtest/gtest.h>
 
 namespace zelmora::dictionary {
 namespace {
@@ -32,7 +32,8 @@ TEST(PostalField, TypingDigitsShowsTheCodeFormAfterEachKey) {
         field = Type(field, key);
         shown.push_back(field.text);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"1  -", "12 -", "123-", "123-4", "123-45", "123-456", "123-4567"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"1  -", "12 -", "123-", "123-4", "123-45", "123-456",
+                                               "123-4567"}));
     EXPECT_EQ(field.caret, 8);
 }
 
@@ -80,7 +81,8 @@ TEST(PostalField, CaretPastTheHyphenAndSelectionKept) {
 }
 
 TEST(PostalField, SearchablePrefixes) {
-    for (const char* p : {"123", "123-4", "123-45", "123-4567"}) EXPECT_TRUE(IsSearchablePrefix(p)) << p;
+    for (const char* p : {"123", "123-4", "123-45", "123-4567"})
+        EXPECT_TRUE(IsSearchablePrefix(p)) << p;
     for (const char* p : {"", "12", "123-"}) EXPECT_FALSE(IsSearchablePrefix(p)) << p;
 }
 

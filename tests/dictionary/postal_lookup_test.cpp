@@ -1,9 +1,10 @@
 // PostalIndexSearch and PostalLookup over small built dictionaries.
 
+#include "dictionary/postal_lookup.h"
+
 #include <gtest/gtest.h>
 
 #include "dictionary/mapped_file.h"
-#include "dictionary/postal_lookup.h"
 #include "dictionary/session.h"
 #include "support/fixtures.h"
 
@@ -16,13 +17,14 @@ using test::Sjis;
 using test::TempDir;
 
 class PostalLookupTest : public ::testing::Test {
-protected:
+  protected:
     void Load() {
         session = Session();
         session.folder = dir.Path();
         LoadDictionarySession(session);
     }
-    void Build(const std::vector<std::string>& general, const std::vector<std::string>& business = {}) {
+    void Build(const std::vector<std::string>& general,
+               const std::vector<std::string>& business = {}) {
         test::BuildFixtureDictionaries(dir, general, business);
         Load();
     }
@@ -40,11 +42,13 @@ protected:
 };
 
 TEST_F(PostalLookupTest, GeneralEntriesComeBeforeBusinessOnes) {
-    Build({KenAllLine("1000005", "東京都", "千代田区", "丸の内"), KenAllLine("1000001", "東京都", "千代田区", "千代田"),
+    Build({KenAllLine("1000005", "東京都", "千代田区", "丸の内"),
+           KenAllLine("1000001", "東京都", "千代田区", "千代田"),
            KenAllLine("1010001", "東京都", "千代田区", "神田")},
           {JigyosyoLine("1008799", "東京都", "千代田区", "丸の内", "", "A"),
            JigyosyoLine("1000001", "東京都", "千代田区", "千代田", "", "B")});
-    EXPECT_EQ(All("100"), (std::vector<std::string>{"1:100-0001", "1:100-0005", "2:100-0001", "2:100-8799"}));
+    EXPECT_EQ(All("100"),
+              (std::vector<std::string>{"1:100-0001", "1:100-0005", "2:100-0001", "2:100-8799"}));
     EXPECT_EQ(All("100-0001"), (std::vector<std::string>{"1:100-0001", "2:100-0001"}));
     EXPECT_EQ(All("100-8"), (std::vector<std::string>{"2:100-8799"}));
     EXPECT_TRUE(All("102").empty());
@@ -54,7 +58,8 @@ TEST_F(PostalLookupTest, GeneralEntriesComeBeforeBusinessOnes) {
 }
 
 TEST_F(PostalLookupTest, FirstAndLastIndexPositionsAreFound) {
-    Build({KenAllLine("0010000", "北海道", "札幌市北区", "A"), KenAllLine("5000000", "岐阜県", "岐阜市", "B"),
+    Build({KenAllLine("0010000", "北海道", "札幌市北区", "A"),
+           KenAllLine("5000000", "岐阜県", "岐阜市", "B"),
            KenAllLine("9999999", "沖縄県", "那覇市", "C")});
     EXPECT_EQ(PostalIndexSearch(session, "001", DictionaryKind::General), 1);
     EXPECT_EQ(PostalIndexSearch(session, "999-9999", DictionaryKind::General), 3);
@@ -69,7 +74,8 @@ TEST_F(PostalLookupTest, SingleEntryIndexAndManySameCodes) {
     Build({KenAllLine("1000001", "東京都", "千代田区", "A")});
     EXPECT_EQ(All("100-0001"), (std::vector<std::string>{"1:100-0001"}));
     std::vector<std::string> lines;
-    for (int i = 0; i < 40; ++i) lines.push_back(KenAllLine(i % 2 ? "1000002" : "1000001", "東京都", "千代田区", "T"));
+    for (int i = 0; i < 40; ++i)
+        lines.push_back(KenAllLine(i % 2 ? "1000002" : "1000001", "東京都", "千代田区", "T"));
     Build(lines);
     EXPECT_EQ(PostalIndexSearch(session, "100-0002", DictionaryKind::General), 21);
     EXPECT_EQ(All("100-0002").size(), 20u);
@@ -103,7 +109,8 @@ TEST_F(PostalLookupTest, BusinessEntryCarriesItsOwnFields) {
 TEST_F(PostalLookupTest, RebuiltDictionaryIsSeenByTheNextFirstCall) {
     Build({KenAllLine("1000001", "東京都", "千代田区", "旧町")});
     EXPECT_EQ(All("100"), (std::vector<std::string>{"1:100-0001"}));
-    Build({KenAllLine("1000001", "東京都", "千代田区", "新町"), KenAllLine("1000002", "東京都", "千代田区", "別町")});
+    Build({KenAllLine("1000001", "東京都", "千代田区", "新町"),
+           KenAllLine("1000002", "東京都", "千代田区", "別町")});
     PostalEntry e;
     ASSERT_EQ(PostalLookup(session, "100-0001", false, e), 1);
     EXPECT_EQ(e.town, Sjis("新町"));

@@ -1,5 +1,7 @@
 // Both dictionaries built from the published files in ../shared/data (data of 2026-05).
 
+#include "support/real_data.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include "dictionary/records.h"
 #include "dictionary/session.h"
 #include "support/fixtures.h"
-#include "support/real_data.h"
 #include "text/sjis.h"
 
 namespace zelmora::dictionary {
@@ -18,7 +19,7 @@ namespace {
 using test::Sjis;
 
 class RealData : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { real = test::BuildRealDictionaries(true); }
     static void TearDownTestSuite() { real.reset(); }
     void SetUp() override {
@@ -91,7 +92,8 @@ TEST_F(RealData, OverlongBusinessAddressIsCutAtAWholeCharacter) {
         auto r = BusinessRecord::Decode(bytes.data() + at);
         std::string town = GetText(r.townBlock, 100);
         if (town.size() >= 99) ++full;
-        ASSERT_EQ(text::FitWholeChars(town, town.size()), town.size()) << at / BusinessRecord::kSize;
+        ASSERT_EQ(text::FitWholeChars(town, town.size()), town.size())
+            << at / BusinessRecord::kSize;
     }
     EXPECT_GE(full, 1u);
 }

@@ -1,8 +1,9 @@
 // Loading the dictionary session: prefecture table, presence flags and rule lists.
 
+#include "dictionary/session.h"
+
 #include <gtest/gtest.h>
 
-#include "dictionary/session.h"
 #include "support/fixtures.h"
 
 namespace zelmora::dictionary {
@@ -32,12 +33,12 @@ TEST(Session, EmptyFolderLoadsSilently) {
 
 TEST(Session, PrefectureTableTakesBusinessStartsByPosition) {
     TempDir dir;
-    test::BuildFixtureDictionaries(
-        dir,
-        {KenAllLine("0600000", "北海道", "札幌市中央区", "A"), KenAllLine("0600001", "北海道", "札幌市北区", "B"),
-         KenAllLine("1000001", "東京都", "千代田区", "C")},
-        {JigyosyoLine("0608000", "北海道", "札幌市中央区", "", "", "X"),
-         JigyosyoLine("1008000", "東京都", "千代田区", "", "", "Y")});
+    test::BuildFixtureDictionaries(dir,
+                                   {KenAllLine("0600000", "北海道", "札幌市中央区", "A"),
+                                    KenAllLine("0600001", "北海道", "札幌市北区", "B"),
+                                    KenAllLine("1000001", "東京都", "千代田区", "C")},
+                                   {JigyosyoLine("0608000", "北海道", "札幌市中央区", "", "", "X"),
+                                    JigyosyoLine("1008000", "東京都", "千代田区", "", "", "Y")});
     Session s = LoadFrom(dir);
     EXPECT_EQ(PrefectureName(s, 1), Sjis("北海道") + "  ");
     EXPECT_EQ(PrefectureName(s, 2), Sjis("東京都") + "  ");
@@ -71,7 +72,8 @@ TEST(Session, RuleFilesFeedTheirOwnLists) {
     EXPECT_TRUE(s.townRewriteRules.empty());  // ZELMOXF1.CFG is missing
     EXPECT_EQ(s.blockWords, (std::vector<std::string>{Sjis("丁目"), Sjis("番地"), "A"}));
     ASSERT_EQ(s.repeatNotations.size(), 1u);
-    EXPECT_EQ(s.repeatNotations[0], (std::vector<std::string>{"a", "\t", "b", "\t", "c", "d", "\t", "", "\t", "e"}));
+    EXPECT_EQ(s.repeatNotations[0],
+              (std::vector<std::string>{"a", "\t", "b", "\t", "c", "d", "\t", "", "\t", "e"}));
     EXPECT_EQ(s.omitList, (std::vector<std::string>{Sjis("大字"), "", Sjis("字")}));
 }
 

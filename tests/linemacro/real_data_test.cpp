@@ -1,5 +1,7 @@
 // Line macros on dictionaries built from the published files in ../shared/data.
 
+#include "support/real_data.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,7 +15,6 @@
 #include "platform/dialogs.h"
 #include "platform/progress.h"
 #include "support/fixtures.h"
-#include "support/real_data.h"
 #include "text/encoding.h"
 #include "text/service.h"
 

@@ -52,13 +52,26 @@ TEST(TextToReal, AcceptsTheUsualDecimalNotation) {
         bool ok;
         double value;
     } cases[] = {
-        {"1.5", true, 1.5},  {" -2.5e2 ", true, -250}, {"3.", true, 3},   {".5", true, 0.5},
-        {"1E+2", true, 100}, {"1e-400", true, 0},      {"1E", false, 0},  {"1e400", false, 0},
-        {"$10", false, 0},   {"inf", false, 0},        {"nan", false, 0}, {"0x1p3", false, 0},
-        {"1,5", false, 0},   {"", false, 0},           {".", false, 0},
+        {"1.5", true, 1.5},
+        {" -2.5e2 ", true, -250},
+        {"3.", true, 3},
+        {".5", true, 0.5},
+        {"1E+2", true, 100},
+        {"1e-400", true, 0},
+        {"1E", false, 0},
+        {"1e400", false, 0},
+        {"$10", false, 0},
+        {"inf", false, 0},
+        {"nan", false, 0},
+        {"0x1p3", false, 0},
+        {"1,5", false, 0},
+        {"", false, 0},
+        {".", false, 0},
         // Exponents past the range of long: overflow and underflow must still be told apart.
-        {"1e99999999999999999999", false, 0}, {"0.001e-99999999999999999999", true, 0},
-        {"123456e-99999999999999999999", true, 0}, {"0.0001e99999999999999999999", false, 0},
+        {"1e99999999999999999999", false, 0},
+        {"0.001e-99999999999999999999", true, 0},
+        {"123456e-99999999999999999999", true, 0},
+        {"0.0001e99999999999999999999", false, 0},
     };
     for (const auto& c : cases) {
         double v = 0;

@@ -1,8 +1,8 @@
 // Progress texts as the window shows them.
 
-#include <gtest/gtest.h>
-
 #include "platform/progress.h"
+
+#include <gtest/gtest.h>
 
 namespace zelmora::platform {
 namespace {
@@ -12,11 +12,8 @@ TEST(ProgressDisplayText, BackslashSlashBreaksTheLineOtherBackslashesStay) {
         const char* in;
         const char* shown;
     } cases[] = {
-        {"abc\\/def", "abc\r\ndef"},
-        {"a\\b", "a\\b"},
-        {"end\\", "end\\"},
-        {"\\/\\/", "\r\n\r\n"},
-        {"a/\\b", "a/\\b"},
+        {"abc\\/def", "abc\r\ndef"}, {"a\\b", "a\\b"},   {"end\\", "end\\"},
+        {"\\/\\/", "\r\n\r\n"},      {"a/\\b", "a/\\b"},
     };
     for (const auto& c : cases) EXPECT_EQ(ProgressDisplayText(c.in), c.shown) << c.in;
 }

@@ -6,10 +6,14 @@
 
 namespace zelmora::test {
 
-std::string Sjis(const std::string& utf8) { return text::Utf8ToSjis(utf8); }
+std::string Sjis(const std::string& utf8) {
+    return text::Utf8ToSjis(utf8);
+}
 
 namespace {
-std::string Q(const std::string& utf8) { return "\"" + Sjis(utf8) + "\""; }
+std::string Q(const std::string& utf8) {
+    return "\"" + Sjis(utf8) + "\"";
+}
 }  // namespace
 
 std::string KenAllLine(const std::string& code7, const std::string& prefecture,
@@ -21,9 +25,8 @@ std::string KenAllLine(const std::string& code7, const std::string& prefecture,
 }
 
 std::string JigyosyoLine(const std::string& code7, const std::string& prefecture,
-                         const std::string& city, const std::string& town,
-                         const std::string& block, const std::string& name,
-                         const std::string& reading) {
+                         const std::string& city, const std::string& town, const std::string& block,
+                         const std::string& name, const std::string& reading) {
     return "13101," + Q(reading) + "," + Q(name) + "," + Q(prefecture) + "," + Q(city) + "," +
            Q(town) + "," + Q(block) + "," + Q(code7) + "," + Q(code7.substr(0, 3) + "  ") + "," +
            Q("テスト") + ",0,0,0";

@@ -17,9 +17,8 @@ std::string KenAllLine(const std::string& code7, const std::string& prefecture,
                        const std::string& cityReading = "", const std::string& townReading = "");
 // One JIGYOSYO.CSV line (CP932, no line end) from UTF-8 values.
 std::string JigyosyoLine(const std::string& code7, const std::string& prefecture,
-                         const std::string& city, const std::string& town,
-                         const std::string& block, const std::string& name,
-                         const std::string& reading = "");
+                         const std::string& city, const std::string& town, const std::string& block,
+                         const std::string& name, const std::string& reading = "");
 
 // Joins lines with CR LF, as the published files end their lines.
 std::string CsvFile(const std::vector<std::string>& lines);

@@ -9,9 +9,11 @@ std::unique_ptr<RealDictionaries> BuildRealDictionaries(bool withBusiness) {
     if (data.empty()) return nullptr;
     auto real = std::make_unique<RealDictionaries>();
     platform::SilentProgress progress;
-    real->general = dictionary::BuildGeneralDictionary(data + "/ken_all.zip", real->dir.Path(), progress);
+    real->general =
+        dictionary::BuildGeneralDictionary(data + "/ken_all.zip", real->dir.Path(), progress);
     if (withBusiness)
-        real->business = dictionary::BuildBusinessDictionary(data + "/jigyosyo.zip", real->dir.Path(), progress);
+        real->business =
+            dictionary::BuildBusinessDictionary(data + "/jigyosyo.zip", real->dir.Path(), progress);
     return real;
 }
 

@@ -1,7 +1,6 @@
 #include "text/service.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -55,7 +55,8 @@ std::map<std::string, std::string> Snapshot(const TempDir& dir) {
     if (DIR* d = opendir(dir.Path().c_str())) {
         while (dirent* e = readdir(d)) {
             std::string name = e->d_name;
-            if (name == "." || name == ".." || (name[0] == '_' && name.rfind("__#update", 0) != 0)) continue;
+            if (name == "." || name == ".." || (name[0] == '_' && name.rfind("__#update", 0) != 0))
+                continue;
             files[name] = name.rfind("__#update", 0) == 0 ? "(work folder)" : dir.Read(name);
         }
         closedir(d);
