@@ -404,11 +404,11 @@ int main(int argc, char** argv) {
                         Run(session, {e.prefecture + e.city + piece + part.base, &e, ""}, false,
                             kyoto, gen);
         // The entry of a ward written without its ward (札幌市 for 札幌市中央区).
-        if (size_t at = text::FindAtCharStart(e.city, shi);
-            !head.empty() && at != std::string::npos && at + shi.size() < e.city.size() &&
+        if (size_t shiAt = text::FindAtCharStart(e.city, shi);
+            !head.empty() && shiAt != std::string::npos && shiAt + shi.size() < e.city.size() &&
             e.city.compare(e.city.size() - ku.size(), ku.size(), ku) == 0)
-            Run(session, {e.prefecture + e.city.substr(0, at + shi.size()) + head, &e, ""}, false,
-                wards, gen);
+            Run(session, {e.prefecture + e.city.substr(0, shiAt + shi.size()) + head, &e, ""},
+                false, wards, gen);
         // Block numbers and 条 in kanji numerals where the data has digits, and the other way.
         std::vector<std::string> numbered = {head};
         for (const auto& w : writings) numbered.push_back(w);
@@ -421,23 +421,23 @@ int main(int argc, char** argv) {
             std::string group = e.town.substr(at + open.size());
             if (size_t close = text::FindAtCharStart(group, J("）")); close != std::string::npos)
                 group.resize(close);
-            std::string town;
+            std::string townName;
             for (const auto& name : namesOfCity[e.prefecture + e.city])
-                if (name.size() < head.size() && name.size() > town.size() &&
+                if (name.size() < head.size() && name.size() > townName.size() &&
                     head.compare(0, name.size(), name) == 0)
-                    town = name;
+                    townName = name;
             std::string floor = HalfDigits(group);
-            bool numbered =
+            bool floorNumbered =
                 floor.size() > J("階").size() && floor[0] >= '0' && floor[0] <= '9' &&
                 floor.compare(floor.size() - J("階").size(), J("階").size(), J("階")) == 0;
             std::string written =
-                e.prefecture + e.city + town + J("１－２－３") + head.substr(town.size());
-            if (!town.empty() && numbered) {
+                e.prefecture + e.city + townName + J("１－２－３") + head.substr(townName.size());
+            if (!townName.empty() && floorNumbered) {
                 std::string n = floor.substr(0, floor.size() - J("階").size());
                 for (const std::string& f :
                      {FullDigits(n) + J("階"), n + "F", FullDigits(n) + J("Ｆ")})
                     Run(session, {written + f, &e, ""}, false, floors, gen);
-            } else if (!town.empty() && group == J("地階・階層不明")) {
+            } else if (!townName.empty() && group == J("地階・階層不明")) {
                 for (const std::string& f : {J("地下１階"), std::string("B1")})
                     Run(session, {written + f, &e, ""}, false, floors, gen);
             }

@@ -50,9 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"1008\b", "100-", 5}, TypedCase{"1008111", "100-8111", 1},
                       TypedCase{"060", "060-", 3}),
     // The keys as typed: "1008_Backspace", "1a_Hyphen0x0" ...
-    [](const ::testing::TestParamInfo<TypedCase>& info) {
+    [](const ::testing::TestParamInfo<TypedCase>& test) {
         std::string name = "Typed_";
-        for (const char* key = info.param.keys; *key; ++key) {
+        for (const char* key = test.param.keys; *key; ++key) {
             if (*key == '\b')
                 name += "_Backspace";
             else if (*key == '-')

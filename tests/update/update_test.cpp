@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"CsvNotInThePublishedFormat", "/files/badline.zip",
                     "KEN_ALL.CSV の形式ではありません"},
         FailureCase{"CancelledWhileStalled", "/stall", "中止しました", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(UpdateFixture, AFullDiskWhileDownloadingLeavesTheDictionaryAsItWas) {
     // Random bytes do not compress: the zip stays larger than the child may write.
