@@ -15,4 +15,4 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recomme
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont libcurl4-openssl-dev openssl \
   xvfb xauth xclip xdotool x11-utils \
   clang-14 libclang-rt-14-dev \
-  python3 groff-base dpkg-dev file lintian desktop-file-utils appstream
+  python3 clang-format groff-base dpkg-dev file lintian desktop-file-utils appstream
