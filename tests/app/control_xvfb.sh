@@ -14,25 +14,10 @@ if [ ! -f "$data/ken_all.zip" ] || [ ! -f "$data/jigyosyo.zip" ]; then
   echo "skipped: no ken_all.zip and jigyosyo.zip in $data"
   exit 77
 fi
-for tool in xvfb-run xdotool iconv python3; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
-done
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$@"
-fi
-
-work=$(mktemp -d /tmp/zelmora-control-XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-prog=$work/prog
-mkdir -p "$prog" "$work/run" "$work/config"
-chmod 700 "$work/run"
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
-export ZELMORA_PROGRAM_FOLDER=$prog ZELMORA_TRACE=1
+source "$(dirname "$0")/xvfb_common.sh"
+need_tools xvfb-run xdotool iconv python3
+run_under_xvfb "$@"
+make_work_folder control
 ctrl=$XDG_CONFIG_HOME/Nimbalt/Zelmora！/Ctrl
 sock=$XDG_RUNTIME_DIR/zelmora.dde
 

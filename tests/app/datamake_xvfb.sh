@@ -10,33 +10,10 @@ if [ ! -f "$data/ken_all.zip" ]; then
   echo "skipped: no ken_all.zip in $data"
   exit 77
 fi
-for tool in xvfb-run xdotool; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
-done
-if [ -z "${DISPLAY:-}" ]; then
-  # A display number of its own, away from the usual :99 of parallel runs.
-  exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24 -nolisten tcp" \
-    bash "$0" "$@"
-fi
-
-work=$(mktemp -d /tmp/zelmora-e2e-datamake-XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# xvfb-run's authority file lives in a shared temporary folder: keep a copy of our own, so
-# that another run tidying /tmp cannot take it away in the middle of the test.
-if [ -n "${XAUTHORITY:-}" ] && [ -f "$XAUTHORITY" ]; then
-  cp "$XAUTHORITY" "$work/Xauthority"
-  export XAUTHORITY=$work/Xauthority
-fi
-prog=$work/prog
-mkdir -p "$prog" "$work/run" "$work/config"
-chmod 700 "$work/run"
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
-export ZELMORA_PROGRAM_FOLDER=$prog ZELMORA_TRACE=1
+source "$(dirname "$0")/xvfb_common.sh"
+need_tools xvfb-run xdotool
+run_under_xvfb "$@"
+make_work_folder e2e-datamake
 
 fail() {
   {
