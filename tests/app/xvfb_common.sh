@@ -14,8 +14,10 @@ need_tools() {
 
 run_under_xvfb() {
   if [ -z "${DISPLAY:-}" ]; then
-    # A display number of its own, away from the usual :99 of other runs.
-    exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24 -nolisten tcp" \
+    # A display number of its own, away from the usual :99 of other runs. -noreset: by
+    # default the server resets when its last client leaves and refuses connections
+    # meanwhile, so a program started right after a short-lived xdotool found no display.
+    exec xvfb-run -a -n $((200 + RANDOM % 600)) -s "-screen 0 1024x768x24 -nolisten tcp -noreset" \
       bash "$0" "$@"
   fi
 }
