@@ -17,15 +17,6 @@ namespace zelmora::test {
 
 namespace {
 
-void WriteZip(const std::string& zipPath, const std::string& entry, const std::string& content) {
-    int error = 0;
-    zip_t* z = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(z, nullptr);
-    zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
-    ASSERT_GE(zip_file_add(z, entry.c_str(), src, ZIP_FL_OVERWRITE), 0);
-    ASSERT_EQ(zip_close(z), 0);
-}
-
 class DataMakeDownloadTest : public WindowTest {
   protected:
     void SetUp() override {

@@ -23,6 +23,7 @@ namespace {
 using test::KenAllLine;
 using test::Sjis;
 using test::TempDir;
+using test::WriteZip;
 
 const char* const kGeneralFiles[] = {"Address.DAT", "IdxYub.IDX", "IdxCity.IDX", "IdxKen.IDX"};
 
@@ -65,17 +66,6 @@ std::string BuildErrorOf(const std::string& csv, const std::string& folder) {
         return e.what();
     }
     return {};
-}
-
-void WriteZip(const std::string& zipPath, const std::string& entry, const std::string& content) {
-    int error = 0;
-    zip_t* z = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(z, nullptr);
-    zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
-    zip_int64_t index = zip_file_add(z, entry.c_str(), src, ZIP_FL_OVERWRITE);
-    ASSERT_GE(index, 0);
-    zip_file_set_mtime(z, index, 1700000000, 0);
-    ASSERT_EQ(zip_close(z), 0);
 }
 
 TEST(BuildFailure, LineNotInThePublishedFormatIsNamedAndNothingIsReplaced) {

@@ -1,10 +1,24 @@
 #include "support/fixtures.h"
 
+#include <gtest/gtest.h>
+#include <zip.h>
+
 #include "dictionary/builder.h"
 #include "platform/progress.h"
 #include "text/encoding.h"
 
 namespace zelmora::test {
+
+void WriteZip(const std::string& zipPath, const std::string& entry, const std::string& content) {
+    int error = 0;
+    zip_t* z = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
+    zip_int64_t index = zip_file_add(z, entry.c_str(), src, ZIP_FL_OVERWRITE);
+    ASSERT_GE(index, 0);
+    zip_file_set_mtime(z, static_cast<zip_uint64_t>(index), 1700000000, 0);
+    ASSERT_EQ(zip_close(z), 0);
+}
 
 std::string Sjis(const std::string& utf8) {
     return text::Utf8ToSjis(utf8);

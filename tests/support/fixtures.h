@@ -23,6 +23,10 @@ std::string JigyosyoLine(const std::string& code7, const std::string& prefecture
 // Joins lines with CR LF, as the published files end their lines.
 std::string CsvFile(const std::vector<std::string>& lines);
 
+// A zip file holding one entry (time 2023-11-14, fixed so that builds are comparable), as the
+// published zip files hold their CSV.
+void WriteZip(const std::string& zipPath, const std::string& entry, const std::string& content);
+
 // Builds the general (and, when lines are given, the business) dictionary into dir.
 void BuildFixtureDictionaries(const TempDir& dir, const std::vector<std::string>& kenAll,
                               const std::vector<std::string>& jigyosyo = {});
