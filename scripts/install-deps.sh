@@ -12,7 +12,7 @@ $SUDO apt-get update
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
   build-essential cmake pkg-config libc-bin \
   libgtest-dev libgmock-dev libbenchmark-dev libzip-dev \
-  qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont libcurl4-openssl-dev openssl \
+  qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont libcurl4-openssl-dev openssl ca-certificates \
   xvfb xauth xclip xdotool x11-utils \
   clang-14 libclang-rt-14-dev \
   python3 clang-format groff-base dpkg-dev file lintian desktop-file-utils appstream
