@@ -28,20 +28,6 @@ printf '[Copy]\r\nYHiphon=0\r\nCopyitem0=郵便番号\r\nCopyitem1=TABキー(Exc
 printf '// 大文字にする\r\nBEGIN Line := UpperCase(Line); END.\r\n' |
   iconv -f UTF-8 -t CP932 >"$prog/Macro/UPPER.LMC"
 
-fail() {
-  echo "FAILED: $*"
-  echo "--- program log"
-  cat "$work/log" 2>/dev/null || true
-  exit 1
-}
-wait_log() {
-  for _ in $(seq 200); do
-    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no '$1' in the log"
-}
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 searches() { grep -c "auto-search kind" "$work/log" || true; }
 
 xdotool getdisplaygeometry >/dev/null

@@ -29,19 +29,6 @@ printf '[Copy]\r\nCopyitem0=郵便番号\r\nCopyitem1=TABキー(Excel等で有�
 # The Python client exactly as the docs show it.
 sed -n '/^```python$/,/^```$/p' "$source_dir/docs/control.md" | sed '1d;$d' >"$work/doc_client.py"
 
-fail() {
-  echo "FAILED: $*"
-  echo "--- program log"
-  cat "$work/log" 2>/dev/null || true
-  exit 1
-}
-wait_log() {
-  for _ in $(seq 200); do
-    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no '$1' in the log"
-}
 last_control() { grep 'zelmora trace: control' "$work/log" | tail -1 | sed 's/^zelmora trace: //' || true; }
 # The layout panel after the last answer.
 layout_shown() {

@@ -15,59 +15,9 @@ need_tools xvfb-run xdotool
 run_under_xvfb "$@"
 make_work_folder e2e-datamake
 
-fail() {
-  {
-    echo "FAILED: $*"
-    echo "--- program log"
-    cat "$work/log" 2>/dev/null || true
-    echo "--- windows"
-    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do xdotool getwindowname "$w"; done
-  } >&2
-  exit 1
-}
 # Waits (at most 20 s) for a visible window whose name matches $1; prints its id.
-wait_window() {
-  local id=""
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "no window '$1'"
-}
-wait_gone() {
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "window '$1' still there"
-}
-wait_log() {
-  for _ in $(seq 200); do
-    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no '$1' in the log"
-}
-
 # Now and then (with several test runs on the machine) the new X server refuses the first
 # connection: the program is then started again, at most three times.
-start_zelmora() {
-  for _ in 1 2 3; do
-    "$bin/zelmora" 2>"$work/log" &
-    main_pid=$!
-    pids+=($main_pid)
-    for _ in $(seq 100); do
-      xdotool search --onlyvisible --name 'Zelmora' >/dev/null 2>&1 && return 0
-      kill -0 "$main_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    grep -q "could not connect" "$work/log" || return 0
-    echo "the X server refused the connection; starting again" >&2
-    sleep 1
-  done
-}
-
 xdotool getdisplaygeometry >/dev/null
 start_zelmora
 

@@ -21,23 +21,7 @@ make_work_folder e2e
 printf '[Copy]\r\nYHiphon=1\r\nCopyitem0=郵便番号\r\nCopyitem1=TABキー(Excel等で有効)\r\nCopyitem2=都道府県名\r\nCopyitem3=市町村名\r\nCopyitem4=町域\r\n' |
   iconv -f UTF-8 -t CP932 >"$prog/ZELMO.INI"
 
-fail() {
-  {
-    echo "FAILED: $*"
-    echo "--- program log"
-    cat "$work/log" 2>/dev/null || true
-  } >&2
-  exit 1
-}
 # Waits until the log has a line matching $1 (at most 20 s).
-wait_log() {
-  for _ in $(seq 200); do
-    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no '$1' in the log"
-}
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # The first client of a new X server pays for the server's own set-up (its keymap, for
 # one); a desktop's server has long done that, so it is not counted as start-up time.

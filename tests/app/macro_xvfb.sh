@@ -17,55 +17,6 @@ need_tools xvfb-run xdotool xclip iconv
 run_under_xvfb "$@"
 make_work_folder e2e-macro
 
-fail() {
-  {
-    echo "FAILED: $*"
-    echo "--- program log"
-    cat "$work/log" 2>/dev/null || true
-    echo "--- windows"
-    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do xdotool getwindowname "$w"; done
-  } >&2
-  exit 1
-}
-wait_window() {
-  local id=""
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "no window '$1'"
-}
-wait_gone() {
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "window '$1' still there"
-}
-wait_log() {
-  for _ in $(seq 200); do
-    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no '$1' in the log"
-}
-start_zelmora() {
-  for _ in 1 2 3; do
-    "$bin/zelmora" 2>"$work/log" &
-    main_pid=$!
-    pids+=($main_pid)
-    for _ in $(seq 100); do
-      xdotool search --onlyvisible --name 'Zelmora' >/dev/null 2>&1 && return 0
-      kill -0 "$main_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    grep -q "could not connect" "$work/log" || return 0
-    echo "the X server refused the connection; starting again" >&2
-    sleep 1
-  done
-}
-
 "$bin/zelmora-cli" build "$data/ken_all.zip" --dir "$prog" >/dev/null
 printf '東京都千代田区千代田\r\n神奈川県 横浜市緑区 長津田町\r\nどこにもない町\r\n' |
   iconv -f UTF-8 -t CP932 >"$work/in.txt"

@@ -16,39 +16,11 @@ make_work_folder e2e-options
 "$bin/zelmora-cli" build "$sample/JIGYOSYO.CSV" --dir "$prog" >/dev/null
 # No ZELMO.INI: this is a first start.
 
-fail() {
-  {
-    echo "FAILED: $*"
-    echo "--- program log"
-    cat "$work/log" 2>/dev/null || true
-    echo "--- ZELMO.INI"
-    iconv -f CP932 -t UTF-8 "$prog/ZELMO.INI" 2>/dev/null || true
-  } >&2
-  exit 1
+more_on_failure() {
+  echo "--- ZELMO.INI"
+  iconv -f CP932 -t UTF-8 "$prog/ZELMO.INI" 2>/dev/null || true
 }
-wait_window() {
-  local id=""
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "no window '$1'"
-}
-wait_gone() {
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "window '$1' still there"
-}
-wait_log() {
-  for _ in $(seq 200); do
-    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no '$1' in the log"
-}
+
 keys() { xdotool key --delay 120 "$@"; }
 # Copies the selected row with まとめてコピー from the pop-up menu and prints the clipboard.
 copy_row() {

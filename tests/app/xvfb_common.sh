@@ -3,6 +3,7 @@
 #   need_tools xvfb-run xdotool ...    # a missing tool fails the test with a hint
 #   run_under_xvfb "$@"                # re-runs the script on a display of its own
 #   make_work_folder NAME              # $work, $prog and private XDG folders, trace on
+#   fail, now_ms, wait_log, wait_window, wait_gone, start_zelmora (see below)
 # Programs started by the test go into $pids; they are killed and $work is removed at exit.
 
 need_tools() {
@@ -43,4 +44,68 @@ make_work_folder() {
   chmod 700 "$work/run"
   export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
   export ZELMORA_PROGRAM_FOLDER=$prog ZELMORA_TRACE=1
+}
+
+# Waiting and failing, the same in every script. A script that has more to show when it
+# fails (a settings file, say) defines more_on_failure.
+fail() {
+  {
+    echo "FAILED: $*"
+    echo "--- program log"
+    cat "$work/log" 2>/dev/null || true
+    echo "--- windows"
+    local w
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do xdotool getwindowname "$w"; done
+    if declare -F more_on_failure >/dev/null; then more_on_failure; fi
+  } >&2
+  exit 1
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# wait_log TEXT: up to 20 s for TEXT in the program log.
+wait_log() {
+  for _ in $(seq 200); do
+    grep -q -- "$1" "$work/log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no '$1' in the log"
+}
+
+# wait_window TITLE: up to 20 s for a visible window of that title; prints its id.
+wait_window() {
+  local id=""
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "no window '$1'"
+}
+
+# wait_gone TITLE: up to 20 s for the window of that title to close.
+wait_gone() {
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "window '$1' still there"
+}
+
+# start_zelmora: $bin/zelmora with its log in $work/log, waiting for the main window; sets
+# $main_pid. Started again when the X server refused the first connection.
+start_zelmora() {
+  for _ in 1 2 3; do
+    "$bin/zelmora" 2>"$work/log" &
+    main_pid=$!
+    pids+=($main_pid)
+    for _ in $(seq 100); do
+      xdotool search --onlyvisible --name 'Zelmora' >/dev/null 2>&1 && return 0
+      kill -0 "$main_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    grep -q "could not connect" "$work/log" || return 0
+    echo "the X server refused the connection; starting again" >&2
+    sleep 1
+  done
 }
