@@ -56,7 +56,7 @@ class AutoSearchTest : public WindowTest {
     }
     // Presses tbMacroC, chooses the kind (and the macro entry) and presses ＯＫ.
     void Start(int kind, int macroEntry = -1) {
-        window->tbMacroC->click();
+        Window<QToolButton>("tbMacroC")->click();
         ASSERT_TRUE(Panel().isVisible());
         Kind(kind)->click();
         if (macroEntry >= 0) Control<QComboBox>("cmbMacro")->setCurrentIndex(macroEntry);
@@ -108,7 +108,7 @@ TEST_F(AutoSearchTest, TimerTickShowsTheCountBeforeItPollsTheCommandChannel) {
     int polls = 0;
     window->pollCommandChannel = [&] {
         ++polls;
-        seenByPoll = window->pnKensu->text();
+        seenByPoll = Window<QLabel>("pnKensu")->text();
     };
     window->TimerTick();
     EXPECT_EQ(polls, 1);
@@ -137,12 +137,13 @@ TEST_F(AutoSearchTest, PostalCodesAreAnsweredOnceWithTheLayoutText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.copied);
-        window->PageControl1->setCurrentIndex(2);  // the code's page comes to the front
+        Window<QTabWidget>("PageControl1")
+            ->setCurrentIndex(2);  // the code's page comes to the front
         beeps = 0;
         int writes = watched.writes;
         CopyAndTick(c.copied);
-        EXPECT_EQ(window->txtYubin->text(), app::U(c.field));
-        EXPECT_EQ(window->PageControl1->currentIndex(), 0);
+        EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text(), app::U(c.field));
+        EXPECT_EQ(Window<QTabWidget>("PageControl1")->currentIndex(), 0);
         EXPECT_EQ(Clip(), c.clipboard);
         EXPECT_EQ(beeps, c.beeps);
         EXPECT_FALSE(Auto().CopyPending());
@@ -158,8 +159,8 @@ TEST_F(AutoSearchTest, AnAddressIsAnsweredWithItsCodeAndANoHitOnlyBeeps) {
     OpenWindow();
     Start(1);
     CopyAndTick("東京都千代田区丸の内");
-    EXPECT_EQ(window->PageControl1->currentIndex(), 3);
-    EXPECT_EQ(window->edAddress->text(), app::U("東京都千代田区丸の内"));
+    EXPECT_EQ(Window<QTabWidget>("PageControl1")->currentIndex(), 3);
+    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->text(), app::U("東京都千代田区丸の内"));
     EXPECT_EQ(Clip(), "100-0005");  // the code as the grid shows it, hyphen and all
     EXPECT_EQ(searches, 1);
     CopyAndTick("東京都千代田区皇居外苑\r\n");  // a spreadsheet cell comes with a line end
@@ -179,9 +180,9 @@ TEST_F(AutoSearchTest, AnEmptyLayoutEmptiesTheClipboardAndTheNextCopyIsSkipped) 
     // The empty write carried no text, so the skip meant for it is still there.
     EXPECT_TRUE(Auto().SkipNextChange());
     CopyAndTick("100-0002");
-    EXPECT_EQ(window->txtYubin->text(), "100-0005");
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text(), "100-0005");
     CopyAndTick("100-0002");
-    EXPECT_EQ(window->txtYubin->text(), "100-0002");
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text(), "100-0002");
 }
 
 TEST_F(AutoSearchTest, OkEmptiesTheClipboardSoThatItsTextIsNotSearched) {
@@ -190,25 +191,25 @@ TEST_F(AutoSearchTest, OkEmptiesTheClipboardSoThatItsTextIsNotSearched) {
     Start(0);
     window->TimerTick();
     EXPECT_EQ(watched.GetText(), "");
-    EXPECT_EQ(window->txtYubin->text(), "");
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text(), "");
     EXPECT_EQ(searches, 0);
-    EXPECT_TRUE(window->tbMacroC->isChecked());
-    EXPECT_TRUE(window->M_DoMacroC->isChecked());
+    EXPECT_TRUE(Window<QToolButton>("tbMacroC")->isChecked());
+    EXPECT_TRUE(Window<QAction>("M_DoMacroC")->isChecked());
 }
 
 TEST_F(AutoSearchTest, AnEditCopySuspendsTheWatcherUntilTheNextOk) {
     OpenWindow();
     Start(0);
-    window->PageControl1->setCurrentIndex(3);
-    window->edAddress->setText("1000002");
-    window->edAddress->setFocus();
-    window->edAddress->selectAll();
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(3);
+    Window<app::TRetEdit>("edAddress")->setText("1000002");
+    Window<app::TRetEdit>("edAddress")->setFocus();
+    Window<app::TRetEdit>("edAddress")->selectAll();
     window->EditCopy();
     EXPECT_EQ(watched.GetText(), "1000002");
     EXPECT_TRUE(Auto().WatchSuspended());
     CopyAndTick("100-0005");
     EXPECT_EQ(searches, 0);
-    window->tbMacroC->click();  // off, and on again
+    Window<QToolButton>("tbMacroC")->click();  // off, and on again
     Start(0);
     CopyAndTick("100-0005");
     EXPECT_EQ(searches, 1);
@@ -226,19 +227,19 @@ TEST_F(AutoSearchTest, SwitchingOffOrTheBatchWindowStopsTheWatcher) {
     CopyAndTick("100-0002");
     EXPECT_EQ(searches, 1);
 
-    window->tbMacroC->click();  // up: off
-    EXPECT_FALSE(window->M_DoMacroC->isChecked());
+    Window<QToolButton>("tbMacroC")->click();  // up: off
+    EXPECT_FALSE(Window<QAction>("M_DoMacroC")->isChecked());
     window->SuspendClipboardWatch();
     window->RestoreClipboardWatch();  // stays off
     CopyAndTick("100-0005");
     EXPECT_EQ(searches, 1);
 
-    window->M_DoMacroC->trigger();  // the menu item opens the panel like the button
+    Window<QAction>("M_DoMacroC")->trigger();  // the menu item opens the panel like the button
     EXPECT_TRUE(Panel().isVisible());
-    EXPECT_FALSE(window->tbMacroC->isChecked());  // shown up while the panel is open
+    EXPECT_FALSE(Window<QToolButton>("tbMacroC")->isChecked());  // shown up while the panel is open
     Control<QPushButton>("btnCancel")->click();
-    EXPECT_FALSE(window->tbMacroC->isChecked());
-    EXPECT_FALSE(window->M_DoMacroC->isChecked());
+    EXPECT_FALSE(Window<QToolButton>("tbMacroC")->isChecked());
+    EXPECT_FALSE(Window<QAction>("M_DoMacroC")->isChecked());
     CopyAndTick("100-0005");
     EXPECT_EQ(searches, 1);
 }
@@ -265,7 +266,7 @@ TEST_F(AutoSearchTest, SeveralHitsBringTheWindowToTheFrontForTheUserToCopyARow) 
 
 TEST_F(AutoSearchTest, PanelRefusesOkWithoutAKindOrWithoutAMacro) {
     OpenWindow();
-    window->tbMacroC->click();
+    Window<QToolButton>("tbMacroC")->click();
     Control<QPushButton>("btnOK")->click();
     EXPECT_TRUE(Panel().isVisible());
     ASSERT_EQ(Messages().size(), 1u);
@@ -300,7 +301,7 @@ TEST_F(AutoSearchTest, PanelRefusesOkWithoutAKindOrWithoutAMacro) {
 TEST_F(AutoSearchTest, ALineMacroConvertsTheCopiedLinesOnce) {
     OpenWindow();
     WriteMacro("upper.lmc", "// 大文字にする\r\nbegin Line := UpperCase(Line); end.\r\n");
-    window->tbMacroC->click();
+    Window<QToolButton>("tbMacroC")->click();
     Kind(2)->click();
     Control<QComboBox>("cmbMacro")->setCurrentIndex(0);
     Control<QPushButton>("btnOK")->click();
@@ -344,7 +345,7 @@ TEST_F(AutoSearchTest, TheBatchWindowKeepsTheWatcherOffWhileItIsOpen) {
         offWhileOpen = batch && !watched.Enabled();
         if (batch) batch->close();
     });
-    window->tbMacro->click();
+    Window<QToolButton>("tbMacro")->click();
     EXPECT_TRUE(offWhileOpen);
     EXPECT_TRUE(watched.Enabled());
     EXPECT_EQ(searches, 0);
@@ -358,17 +359,17 @@ TEST_F(AutoSearchTest, BadInputIsSearchedOnceWithoutHarm) {
     OpenWindow();
     Start(0);
     CopyAndTick(std::string(1 << 20, '1'));  // a megabyte of digits: the field keeps a code
-    EXPECT_EQ(window->txtYubin->text(), "111-1111");
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text(), "111-1111");
     CopyAndTick("\x01\x02\x7f binary");
     EXPECT_EQ(searches, 1);
     EXPECT_EQ(beeps, 1);
 
-    window->tbMacroC->click();
+    Window<QToolButton>("tbMacroC")->click();
     Start(1);
     std::string huge;
     for (int i = 0; i < 200000; ++i) huge += "あいうえお";
     CopyAndTick(huge);  // the address field holds its 80 characters
-    EXPECT_EQ(window->edAddress->text().size(), 80);
+    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->text().size(), 80);
     EXPECT_EQ(searches, 2);
     EXPECT_TRUE(Clip() == huge);  // no hit: the user's text stays
 }
@@ -415,10 +416,10 @@ TEST_F(WindowTest, WithoutAWorkingWatcherTheSwitchIsOffWithAHint) {
     DeafWatcher deaf;
     app::SetCurrentClipboardWatcher(&deaf);
     Open();
-    EXPECT_FALSE(window->tbMacroC->isEnabled());
-    EXPECT_FALSE(window->M_DoMacroC->isEnabled());
-    EXPECT_TRUE(window->tbMacroC->toolTip().contains("Wayland"));
-    EXPECT_TRUE(window->tbMacro->isEnabled());  // the batch window does not need it
+    EXPECT_FALSE(Window<QToolButton>("tbMacroC")->isEnabled());
+    EXPECT_FALSE(Window<QAction>("M_DoMacroC")->isEnabled());
+    EXPECT_TRUE(Window<QToolButton>("tbMacroC")->toolTip().contains("Wayland"));
+    EXPECT_TRUE(Window<QToolButton>("tbMacro")->isEnabled());  // the batch window does not need it
     window.reset();
     app::SetCurrentClipboardWatcher(nullptr);
 }

@@ -56,7 +56,7 @@ class ControlLinkTest : public WindowTest {
         client.join();
         return result;
     }
-    std::string Shown() const { return window->pnlCopy->text().toStdString(); }
+    std::string Shown() const { return Window<QLabel>("pnlCopy")->text().toStdString(); }
 
     settings::TReg reg{dir.File("registry")};
     void TearDown() override {
@@ -70,11 +70,12 @@ class ControlLinkTest : public WindowTest {
 
 TEST_F(ControlLinkTest, RegistryCommandAnswersAndKeepsTheCallersLayout) {
     OpenWithLink();
-    window->PageControl1->setCurrentIndex(2);
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(2);
     EXPECT_EQ(Command("yfind", "100-0002", "〒 県 市 町"), "100-0002東京都千代田区皇居外苑");
     EXPECT_EQ(Shown(), "〒 県 市 町");
-    EXPECT_EQ(window->PageControl1->currentIndex(), 2) << "the page shown is not changed";
-    EXPECT_EQ(window->txtYubin->text().toStdString(), "100-0002");
+    EXPECT_EQ(Window<QTabWidget>("PageControl1")->currentIndex(), 2)
+        << "the page shown is not changed";
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "100-0002");
     EXPECT_EQ(window->Count(), 1);
     // The user's own まとめてコピー now uses the caller's layout too.
     window->CopyToClipboard(app::kCopyLayout);
@@ -91,8 +92,9 @@ TEST_F(ControlLinkTest, RegistryCommandAnswersAndKeepsTheCallersLayout) {
 TEST_F(ControlLinkTest, SameCodeTwiceSearchesAgainAfterAnotherPageFilledTheGrid) {
     OpenWithLink();
     EXPECT_EQ(Command("YFIND", "100-0002", "町"), "皇居外苑");
-    window->PageControl1->setCurrentIndex(1);
-    window->lstKen->setCurrentRow(0);  // 北海道: the grid now lists another city
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    Window<app::TChoiceList>("lstKen")->setCurrentRow(
+        0);  // 北海道: the grid now lists another city
     EXPECT_EQ(Command("YFIND", "100-0002", "町"), "皇居外苑");
 }
 

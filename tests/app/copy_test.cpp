@@ -14,9 +14,12 @@ const char* const kLayoutIni =
     "[Copy]\r\nYHiphon=1\r\nCopyitem0=郵便番号\r\nCopyitem1=TABキー(Excel等で有効)\r\n"
     "Copyitem2=都道府県名\r\nCopyitem3=市町村名\r\nCopyitem4=町域\r\n";
 
+// The items of ppmCopy in the order of their copy modes.
 std::vector<bool> States(const app::TfrmZLMR& window) {
     std::vector<bool> states;
-    for (QAction* action : window.copyActions) states.push_back(action->isEnabled());
+    for (const char* name : {"M_Copy0", "M_Copy1", "M_Copy2", "M_Copy3", "M_Copy6", "M_Copy4",
+                             "M_Copy7", "M_Copy5", "M_Copy8"})
+        states.push_back(Control<QAction>(&window, name)->isEnabled());
     return states;
 }
 
@@ -31,7 +34,8 @@ TEST_F(WindowTest, PopUpOffersReadingsForAGeneralRowAndNamesForABusinessRow) {
     //                                  all  〒    県    市    市読  町    町読  事    事読
     EXPECT_EQ(States(*window),
               (std::vector<bool>{true, true, true, true, true, true, true, false, false}));
-    window->GR1->setCurrentIndex(window->GR1->Model()->index(1, 0));  // the business row
+    Window<app::TResultGrid>("GR1")->setCurrentIndex(
+        Window<app::TResultGrid>("GR1")->Model()->index(1, 0));  // the business row
     window->UpdateCopyMenu();
     EXPECT_EQ(States(*window),
               (std::vector<bool>{true, true, true, true, false, true, false, true, true}));
@@ -40,14 +44,14 @@ TEST_F(WindowTest, PopUpOffersReadingsForAGeneralRowAndNamesForABusinessRow) {
 TEST_F(WindowTest, LayoutCopyLeavesOutTheHyphenAndTheOmittedParts) {
     Open(true, kLayoutIni, "（*）\r\n");
     EXPECT_EQ(Utf8(window->CopySettings().layout), "〒 <TAB> 県 市 町");
-    EXPECT_EQ(window->pnlCopy->text().toStdString(), "〒 <TAB> 県 市 町");
+    EXPECT_EQ(Window<QLabel>("pnlCopy")->text().toStdString(), "〒 <TAB> 県 市 町");
     TypePostal("1000001");
     SelectRow("100-0001");
     window->CopyToClipboard(app::kCopyLayout);
     EXPECT_EQ(Utf8(clipboard.GetText()), "1000001\t東京都千代田区千代田");
     window->CopyToClipboard(app::kCopyCode);  // the option is for the layout copy only
     EXPECT_EQ(clipboard.GetText(), "100-0001");
-    window->txtYubin->clear();
+    Window<app::TPostalEdit>("txtYubin")->clear();
     TypePostal("0600042");
     SelectRow("060-0042");
     window->CopyToClipboard(app::kCopyLayout);
@@ -61,16 +65,17 @@ TEST_F(WindowTest, LayoutCopyLeavesOutTheHyphenAndTheOmittedParts) {
 TEST_F(WindowTest, CtrlCInTheGridCopiesTheSelectedRowWithTheLayout) {
     Open(true, kLayoutIni);
     TypePostal("100");
-    QTest::keyClick(window->txtYubin, Qt::Key_Down);  // into the grid, first row
-    QTest::keyClick(window->GR1, Qt::Key_Down);
-    ASSERT_TRUE(window->GR1->hasFocus());
-    ASSERT_EQ(window->GR1->SelectedRow()->code, "100-0002");
-    QTest::keyClick(window->GR1, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"),
+                    Qt::Key_Down);  // into the grid, first row
+    QTest::keyClick(Window<app::TResultGrid>("GR1"), Qt::Key_Down);
+    ASSERT_TRUE(Window<app::TResultGrid>("GR1")->hasFocus());
+    ASSERT_EQ(Window<app::TResultGrid>("GR1")->SelectedRow()->code, "100-0002");
+    QTest::keyClick(Window<app::TResultGrid>("GR1"), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Utf8(clipboard.GetText()), "1000002\t東京都千代田区皇居外苑");
     // in a field it still copies the field's selection
-    window->txtYubin->setFocus();
-    window->txtYubin->selectAll();
-    QTest::keyClick(window->txtYubin, Qt::Key_C, Qt::ControlModifier);
+    Window<app::TPostalEdit>("txtYubin")->setFocus();
+    Window<app::TPostalEdit>("txtYubin")->selectAll();
+    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard.GetText(), "100-");
 }
 
@@ -95,7 +100,8 @@ TEST_F(WindowTest, EachModeCopiesItsItem) {
     };
     for (const auto& c : cases) {
         clipboard.SetText("old");
-        window->GR1->setCurrentIndex(window->GR1->Model()->index(c.row, 0));
+        Window<app::TResultGrid>("GR1")->setCurrentIndex(
+            Window<app::TResultGrid>("GR1")->Model()->index(c.row, 0));
         window->CopyToClipboard(c.mode);
         EXPECT_EQ(Utf8(clipboard.GetText()), c.copied) << "row " << c.row << " mode " << c.mode;
     }
@@ -122,27 +128,27 @@ TEST_F(WindowTest, CopyingWithoutResultsAsksForARowAndEmptiesTheClipboard) {
 
 TEST_F(WindowTest, EditMenuActsOnTheFocusedInputField) {
     Open();
-    window->PageControl1->setCurrentIndex(3);
-    window->edAddress->setFocus();
-    window->edAddress->setText(app::U("東京都千代田区"));
-    window->edAddress->setSelection(0, 3);
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(3);
+    Window<app::TRetEdit>("edAddress")->setFocus();
+    Window<app::TRetEdit>("edAddress")->setText(app::U("東京都千代田区"));
+    Window<app::TRetEdit>("edAddress")->setSelection(0, 3);
     window->UpdateEditMenu();
-    EXPECT_TRUE(window->M_CopyField->isEnabled());
+    EXPECT_TRUE(Window<QAction>("M_CopyField")->isEnabled());
     window->EditCut();
     EXPECT_EQ(Utf8(clipboard.GetText()), "東京都");
-    EXPECT_EQ(window->edAddress->text(), app::U("千代田区"));
-    EXPECT_EQ(window->edAddress->cursorPosition(), 0);
+    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->text(), app::U("千代田区"));
+    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->cursorPosition(), 0);
     window->UpdateEditMenu();  // no selection now
-    EXPECT_FALSE(window->M_CopyField->isEnabled());
-    EXPECT_FALSE(window->M_Cut->isEnabled());
-    EXPECT_TRUE(window->M_Paste->isEnabled());
-    window->edAddress->setCursorPosition(4);
+    EXPECT_FALSE(Window<QAction>("M_CopyField")->isEnabled());
+    EXPECT_FALSE(Window<QAction>("M_Cut")->isEnabled());
+    EXPECT_TRUE(Window<QAction>("M_Paste")->isEnabled());
+    Window<app::TRetEdit>("edAddress")->setCursorPosition(4);
     window->EditPaste();
-    EXPECT_EQ(window->edAddress->text(), app::U("千代田区東京都"));
-    EXPECT_EQ(window->edAddress->cursorPosition(), 7);
-    window->GR1->setFocus();
+    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->text(), app::U("千代田区東京都"));
+    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->cursorPosition(), 7);
+    Window<app::TResultGrid>("GR1")->setFocus();
     window->UpdateEditMenu();  // the grid is no input field
-    EXPECT_FALSE(window->M_Paste->isEnabled());
+    EXPECT_FALSE(Window<QAction>("M_Paste")->isEnabled());
 }
 
 TEST(SplitKanjiReading, TakesEitherSideOfTheFirstLeader) {

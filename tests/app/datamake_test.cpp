@@ -116,22 +116,23 @@ class DataMakeTest : public WindowTest {
 
 TEST_F(DataMakeTest, DroppedFilesFillTheirPanelOrAreRefusedWithTheChoiceUnchanged) {
     app::TDlgDatamake& w = MakeWindow();
-    ASSERT_TRUE(w.rbSel1->isChecked());
-    DropFiles(w.pnlRef1, {"/data/ken_all.csv"});
-    EXPECT_EQ(w.pnlRef1->Path(), "/data/ken_all.csv");
-    DropFiles(w.pnlRef1, {"/data/KEN_ALL.CSV.bak"});
-    DropFiles(w.pnlRef2, {"/data/KEN_ALL.CSV"});
-    DropFiles(w.pnlRef2, {"/d/JIGYOSYO.CSV", "/d/x.csv"});
+    ASSERT_TRUE(Control<QRadioButton>(&w, "rbSel1")->isChecked());
+    DropFiles(Control<app::TPathPanel>(&w, "pnlRef1"), {"/data/ken_all.csv"});
+    EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef1")->Path(), "/data/ken_all.csv");
+    DropFiles(Control<app::TPathPanel>(&w, "pnlRef1"), {"/data/KEN_ALL.CSV.bak"});
+    DropFiles(Control<app::TPathPanel>(&w, "pnlRef2"), {"/data/KEN_ALL.CSV"});
+    DropFiles(Control<app::TPathPanel>(&w, "pnlRef2"), {"/d/JIGYOSYO.CSV", "/d/x.csv"});
     EXPECT_EQ(Messages(), (std::vector<std::string>{"KEN_ALL.CSV でなくてはいけません",
                                                     "JIGYOSYO.CSV でなくてはいけません",
                                                     "ファイルを１つだけ指定してください"}));
-    EXPECT_EQ(w.pnlRef1->Path(), "/data/ken_all.csv");
-    EXPECT_EQ(w.pnlRef2->Path(), "");
-    DropFiles(w.pnlRef2, {"/d/jigyosyo.zip"});
-    EXPECT_EQ(w.pnlRef2->Path(), "/d/jigyosyo.zip");
-    EXPECT_TRUE(w.rbSel1->isChecked());  // a drop never changes the choice
-    EXPECT_TRUE(w.btnRef1->isEnabled());
-    EXPECT_FALSE(w.btnRef2->isEnabled());
+    EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef1")->Path(), "/data/ken_all.csv");
+    EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef2")->Path(), "");
+    DropFiles(Control<app::TPathPanel>(&w, "pnlRef2"), {"/d/jigyosyo.zip"});
+    EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef2")->Path(), "/d/jigyosyo.zip");
+    EXPECT_TRUE(
+        Control<QRadioButton>(&w, "rbSel1")->isChecked());  // a drop never changes the choice
+    EXPECT_TRUE(Control<QPushButton>(&w, "btnRef1")->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(&w, "btnRef2")->isEnabled());
 }
 
 TEST_F(DataMakeTest, PresetPathsChooseTheDictionaryAndItsBrowseButton) {
@@ -150,18 +151,20 @@ TEST_F(DataMakeTest, PresetPathsChooseTheDictionaryAndItsBrowseButton) {
         app::TDlgDatamake w(dir.Path(), nullptr);
         w.Preset(0, 0, c.business, c.general);
         w.show();
-        EXPECT_EQ(w.rbSel1->isChecked(), c.generalChosen) << c.business << c.general;
-        EXPECT_EQ(w.rbSel2->isChecked(), !c.generalChosen);
-        EXPECT_EQ(w.btnRef1->isEnabled(), c.generalChosen);
-        EXPECT_EQ(w.btnRef2->isEnabled(), !c.generalChosen);
-        EXPECT_EQ(w.pnlRef1->Path(), c.general);
-        EXPECT_EQ(w.pnlRef2->Path(), c.business);
+        EXPECT_EQ(Control<QRadioButton>(&w, "rbSel1")->isChecked(), c.generalChosen)
+            << c.business << c.general;
+        EXPECT_EQ(Control<QRadioButton>(&w, "rbSel2")->isChecked(), !c.generalChosen);
+        EXPECT_EQ(Control<QPushButton>(&w, "btnRef1")->isEnabled(), c.generalChosen);
+        EXPECT_EQ(Control<QPushButton>(&w, "btnRef2")->isEnabled(), !c.generalChosen);
+        EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef1")->Path(), c.general);
+        EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef2")->Path(), c.business);
     }
     app::TDlgDatamake w(dir.Path(), nullptr);
     w.show();
-    w.rbSel2->click();  // the radio buttons move the enabled 参照... with them
-    EXPECT_FALSE(w.btnRef1->isEnabled());
-    EXPECT_TRUE(w.btnRef2->isEnabled());
+    Control<QRadioButton>(&w, "rbSel2")
+        ->click();  // the radio buttons move the enabled 参照... with them
+    EXPECT_FALSE(Control<QPushButton>(&w, "btnRef1")->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(&w, "btnRef2")->isEnabled());
 }
 
 TEST_F(DataMakeTest, ADropOnTheMainWindowWithOnlyABusinessFileChoosesTheBusinessDictionary) {
@@ -169,14 +172,14 @@ TEST_F(DataMakeTest, ADropOnTheMainWindowWithOnlyABusinessFileChoosesTheBusiness
     bool seen = false;
     WhenDataMakeOpens(
         [](app::TDlgDatamake& w) {
-            EXPECT_TRUE(w.rbSel2->isChecked());
-            EXPECT_TRUE(w.btnRef2->isEnabled());
-            EXPECT_FALSE(w.btnRef1->isEnabled());
-            EXPECT_EQ(w.pnlRef2->Path(), "/tmp/dl/jigyosyo.zip");
-            EXPECT_EQ(w.pnlRef1->Path(), "");
+            EXPECT_TRUE(Control<QRadioButton>(&w, "rbSel2")->isChecked());
+            EXPECT_TRUE(Control<QPushButton>(&w, "btnRef2")->isEnabled());
+            EXPECT_FALSE(Control<QPushButton>(&w, "btnRef1")->isEnabled());
+            EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef2")->Path(), "/tmp/dl/jigyosyo.zip");
+            EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef1")->Path(), "");
         },
         &seen);
-    DropFiles(window->ToolBar1, {"/tmp/dl/readme.txt", "/tmp/dl/jigyosyo.zip"});
+    DropFiles(Window<QToolBar>("ToolBar1"), {"/tmp/dl/readme.txt", "/tmp/dl/jigyosyo.zip"});
     EXPECT_TRUE(seen);
 }
 
@@ -184,11 +187,11 @@ TEST_F(DataMakeTest, BrowseOffersThePanelsFileStartingFromItsPath) {
     app::TDlgDatamake& w = MakeWindow();
     w.Preset(0, 0, "", "/old/KEN_ALL.CSV");
     files.answers = {std::string("/new/ken_all.zip"), std::nullopt};
-    w.btnRef1->click();
-    EXPECT_EQ(w.pnlRef1->Path(), "/new/ken_all.zip");
-    w.rbSel2->click();
-    w.btnRef2->click();  // cancelled: the panel keeps its path
-    EXPECT_EQ(w.pnlRef2->Path(), "");
+    Control<QPushButton>(&w, "btnRef1")->click();
+    EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef1")->Path(), "/new/ken_all.zip");
+    Control<QRadioButton>(&w, "rbSel2")->click();
+    Control<QPushButton>(&w, "btnRef2")->click();  // cancelled: the panel keeps its path
+    EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef2")->Path(), "");
     ASSERT_EQ(files.shown.size(), 2u);
     EXPECT_EQ(Utf8(files.shown[0].title), "一般データを作成 >>>> KEN_ALL.CSV を選んでください");
     EXPECT_EQ(files.shown[0].initialPath, "/old/KEN_ALL.CSV");
@@ -202,8 +205,8 @@ TEST_F(DataMakeTest, StartWithTheBusinessChoiceAndNoBusinessFileAsksForIt) {
     app::TDlgDatamake& w = MakeWindow();
     dir.Write("KEN_ALL.CSV", CsvFile({KenAllLine("1000001", "東京都", "千代田区", "千代田")}));
     w.Preset(0, 0, "", dir.File("KEN_ALL.CSV"));
-    w.rbSel2->click();
-    w.OKBtn->click();
+    Control<QRadioButton>(&w, "rbSel2")->click();
+    Control<QPushButton>(&w, "OKBtn")->click();
     EXPECT_EQ(Messages(), std::vector<std::string>{"JIGYOSYO.CSV を指定してください。"});
     EXPECT_FALSE(std::ifstream(dir.File("Address.DAT")).good());
     EXPECT_EQ(reloads, 0);
@@ -227,7 +230,7 @@ TEST_F(DataMakeTest, DuringTheBuildTheWindowIsDisabledAndTheProgressWindowShown)
             if (auto* box = qobject_cast<app::TQtMsgBox*>(top); box && box->isVisible())
                 progress = box->Label()->text();
     });
-    w.OKBtn->click();
+    Control<QPushButton>(&w, "OKBtn")->click();
     ASSERT_TRUE(looked);
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(waiting);
@@ -246,7 +249,7 @@ TEST_F(DataMakeTest, AFailedBuildIsShownAndKeepsTheDictionaryInUse) {
                                       Sjis("\"not\",\"a\",\"published line\"")}));
     app::TDlgDatamake& w = MakeWindow();
     w.Preset(0, 0, "", dir.File("KEN_ALL.CSV"));
-    w.OKBtn->click();
+    Control<QPushButton>(&w, "OKBtn")->click();
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("KEN_ALL.CSV の形式ではありません (2 行目)"), std::string::npos)
         << Messages()[0];
@@ -257,7 +260,7 @@ TEST_F(DataMakeTest, AFailedBuildIsShownAndKeepsTheDictionaryInUse) {
     EXPECT_FALSE(QApplication::overrideCursor());
 
     w.Preset(0, 0, "", dir.File("missing/ken_all.zip"));
-    w.OKBtn->click();
+    Control<QPushButton>(&w, "OKBtn")->click();
     ASSERT_EQ(Messages().size(), 2u);
     EXPECT_NE(Messages()[1].find("missing/ken_all.zip"), std::string::npos) << Messages()[1];
 }
@@ -272,28 +275,28 @@ TEST_F(DataMakeTest, ABuildIntoAnEmptyFolderMakesTheSearchPagesWorkAtOnce) {
     window->show();
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].rfind("最低限 一般データ辞書が必要です。", 0), 0u);
-    EXPECT_FALSE(window->PageControl1->isEnabled());
-    EXPECT_TRUE(window->M_CreateData->isEnabled());
-    EXPECT_TRUE(window->tbDCreate->isEnabled());
+    EXPECT_FALSE(Window<QTabWidget>("PageControl1")->isEnabled());
+    EXPECT_TRUE(Window<QAction>("M_CreateData")->isEnabled());
+    EXPECT_TRUE(Window<QToolButton>("tbDCreate")->isEnabled());
 
     bool seen = false;
     WhenDataMakeOpens(
         [&](app::TDlgDatamake& w) {
-            DropFiles(w.pnlRef1, {source.File("KEN_ALL.CSV")});
-            w.OKBtn->click();
-            w.rbSel2->click();
-            DropFiles(w.pnlRef2, {source.File("JIGYOSYO.CSV")});
-            w.OKBtn->click();  // several builds in one opening
+            DropFiles(Control<app::TPathPanel>(&w, "pnlRef1"), {source.File("KEN_ALL.CSV")});
+            Control<QPushButton>(&w, "OKBtn")->click();
+            Control<QRadioButton>(&w, "rbSel2")->click();
+            DropFiles(Control<app::TPathPanel>(&w, "pnlRef2"), {source.File("JIGYOSYO.CSV")});
+            Control<QPushButton>(&w, "OKBtn")->click();  // several builds in one opening
         },
         &seen);
-    window->M_CreateData->trigger();
+    Window<QAction>("M_CreateData")->trigger();
     ASSERT_TRUE(seen);
     EXPECT_EQ(Messages().size(), 1u);
-    EXPECT_TRUE(window->PageControl1->isEnabled());
-    EXPECT_TRUE(window->cbFJigyosho->isEnabled());
+    EXPECT_TRUE(Window<QTabWidget>("PageControl1")->isEnabled());
+    EXPECT_TRUE(Window<QCheckBox>("cbFJigyosho")->isEnabled());
     TypePostal("1000001");
     ASSERT_EQ(window->Count(), 2);  // the general entry, then the business one
-    EXPECT_EQ(window->GR1->Rows()[0].code, "100-0001");
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->Rows()[0].code, "100-0001");
 }
 
 TEST_F(DataMakeTest, TheDownloadLinkIsASettingThatTakesOnlyAWebPage) {
@@ -316,8 +319,9 @@ TEST_F(DataMakeTest, TheDownloadLinkIsASettingThatTakesOnlyAWebPage) {
     }
     dir.Write("ZELMO.INI", "[Datamake]\r\nURL=https://example.jp/zip/\r\n");
     app::TDlgDatamake& w = MakeWindow();  // the link label shows the setting
-    EXPECT_TRUE(w.URLLabel1->text().contains("<a href=\"https://example.jp/zip/\">"))
-        << w.URLLabel1->text().toStdString();
+    EXPECT_TRUE(
+        Control<QLabel>(&w, "URLLabel1")->text().contains("<a href=\"https://example.jp/zip/\">"))
+        << Control<QLabel>(&w, "URLLabel1")->text().toStdString();
 }
 
 TEST_F(DataMakeTest, RealDataBuiltThroughTheWindowIntoAnEmptyFolderFindsTheFirstCodeOfTokyo) {
@@ -329,16 +333,16 @@ TEST_F(DataMakeTest, RealDataBuiltThroughTheWindowIntoAnEmptyFolderFindsTheFirst
     WhenDataMakeOpens(
         [&](app::TDlgDatamake& w) {
             w.Preset(0, 0, "", data + "/ken_all.zip");
-            w.OKBtn->click();
+            Control<QPushButton>(&w, "OKBtn")->click();
         },
         &seen);
-    window->tbDCreate->click();
+    Window<QToolButton>("tbDCreate")->click();
     ASSERT_TRUE(seen);
     ASSERT_EQ(Messages().size(), 1u) << "only the start-up message about the missing dictionary";
     TypePostal("1000001");
     ASSERT_GE(window->Count(), 1);
-    EXPECT_EQ(window->GR1->Rows()[0].code, "100-0001");
-    EXPECT_EQ(Utf8(window->GR1->Rows()[0].city).rfind("千代田区", 0), 0u);
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->Rows()[0].code, "100-0001");
+    EXPECT_EQ(Utf8(Window<app::TResultGrid>("GR1")->Rows()[0].city).rfind("千代田区", 0), 0u);
 }
 
 }  // namespace zelmora::test

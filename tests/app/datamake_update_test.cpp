@@ -82,7 +82,7 @@ TEST_F(DataMakeDownloadTest, AFailedDownloadIsShownAndKeepsTheDictionaryInUse) {
     std::string before = dir.Read("Address.DAT");
     PointAt("/status/404", "/files/jigyosyo.zip");
     app::TDlgDatamake& w = MakeWindow();
-    w.btnDownload->click();
+    Control<QPushButton>(&w, "btnDownload")->click();
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("ken_all.zip: HTTP 404"), std::string::npos) << Messages()[0];
     EXPECT_EQ(dir.Read("Address.DAT"), before);

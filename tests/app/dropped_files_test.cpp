@@ -45,10 +45,10 @@ TEST_F(WindowTest, FilesDroppedOnTheToolBarGoToTheDataMakeWindow) {
         business = b;
     };
     QDragEnterEvent again(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->ToolBar1, &again);
+    QApplication::sendEvent(Window<QToolBar>("ToolBar1"), &again);
     EXPECT_TRUE(again.isAccepted());
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->ToolBar1, &drop);
+    QApplication::sendEvent(Window<QToolBar>("ToolBar1"), &drop);
     EXPECT_EQ(general, "/tmp/x/ken_all.csv");
     EXPECT_EQ(business, "");
 }

@@ -7,6 +7,7 @@
 #include "address/default_rules.h"
 #include "app/dlg_do_macro.h"
 #include "app/qt_services.h"
+#include "find_control.h"
 #include "platform/dialogs.h"
 #include "support/fixtures.h"
 #include "support/real_data.h"
@@ -58,9 +59,11 @@ TEST(MacroWindowsRealData, AdrToZipThroughTheWindowWritesWhatTheCommandWrites) {
         batch.show();  // lists the macros, installing the default ones
         for (size_t i = 0; i < batch.Macros().size(); ++i)
             if (batch.Macros()[i].fileName == "ADR2ZIP.LMC")
-                batch.lstMacro->setCurrentRow(static_cast<int>(i));
-        batch.edSource->setText(QString::fromStdString(dir.File("addresses.txt")));
-        batch.edTarget->setText(QString::fromStdString(dir.File("window.txt")));
+                Control<QListWidget>(&batch, "lstMacro")->setCurrentRow(static_cast<int>(i));
+        Control<QLineEdit>(&batch, "edSource")
+            ->setText(QString::fromStdString(dir.File("addresses.txt")));
+        Control<QLineEdit>(&batch, "edTarget")
+            ->setText(QString::fromStdString(dir.File("window.txt")));
         batch.StartConversion();
         EXPECT_EQ(batch.LastResult().outcome, linemacro::ConversionResult::Outcome::Completed);
     }

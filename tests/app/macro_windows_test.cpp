@@ -54,7 +54,7 @@ class MacroWindowTest : public WindowTest {
     static void Choose(TDlgDoMacro& batch, const std::string& fileName) {
         for (size_t i = 0; i < batch.Macros().size(); ++i)
             if (batch.Macros()[i].fileName == fileName)
-                batch.lstMacro->setCurrentRow(static_cast<int>(i));
+                Control<QListWidget>(&batch, "lstMacro")->setCurrentRow(static_cast<int>(i));
     }
     std::unique_ptr<TDlgMacroEdit> Editor(const std::string& preselected = "", int line = 0) {
         auto editor = std::make_unique<TDlgMacroEdit>(preselected, line);
@@ -78,23 +78,26 @@ TEST_F(MacroWindowTest, BothWindowsListTheMacroFilesSortedWithUpperCaseNames) {
     WriteMacro("notes.txt", "not a macro\r\n");
     auto batch = Batch();
     QStringList batchItems;
-    for (int i = 0; i < batch->lstMacro->count(); ++i)
-        batchItems << batch->lstMacro->item(i)->text();
+    for (int i = 0; i < Control<QListWidget>(batch.get(), "lstMacro")->count(); ++i)
+        batchItems << Control<QListWidget>(batch.get(), "lstMacro")->item(i)->text();
     EXPECT_EQ(batchItems, (QStringList{"A.LMC : // 一番目", "B.LMC : // 二番目",
                                        "NUMBER.LMC : // 行番号を付けます"}));
     auto editor = Editor();
-    EXPECT_EQ(Items(editor->cmbMacro),
+    EXPECT_EQ(Items(Control<QComboBox>(editor.get(), "cmbMacro")),
               (QStringList{" ---- 新規マクロ ----", "A.LMC : // 一番目", "B.LMC : // 二番目",
                            "NUMBER.LMC : // 行番号を付けます"}));
-    EXPECT_EQ(editor->cmbMacro->currentIndex(), 0);
-    EXPECT_TRUE(editor->Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(Control<QComboBox>(editor.get(), "cmbMacro")->currentIndex(), 0);
+    EXPECT_TRUE(Control<app::TMacroMemo>(editor.get(), "Memo1")->toPlainText().isEmpty());
 }
 
 TEST_F(MacroWindowTest, AnEmptyMacroFolderReceivesTheDefaultMacros) {
     unlink((macroDir + "/NUMBER.LMC").c_str());
     auto batch = Batch();
-    ASSERT_EQ(batch->lstMacro->count(), 3);
-    EXPECT_TRUE(batch->lstMacro->item(0)->text().startsWith("ADR2ZIP.LMC : //"));
+    ASSERT_EQ(Control<QListWidget>(batch.get(), "lstMacro")->count(), 3);
+    EXPECT_TRUE(Control<QListWidget>(batch.get(), "lstMacro")
+                    ->item(0)
+                    ->text()
+                    .startsWith("ADR2ZIP.LMC : //"));
 }
 
 TEST_F(MacroWindowTest, EachModeShowsItsRowsAndSwitchingBackKeepsTheTexts) {
@@ -110,23 +113,28 @@ TEST_F(MacroWindowTest, EachModeShowsItsRowsAndSwitchingBackKeepsTheTexts) {
         {3, "変換元のファイル", "変換先 ＝ クリップボード", true, false},
     };
     auto batch = Batch();
-    EXPECT_EQ(batch->TabControl1->tabText(1), "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ→ｸﾘｯﾌﾟﾎﾞｰﾄﾞ");
-    batch->edSource->setText("/data/in.txt");
-    batch->edTarget->setText("/data/out.txt");
+    EXPECT_EQ(Control<QTabBar>(batch.get(), "TabControl1")->tabText(1), "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ→ｸﾘｯﾌﾟﾎﾞｰﾄﾞ");
+    Control<QLineEdit>(batch.get(), "edSource")->setText("/data/in.txt");
+    Control<QLineEdit>(batch.get(), "edTarget")->setText("/data/out.txt");
     for (const auto& c : cases) {
-        batch->TabControl1->setCurrentIndex(c.tab);
-        EXPECT_EQ(batch->lblSource->text(), QString::fromUtf8(c.source)) << c.tab;
-        EXPECT_EQ(batch->lblTarget->text(), QString::fromUtf8(c.target)) << c.tab;
-        EXPECT_EQ(batch->edSource->isVisible(), c.sourceBox) << c.tab;
-        EXPECT_EQ(batch->btnSource->isVisible(), c.sourceBox) << c.tab;
-        EXPECT_EQ(batch->edTarget->isVisible(), c.targetBox) << c.tab;
-        EXPECT_EQ(batch->btnTarget->isVisible(), c.targetBox) << c.tab;
+        Control<QTabBar>(batch.get(), "TabControl1")->setCurrentIndex(c.tab);
+        EXPECT_EQ(Control<QLabel>(batch.get(), "lblSource")->text(), QString::fromUtf8(c.source))
+            << c.tab;
+        EXPECT_EQ(Control<QLabel>(batch.get(), "lblTarget")->text(), QString::fromUtf8(c.target))
+            << c.tab;
+        EXPECT_EQ(Control<QLineEdit>(batch.get(), "edSource")->isVisible(), c.sourceBox) << c.tab;
+        EXPECT_EQ(Control<QPushButton>(batch.get(), "btnSource")->isVisible(), c.sourceBox)
+            << c.tab;
+        EXPECT_EQ(Control<QLineEdit>(batch.get(), "edTarget")->isVisible(), c.targetBox) << c.tab;
+        EXPECT_EQ(Control<QPushButton>(batch.get(), "btnTarget")->isVisible(), c.targetBox)
+            << c.tab;
     }
-    batch->TabControl1->setCurrentIndex(1);
-    batch->TabControl1->setCurrentIndex(0);
-    EXPECT_TRUE(batch->edSource->isVisible() && batch->edTarget->isVisible());
-    EXPECT_EQ(batch->edSource->text(), "/data/in.txt");
-    EXPECT_EQ(batch->edTarget->text(), "/data/out.txt");
+    Control<QTabBar>(batch.get(), "TabControl1")->setCurrentIndex(1);
+    Control<QTabBar>(batch.get(), "TabControl1")->setCurrentIndex(0);
+    EXPECT_TRUE(Control<QLineEdit>(batch.get(), "edSource")->isVisible() &&
+                Control<QLineEdit>(batch.get(), "edTarget")->isVisible());
+    EXPECT_EQ(Control<QLineEdit>(batch.get(), "edSource")->text(), "/data/in.txt");
+    EXPECT_EQ(Control<QLineEdit>(batch.get(), "edTarget")->text(), "/data/out.txt");
 }
 
 TEST_F(MacroWindowTest, StartChecksComeInOrderAndStopTheRun) {
@@ -150,11 +158,11 @@ TEST_F(MacroWindowTest, StartChecksComeInOrderAndStopTheRun) {
         dialogs.messages.clear();
         clipboard.SetText(c.clipboard);
         auto batch = Batch();
-        batch->TabControl1->setCurrentIndex(c.tab);
+        Control<QTabBar>(batch.get(), "TabControl1")->setCurrentIndex(c.tab);
         if (c.macro) Choose(*batch, "NUMBER.LMC");
-        batch->edSource->setText(QString::fromUtf8(c.source));
-        batch->edTarget->setText(QString::fromUtf8(c.target));
-        QTest::mouseClick(batch->btnStart, Qt::LeftButton);
+        Control<QLineEdit>(batch.get(), "edSource")->setText(QString::fromUtf8(c.source));
+        Control<QLineEdit>(batch.get(), "edTarget")->setText(QString::fromUtf8(c.target));
+        QTest::mouseClick(Control<QPushButton>(batch.get(), "btnStart"), Qt::LeftButton);
         EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.tab << " " << c.message;
         EXPECT_EQ(batch->LastResult().outcome, Outcome::NotStarted);
         EXPECT_TRUE(batch->isVisible());
@@ -178,10 +186,12 @@ TEST_F(MacroWindowTest, TheFourConversionsRunTheChosenMacro) {
         unlink(dir.File("out.txt").c_str());
         clipboard.SetText(c.clipboardIn);
         auto batch = Batch();
-        batch->TabControl1->setCurrentIndex(c.tab);
+        Control<QTabBar>(batch.get(), "TabControl1")->setCurrentIndex(c.tab);
         Choose(*batch, "NUMBER.LMC");
-        batch->edSource->setText(QString::fromStdString(dir.File("in.txt")));
-        batch->edTarget->setText(QString::fromStdString(dir.File("out.txt")));
+        Control<QLineEdit>(batch.get(), "edSource")
+            ->setText(QString::fromStdString(dir.File("in.txt")));
+        Control<QLineEdit>(batch.get(), "edTarget")
+            ->setText(QString::fromStdString(dir.File("out.txt")));
         batch->StartConversion();
         EXPECT_EQ(batch->LastResult().outcome, Outcome::Completed) << c.tab;
         EXPECT_EQ(clipboard.GetText(), c.clipboardOut) << c.tab;
@@ -192,7 +202,7 @@ TEST_F(MacroWindowTest, TheFourConversionsRunTheChosenMacro) {
         EXPECT_TRUE(Messages().empty()) << Messages().front();
         // The window stays open and usable for a further run.
         EXPECT_TRUE(batch->isVisible());
-        EXPECT_TRUE(batch->btnStart->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(batch.get(), "btnStart")->isEnabled());
     }
 }
 
@@ -202,8 +212,8 @@ TEST_F(MacroWindowTest, FileNamesAreTakenAgainstTheCurrentFolder) {
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     auto batch = Batch();
     Choose(*batch, "NUMBER.LMC");
-    batch->edSource->setText("in.txt");
-    batch->edTarget->setText("out.txt");
+    Control<QLineEdit>(batch.get(), "edSource")->setText("in.txt");
+    Control<QLineEdit>(batch.get(), "edTarget")->setText("out.txt");
     batch->StartConversion();
     EXPECT_EQ(chdir(previous), 0);
     free(previous);
@@ -213,8 +223,9 @@ TEST_F(MacroWindowTest, FileNamesAreTakenAgainstTheCurrentFolder) {
 TEST_F(MacroWindowTest, ASourceEndingInASlashNamesNoFile) {
     auto batch = Batch();
     Choose(*batch, "NUMBER.LMC");
-    batch->edSource->setText(QString::fromStdString(dir.Path() + "/"));
-    batch->edTarget->setText(QString::fromStdString(dir.File("out.txt")));
+    Control<QLineEdit>(batch.get(), "edSource")->setText(QString::fromStdString(dir.Path() + "/"));
+    Control<QLineEdit>(batch.get(), "edTarget")
+        ->setText(QString::fromStdString(dir.File("out.txt")));
     batch->StartConversion();
     EXPECT_EQ(Messages(), std::vector<std::string>{"ファイル " + dir.Path() + "/ が存在しません"});
     EXPECT_EQ(access(dir.File("out.txt").c_str(), F_OK), -1);
@@ -222,18 +233,19 @@ TEST_F(MacroWindowTest, ASourceEndingInASlashNamesNoFile) {
 
 TEST_F(MacroWindowTest, BrowseButtonsStartFromTheBoxAndFillIt) {
     auto batch = Batch();
-    batch->edSource->setText("/data/in.txt");
-    batch->edTarget->setText("/data/out.txt");
+    Control<QLineEdit>(batch.get(), "edSource")->setText("/data/in.txt");
+    Control<QLineEdit>(batch.get(), "edTarget")->setText("/data/out.txt");
     fileDialogs.answers = {std::string("/data/other.txt"), std::nullopt};
-    QTest::mouseClick(batch->btnSource, Qt::LeftButton);
-    QTest::mouseClick(batch->btnTarget, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(batch.get(), "btnSource"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(batch.get(), "btnTarget"), Qt::LeftButton);
     ASSERT_EQ(fileDialogs.shown.size(), 2u);
     EXPECT_FALSE(fileDialogs.shown[0].save);
     EXPECT_EQ(fileDialogs.shown[0].initialPath, "/data/in.txt");
     EXPECT_TRUE(fileDialogs.shown[1].save);  // the save dialog asks before replacing
     EXPECT_EQ(fileDialogs.shown[1].initialPath, "/data/out.txt");
-    EXPECT_EQ(batch->edSource->text(), "/data/other.txt");
-    EXPECT_EQ(batch->edTarget->text(), "/data/out.txt");  // cancelled: unchanged
+    EXPECT_EQ(Control<QLineEdit>(batch.get(), "edSource")->text(), "/data/other.txt");
+    EXPECT_EQ(Control<QLineEdit>(batch.get(), "edTarget")->text(),
+              "/data/out.txt");  // cancelled: unchanged
 }
 
 TEST_F(MacroWindowTest, AfterAMacroErrorTheEditorOpensOnItsLine) {
@@ -242,23 +254,26 @@ TEST_F(MacroWindowTest, AfterAMacroErrorTheEditorOpensOnItsLine) {
     auto batch = Batch();
     std::vector<std::pair<std::string, int>> opened;
     batch->openEditor = [&](const std::string& name, int line) { opened.emplace_back(name, line); };
-    EXPECT_FALSE(batch->btnEdit->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(batch.get(), "btnEdit")->isEnabled());
     Choose(*batch, "BROKEN.LMC");
-    batch->edSource->setText(QString::fromStdString(dir.File("in.txt")));
-    batch->edTarget->setText(QString::fromStdString(dir.File("out.txt")));
+    Control<QLineEdit>(batch.get(), "edSource")
+        ->setText(QString::fromStdString(dir.File("in.txt")));
+    Control<QLineEdit>(batch.get(), "edTarget")
+        ->setText(QString::fromStdString(dir.File("out.txt")));
     batch->StartConversion();
     EXPECT_EQ(Messages(), std::vector<std::string>{"1行 でエラーが発生しました！"});
     EXPECT_EQ(dir.Read("out.txt"), "");
-    QTest::mouseClick(batch->btnEdit, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(batch.get(), "btnEdit"), Qt::LeftButton);
     Choose(*batch, "NUMBER.LMC");
-    QTest::mouseClick(batch->btnEdit, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(batch.get(), "btnEdit"), Qt::LeftButton);
     EXPECT_EQ(opened,
               (std::vector<std::pair<std::string, int>>{{"BROKEN.LMC", 3}, {"NUMBER.LMC", 0}}));
 
     auto editor = Editor("BROKEN.LMC", 3);
-    EXPECT_EQ(editor->cmbMacro->currentText(), "BROKEN.LMC : // 壊れたマクロ");
-    EXPECT_EQ(editor->Memo1->textCursor().blockNumber(), 2);
-    EXPECT_FALSE(editor->btnSave->isEnabled());
+    EXPECT_EQ(Control<QComboBox>(editor.get(), "cmbMacro")->currentText(),
+              "BROKEN.LMC : // 壊れたマクロ");
+    EXPECT_EQ(Control<app::TMacroMemo>(editor.get(), "Memo1")->textCursor().blockNumber(), 2);
+    EXPECT_FALSE(Control<QPushButton>(editor.get(), "btnSave")->isEnabled());
 }
 
 TEST_F(MacroWindowTest, ProgressWindowShowsWhileTheWindowIsDisabledAndCancelStops) {
@@ -275,8 +290,9 @@ TEST_F(MacroWindowTest, ProgressWindowShowsWhileTheWindowIsDisabledAndCancelStop
     platform::ScopedMessagePump pumpScope(pump);
     auto batch = Batch();
     Choose(*batch, "SLOW.LMC");
-    batch->TabControl1->setCurrentIndex(3);  // file to clipboard
-    batch->edSource->setText(QString::fromStdString(dir.File("in.txt")));
+    Control<QTabBar>(batch.get(), "TabControl1")->setCurrentIndex(3);  // file to clipboard
+    Control<QLineEdit>(batch.get(), "edSource")
+        ->setText(QString::fromStdString(dir.File("in.txt")));
     bool sawProgress = false, startDisabled = false;
     QTimer poll;
     poll.setInterval(1);
@@ -286,7 +302,8 @@ TEST_F(MacroWindowTest, ProgressWindowShowsWhileTheWindowIsDisabledAndCancelStop
         // Cancel once some lines are done, as their count shows.
         if (!progress->Label()->text().contains(QString::fromUtf8("処理済み"))) return;
         sawProgress = true;
-        startDisabled = !batch->btnStart->isEnabled() && !batch->lstMacro->isEnabled();
+        startDisabled = !Control<QPushButton>(batch.get(), "btnStart")->isEnabled() &&
+                        !Control<QListWidget>(batch.get(), "lstMacro")->isEnabled();
         batch->reject();  // refused while running
         QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
         poll.stop();
@@ -298,7 +315,7 @@ TEST_F(MacroWindowTest, ProgressWindowShowsWhileTheWindowIsDisabledAndCancelStop
     EXPECT_EQ(batch->LastResult().outcome, Outcome::Cancelled);
     EXPECT_LT(batch->LastResult().lines, 2000);
     EXPECT_TRUE(batch->isVisible());
-    EXPECT_TRUE(batch->btnStart->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(batch.get(), "btnStart")->isEnabled());
     // The lines converted before the cancel are on the clipboard.
     EXPECT_EQ(clipboard.GetText().substr(0, 7), "1:line\r");
 }
@@ -311,7 +328,7 @@ TEST_F(MacroWindowTest, ALoopingMacroDoesNotPumpTheWindowAtEveryPass) {
     platform::ScopedMessagePump pumpScope(pump);
     clipboard.SetText("a");
     auto batch = Batch();
-    batch->TabControl1->setCurrentIndex(1);
+    Control<QTabBar>(batch.get(), "TabControl1")->setCurrentIndex(1);
     Choose(*batch, "LOOP.LMC");
     batch->StartConversion();
     EXPECT_EQ(clipboard.GetText(), "5000050000");
@@ -322,20 +339,20 @@ TEST_F(MacroWindowTest, ALoopingMacroDoesNotPumpTheWindowAtEveryPass) {
 
 TEST_F(MacroWindowTest, TheMainWindowOpensTheBatchWindowOnItsFirstTabWithTheWatcherOff) {
     Open();
-    EXPECT_TRUE(window->tbMacro->isEnabled());
-    EXPECT_TRUE(window->M_DoMacro->isEnabled());
-    EXPECT_TRUE(window->M_MacroEdit->isEnabled());
+    EXPECT_TRUE(Window<QToolButton>("tbMacro")->isEnabled());
+    EXPECT_TRUE(Window<QAction>("M_DoMacro")->isEnabled());
+    EXPECT_TRUE(Window<QAction>("M_MacroEdit")->isEnabled());
     std::vector<std::string> seen;
     auto inspect = [&] {
         auto* batch = qobject_cast<TDlgDoMacro*>(QApplication::activeModalWidget());
         if (!batch) return;
-        seen.push_back(std::to_string(batch->TabControl1->currentIndex()));
-        batch->TabControl1->setCurrentIndex(2);
+        seen.push_back(std::to_string(Control<QTabBar>(batch, "TabControl1")->currentIndex()));
+        Control<QTabBar>(batch, "TabControl1")->setCurrentIndex(2);
         batch->reject();
     };
     for (int i = 0; i < 2; ++i) {
         QTimer::singleShot(50, inspect);
-        QTest::mouseClick(window->tbMacro, Qt::LeftButton);
+        QTest::mouseClick(Window<QToolButton>("tbMacro"), Qt::LeftButton);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"0", "0"}));
 
@@ -370,24 +387,24 @@ TEST_F(MacroWindowTest, SavingANewMacroAsksForANameAndTheExtension) {
         // After a refused write the name box comes again; cancelling it ends the save.
         dialogs.inputAnswers = {Sjis(c.name), std::nullopt};
         auto editor = Editor();
-        QTest::keyClicks(editor->Memo1, "BEGIN END.");
-        ASSERT_TRUE(editor->btnSave->isEnabled());
-        QTest::mouseClick(editor->btnSave, Qt::LeftButton);
+        QTest::keyClicks(Control<app::TMacroMemo>(editor.get(), "Memo1"), "BEGIN END.");
+        ASSERT_TRUE(Control<QPushButton>(editor.get(), "btnSave")->isEnabled());
+        QTest::mouseClick(Control<QPushButton>(editor.get(), "btnSave"), Qt::LeftButton);
         EXPECT_EQ(Messages(), c.questions) << c.name;
         ASSERT_FALSE(dialogs.inputs.empty());
         EXPECT_EQ(Utf8(dialogs.inputs[0].caption), "マクロの名前指定");
         if (c.written) {
             EXPECT_EQ(ReadMacro(c.written), "BEGIN END.\r\n") << c.name;
-            EXPECT_FALSE(editor->btnSave->isEnabled());
+            EXPECT_FALSE(Control<QPushButton>(editor.get(), "btnSave")->isEnabled());
             // The list shows it; the new-macro entry stays current, so a save asks again.
             std::string upper = c.written == std::string("test.LMC") ? "TEST.LMC" : c.written;
-            EXPECT_TRUE(
-                Items(editor->cmbMacro).contains(QString::fromStdString(upper + " : BEGIN END.")));
+            EXPECT_TRUE(Items(Control<QComboBox>(editor.get(), "cmbMacro"))
+                            .contains(QString::fromStdString(upper + " : BEGIN END.")));
             EXPECT_EQ(editor->CurrentEntry(), 0);
             EXPECT_FALSE(MacroExists("test.lmc"));
         } else {
             EXPECT_FALSE(MacroExists("test.LMC"));
-            EXPECT_TRUE(editor->btnSave->isEnabled());
+            EXPECT_TRUE(Control<QPushButton>(editor.get(), "btnSave")->isEnabled());
         }
     }
 }
@@ -398,11 +415,12 @@ TEST_F(MacroWindowTest, SavingOverAnExistingMacroAsksFirst) {
         dialogs.messages.clear();
         dialogs.messageAnswers = {answer};
         auto editor = Editor("old.lmc");
-        EXPECT_EQ(editor->Memo1->toPlainText(), "// 古い\nBEGIN END.");
-        editor->Memo1->moveCursor(QTextCursor::End);
-        QTest::keyClick(editor->Memo1, Qt::Key_Return);
-        QTest::keyClicks(editor->Memo1, "// x");
-        QTest::mouseClick(editor->btnSave, Qt::LeftButton);
+        EXPECT_EQ(Control<app::TMacroMemo>(editor.get(), "Memo1")->toPlainText(),
+                  "// 古い\nBEGIN END.");
+        Control<app::TMacroMemo>(editor.get(), "Memo1")->moveCursor(QTextCursor::End);
+        QTest::keyClick(Control<app::TMacroMemo>(editor.get(), "Memo1"), Qt::Key_Return);
+        QTest::keyClicks(Control<app::TMacroMemo>(editor.get(), "Memo1"), "// x");
+        QTest::mouseClick(Control<QPushButton>(editor.get(), "btnSave"), Qt::LeftButton);
         EXPECT_EQ(Messages(), std::vector<std::string>{
                                   "同じ名前のマクロが存在します。\r上書きしてよろしいですか？"});
         // The file keeps its own name: no second file in another letter case.
@@ -410,8 +428,9 @@ TEST_F(MacroWindowTest, SavingOverAnExistingMacroAsksFirst) {
         EXPECT_EQ(ReadMacro("old.lmc"),
                   Sjis(answer == platform::IDYES ? "// 古い\r\nBEGIN END.\r\n// x\r\n"
                                                  : "// 古い\r\nBEGIN END.\r\n"));
-        EXPECT_EQ(editor->btnSave->isEnabled(), answer == platform::IDNO);
-        EXPECT_EQ(editor->cmbMacro->currentText(), "OLD.LMC : // 古い");
+        EXPECT_EQ(Control<QPushButton>(editor.get(), "btnSave")->isEnabled(),
+                  answer == platform::IDNO);
+        EXPECT_EQ(Control<QComboBox>(editor.get(), "cmbMacro")->currentText(), "OLD.LMC : // 古い");
     }
 }
 
@@ -420,37 +439,41 @@ TEST_F(MacroWindowTest, SwitchingWithUnsavedEditsAsksToSave) {
     // No keeps the edits and the selection.
     dialogs.messageAnswers = {platform::IDNO};
     auto editor = Editor("NUMBER.LMC");
-    QTest::keyClicks(editor->Memo1, "edit ");
-    int number = editor->cmbMacro->currentIndex();
-    editor->ChooseEntry(editor->cmbMacro->findText("OTHER.LMC : // 別"));
+    QTest::keyClicks(Control<app::TMacroMemo>(editor.get(), "Memo1"), "edit ");
+    int number = Control<QComboBox>(editor.get(), "cmbMacro")->currentIndex();
+    editor->ChooseEntry(
+        Control<QComboBox>(editor.get(), "cmbMacro")->findText("OTHER.LMC : // 別"));
     EXPECT_EQ(Messages(), std::vector<std::string>{"編集内容を保存しますか？"});
-    EXPECT_EQ(editor->cmbMacro->currentIndex(), number);
+    EXPECT_EQ(Control<QComboBox>(editor.get(), "cmbMacro")->currentIndex(), number);
     EXPECT_EQ(editor->CurrentEntry(), number);
-    EXPECT_TRUE(editor->Memo1->toPlainText().startsWith("edit // 行番号"));
-    EXPECT_TRUE(editor->btnSave->isEnabled());
+    EXPECT_TRUE(Control<app::TMacroMemo>(editor.get(), "Memo1")
+                    ->toPlainText()
+                    .startsWith("edit // 行番号"));
+    EXPECT_TRUE(Control<QPushButton>(editor.get(), "btnSave")->isEnabled());
 
     // Yes saves (over the file, after the overwrite question) and then loads the other.
     dialogs.messages.clear();
     dialogs.messageAnswers = {platform::IDYES, platform::IDYES};
-    editor->ChooseEntry(editor->cmbMacro->findText("OTHER.LMC : // 別"));
+    editor->ChooseEntry(
+        Control<QComboBox>(editor.get(), "cmbMacro")->findText("OTHER.LMC : // 別"));
     EXPECT_EQ(Messages().size(), 2u);
     EXPECT_EQ(ReadMacro("NUMBER.LMC").substr(0, 5), "edit ");
-    EXPECT_EQ(editor->cmbMacro->currentText(), "OTHER.LMC : // 別");
-    EXPECT_EQ(editor->Memo1->toPlainText(), "// 別");
-    EXPECT_FALSE(editor->btnSave->isEnabled());
+    EXPECT_EQ(Control<QComboBox>(editor.get(), "cmbMacro")->currentText(), "OTHER.LMC : // 別");
+    EXPECT_EQ(Control<app::TMacroMemo>(editor.get(), "Memo1")->toPlainText(), "// 別");
+    EXPECT_FALSE(Control<QPushButton>(editor.get(), "btnSave")->isEnabled());
 
     // Choosing the current entry again does nothing.
     dialogs.messages.clear();
-    QTest::keyClicks(editor->Memo1, "x");
-    editor->ChooseEntry(editor->cmbMacro->currentIndex());
+    QTest::keyClicks(Control<app::TMacroMemo>(editor.get(), "Memo1"), "x");
+    editor->ChooseEntry(Control<QComboBox>(editor.get(), "cmbMacro")->currentIndex());
     EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(MacroWindowTest, ClosingWithUnsavedEditsAsks) {
     auto editor = Editor("NUMBER.LMC");
-    QTest::keyClicks(editor->Memo1, "x");
+    QTest::keyClicks(Control<app::TMacroMemo>(editor.get(), "Memo1"), "x");
     dialogs.messageAnswers = {platform::IDNO, platform::IDYES};
-    QTest::mouseClick(editor->btnClose, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(editor.get(), "btnClose"), Qt::LeftButton);
     EXPECT_TRUE(editor->isVisible());
     editor->close();
     EXPECT_FALSE(editor->isVisible());
@@ -463,8 +486,8 @@ TEST_F(MacroWindowTest, AMacroThatCannotBeReadLoadsAsAnEmptyText) {
     // A regular file whose read fails, even for root.
     ASSERT_EQ(symlink("/proc/self/mem", (macroDir + "/BAD.LMC").c_str()), 0);
     auto editor = Editor("BAD.LMC");
-    EXPECT_EQ(editor->cmbMacro->currentText(), "BAD.LMC : ");
-    EXPECT_TRUE(editor->Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(Control<QComboBox>(editor.get(), "cmbMacro")->currentText(), "BAD.LMC : ");
+    EXPECT_TRUE(Control<app::TMacroMemo>(editor.get(), "Memo1")->toPlainText().isEmpty());
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -484,13 +507,13 @@ TEST_F(MacroWindowTest, AFolderThatCannotBeWrittenIsNamedAndTheTextKept) {
         dialogs.messages.clear();
         dialogs.inputAnswers = {std::string("test"), std::nullopt};
         auto editor = Editor();
-        QTest::keyClicks(editor->Memo1, "BEGIN END.");
+        QTest::keyClicks(Control<app::TMacroMemo>(editor.get(), "Memo1"), "BEGIN END.");
         EXPECT_FALSE(editor->Save());
         ASSERT_EQ(Messages().size(), 1u);
         EXPECT_NE(Messages()[0].find(c.folder), std::string::npos) << Messages()[0];
         EXPECT_NE(Messages()[0].find(c.reason), std::string::npos) << Messages()[0];
-        EXPECT_EQ(editor->Memo1->toPlainText(), "BEGIN END.");
-        EXPECT_TRUE(editor->btnSave->isEnabled());
+        EXPECT_EQ(Control<app::TMacroMemo>(editor.get(), "Memo1")->toPlainText(), "BEGIN END.");
+        EXPECT_TRUE(Control<QPushButton>(editor.get(), "btnSave")->isEnabled());
     }
 }
 
@@ -499,7 +522,7 @@ TEST_F(MacroWindowTest, NamesThatLeaveTheFolderAreRefused) {
         dialogs.messages.clear();
         dialogs.inputAnswers = {std::string(name), std::nullopt};
         auto editor = Editor();
-        QTest::keyClicks(editor->Memo1, "BEGIN END.");
+        QTest::keyClicks(Control<app::TMacroMemo>(editor.get(), "Memo1"), "BEGIN END.");
         EXPECT_FALSE(editor->Save()) << name;
         EXPECT_EQ(Messages().size(), 1u) << name;
         EXPECT_EQ(dialogs.inputs.size() % 2, 0u);  // the name box came again
@@ -511,12 +534,13 @@ TEST_F(MacroWindowTest, NamesThatLeaveTheFolderAreRefused) {
 TEST_F(MacroWindowTest, CharactersThatCp932CannotHoldAreRefusedAndKept) {
     dialogs.inputAnswers = {std::string("emoji"), std::nullopt};
     auto editor = Editor();
-    editor->Memo1->setPlainText(QString::fromUtf8("// 😀"));
+    Control<app::TMacroMemo>(editor.get(), "Memo1")->setPlainText(QString::fromUtf8("// 😀"));
     EXPECT_FALSE(editor->Save());
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"行マクロに、保存できない文字が含まれています。"});
     EXPECT_FALSE(MacroExists("emoji.LMC"));
-    EXPECT_EQ(editor->Memo1->toPlainText(), QString::fromUtf8("// 😀"));
+    EXPECT_EQ(Control<app::TMacroMemo>(editor.get(), "Memo1")->toPlainText(),
+              QString::fromUtf8("// 😀"));
 }
 
 TEST_F(MacroWindowTest, AFileOf50000LinesIsEditedAndSavedWhole) {
@@ -524,13 +548,15 @@ TEST_F(MacroWindowTest, AFileOf50000LinesIsEditedAndSavedWhole) {
     for (int i = 1; i <= 50000; ++i) text += "// " + std::to_string(i) + "\r\n";
     dir.Write("Macro/BIG.LMC", text);
     auto editor = Editor("BIG.LMC", 50000);
-    EXPECT_EQ(editor->Memo1->blockCount(), 50000);
-    EXPECT_EQ(editor->Memo1->textCursor().block().text(), "// 50000");
+    EXPECT_EQ(Control<app::TMacroMemo>(editor.get(), "Memo1")->blockCount(), 50000);
+    EXPECT_EQ(Control<app::TMacroMemo>(editor.get(), "Memo1")->textCursor().block().text(),
+              "// 50000");
     // The margin holds five digits.
-    EXPECT_GE(editor->Memo1->MarginWidth(),
-              editor->Memo1->fontMetrics().horizontalAdvance("50000"));
-    editor->Memo1->moveCursor(QTextCursor::Start);
-    QTest::keyClicks(editor->Memo1, "x");
+    EXPECT_GE(
+        Control<app::TMacroMemo>(editor.get(), "Memo1")->MarginWidth(),
+        Control<app::TMacroMemo>(editor.get(), "Memo1")->fontMetrics().horizontalAdvance("50000"));
+    Control<app::TMacroMemo>(editor.get(), "Memo1")->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(Control<app::TMacroMemo>(editor.get(), "Memo1"), "x");
     dialogs.messageAnswers = {platform::IDYES};
     EXPECT_TRUE(editor->Save());
     EXPECT_EQ(ReadMacro("BIG.LMC"), "x" + text);

@@ -149,7 +149,7 @@ TEST_F(OptionTest, ChosenItemsGiveTheMainWindowsLayoutAfterOk) {
             EXPECT_EQ(w.findChild<QTabWidget*>("PageControl1")->currentIndex(), 0);
             // The starting layout of a first start is there to be replaced.
             EXPECT_EQ(chosen->count(), 5);
-            EXPECT_EQ(window->pnlCopy->text().toStdString(), "〒 <TAB> 県 市 町");
+            EXPECT_EQ(Window<QLabel>("pnlCopy")->text().toStdString(), "〒 <TAB> 県 市 町");
             chosen->clear();
             for (int row : {0, 0, 8}) {
                 items->setCurrentRow(row);
@@ -158,9 +158,9 @@ TEST_F(OptionTest, ChosenItemsGiveTheMainWindowsLayoutAfterOk) {
             }
         },
         "OKBtn", &seen);
-    window->M_Option1->trigger();
+    Window<QAction>("M_Option1")->trigger();
     ASSERT_TRUE(seen);
-    EXPECT_EQ(window->pnlCopy->text().toStdString(), "〒 〒 <TAB>");
+    EXPECT_EQ(Window<QLabel>("pnlCopy")->text().toStdString(), "〒 〒 <TAB>");
     EXPECT_EQ(Utf8(window->CopySettings().layout), "〒 〒 <TAB>");
     TypePostal("1000001");
     SelectRow("100-0001");
@@ -185,10 +185,10 @@ TEST_F(OptionTest, CancelWritesNothingAndTheMainWindowShowsTheStoredLayout) {
             w.findChild<QPlainTextEdit*>("memOmit")->setPlainText("x");
         },
         "CancelBtn", &seen);
-    window->tbCOpt->click();
+    Window<QToolButton>("tbCOpt")->click();
     ASSERT_TRUE(seen);
     EXPECT_EQ(Snapshot(), before);
-    EXPECT_EQ(window->pnlCopy->text().toStdString(), "〒 町");
+    EXPECT_EQ(Window<QLabel>("pnlCopy")->text().toStdString(), "〒 町");
     EXPECT_TRUE(window->CopySettings().yHiphon);
 }
 

@@ -13,39 +13,40 @@ namespace zelmora::test {
 TEST_F(WindowTest, ListPageListsPrefecturesCitiesAndTheCitysEntries) {
     Open();
     TypePostal("100");
-    window->PageControl1->setCurrentIndex(1);
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(1);
     // Showing the page (the list takes the focus) lists nothing and keeps the grid.
-    EXPECT_TRUE(window->lstKen->hasFocus());
-    EXPECT_EQ(window->lstCity->count(), 0);
+    EXPECT_TRUE(Window<app::TChoiceList>("lstKen")->hasFocus());
+    EXPECT_EQ(Window<app::TChoiceList>("lstCity")->count(), 0);
     EXPECT_EQ(window->Count(), 5);
-    ASSERT_EQ(window->lstKen->count(), 2);
-    EXPECT_EQ(window->lstKen->item(0)->text(), app::U("北海道"));
-    ClickItem(window->lstKen, 0);
-    ASSERT_EQ(window->lstCity->count(), 1);
-    EXPECT_EQ(window->lstCity->item(0)->text(), app::U("札幌市中央区‥ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ"));
+    ASSERT_EQ(Window<app::TChoiceList>("lstKen")->count(), 2);
+    EXPECT_EQ(Window<app::TChoiceList>("lstKen")->item(0)->text(), app::U("北海道"));
+    ClickItem(Window<app::TChoiceList>("lstKen"), 0);
+    ASSERT_EQ(Window<app::TChoiceList>("lstCity")->count(), 1);
+    EXPECT_EQ(Window<app::TChoiceList>("lstCity")->item(0)->text(),
+              app::U("札幌市中央区‥ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ"));
     // The city list has the focus but no city is chosen, so nothing is listed yet.
-    EXPECT_TRUE(window->lstCity->hasFocus());
-    EXPECT_TRUE(window->lstCity->selectedItems().isEmpty());
+    EXPECT_TRUE(Window<app::TChoiceList>("lstCity")->hasFocus());
+    EXPECT_TRUE(Window<app::TChoiceList>("lstCity")->selectedItems().isEmpty());
     EXPECT_EQ(window->Count(), 0);
-    ClickItem(window->lstCity, 0);
-    EXPECT_TRUE(window->lstCity->item(0)->isSelected());
+    ClickItem(Window<app::TChoiceList>("lstCity"), 0);
+    EXPECT_TRUE(Window<app::TChoiceList>("lstCity")->item(0)->isSelected());
     ASSERT_EQ(window->Count(), 3);  // two general entries, then the business one
     // Clicking the chosen city again lists it again.
-    window->GR1->ClearResults();
-    ClickItem(window->lstCity, 0);
+    Window<app::TResultGrid>("GR1")->ClearResults();
+    ClickItem(Window<app::TChoiceList>("lstCity"), 0);
     ASSERT_EQ(window->Count(), 3);
-    const auto& row = window->GR1->Rows()[1];
+    const auto& row = Window<app::TResultGrid>("GR1")->Rows()[1];
     EXPECT_EQ(row.code, "060-0042");
     EXPECT_EQ(Utf8(row.prefecture), "北海道");
     EXPECT_EQ(Utf8(row.city), "札幌市中央区");
     EXPECT_EQ(Utf8(row.town), "大通西（１～１９丁目）‥ｵｵﾄﾞｵﾘﾆｼ(1-19ﾁｮｳﾒ)");
     EXPECT_EQ(row.key, "0000002");
     // Down in the prefecture list chooses the next one: its cities, an empty grid.
-    window->lstKen->setFocus();
-    QTest::keyClick(window->lstKen, Qt::Key_Down);
-    EXPECT_TRUE(window->lstKen->item(1)->isSelected());
-    ASSERT_EQ(window->lstCity->count(), 1);
-    EXPECT_EQ(window->lstCity->item(0)->text(), app::U("千代田区‥ﾁﾖﾀﾞｸ"));
+    Window<app::TChoiceList>("lstKen")->setFocus();
+    QTest::keyClick(Window<app::TChoiceList>("lstKen"), Qt::Key_Down);
+    EXPECT_TRUE(Window<app::TChoiceList>("lstKen")->item(1)->isSelected());
+    ASSERT_EQ(Window<app::TChoiceList>("lstCity")->count(), 1);
+    EXPECT_EQ(Window<app::TChoiceList>("lstCity")->item(0)->text(), app::U("千代田区‥ﾁﾖﾀﾞｸ"));
     EXPECT_EQ(window->Count(), 0);
 }
 
@@ -57,7 +58,7 @@ TEST_F(WindowTest, EachPageGivesItsFirstFieldTheFocus) {
     };
     for (const Case& c :
          {Case{3, "edAddress"}, Case{1, "lstKen"}, Case{2, "cmbKen"}, Case{0, "txtYubin"}}) {
-        window->PageControl1->setCurrentIndex(c.page);
+        Window<QTabWidget>("PageControl1")->setCurrentIndex(c.page);
         ASSERT_NE(QApplication::focusWidget(), nullptr) << c.page;
         EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.focused) << c.page;
     }
@@ -65,8 +66,8 @@ TEST_F(WindowTest, EachPageGivesItsFirstFieldTheFocus) {
 
 TEST_F(WindowTest, NameSearchNeedsSomethingToSearch) {
     Open();
-    window->PageControl1->setCurrentIndex(2);
-    window->edCho->setText("  ");
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    Window<app::TRetEdit>("edCho")->setText("  ");
     window->SearchNames(true);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], "検索内容を指定してください。");
@@ -74,38 +75,38 @@ TEST_F(WindowTest, NameSearchNeedsSomethingToSearch) {
 
 TEST_F(WindowTest, ChoosingAPrefectureFillsItsCitiesAndACityDisablesTheCityField) {
     Open();
-    window->PageControl1->setCurrentIndex(2);
-    ASSERT_EQ(window->cmbKen->count(), 3);
-    EXPECT_EQ(window->cmbKen->itemText(0), app::U("(全都道府県)"));
-    window->cmbKen->setCurrentIndex(2);
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    ASSERT_EQ(Window<app::TRetComboBox>("cmbKen")->count(), 3);
+    EXPECT_EQ(Window<app::TRetComboBox>("cmbKen")->itemText(0), app::U("(全都道府県)"));
+    Window<app::TRetComboBox>("cmbKen")->setCurrentIndex(2);
     window->ChooseCmbKen();
-    ASSERT_EQ(window->cmbCity->count(), 2);
-    EXPECT_EQ(window->cmbCity->itemText(1), app::U("千代田区"));
-    EXPECT_TRUE(window->edCity->isEnabled());
-    window->cmbCity->setCurrentIndex(1);
+    ASSERT_EQ(Window<app::TRetComboBox>("cmbCity")->count(), 2);
+    EXPECT_EQ(Window<app::TRetComboBox>("cmbCity")->itemText(1), app::U("千代田区"));
+    EXPECT_TRUE(Window<app::TRetEdit>("edCity")->isEnabled());
+    Window<app::TRetComboBox>("cmbCity")->setCurrentIndex(1);
     window->ChooseCmbCity();
-    EXPECT_FALSE(window->edCity->isEnabled());
-    EXPECT_FALSE(window->lbCity->isEnabled());
-    window->edCity->setText(app::U("札幌"));  // ignored while a city is chosen
-    window->edCho->setText(app::U("丸の内"));
+    EXPECT_FALSE(Window<app::TRetEdit>("edCity")->isEnabled());
+    EXPECT_FALSE(Window<QLabel>("lbCity")->isEnabled());
+    Window<app::TRetEdit>("edCity")->setText(app::U("札幌"));  // ignored while a city is chosen
+    Window<app::TRetEdit>("edCho")->setText(app::U("丸の内"));
     window->SearchNames(true);
     ASSERT_EQ(window->Count(), 1);
-    EXPECT_EQ(window->GR1->Rows()[0].code, "100-0005");
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->Rows()[0].code, "100-0005");
 }
 
 TEST_F(WindowTest, TheSearchMenuItemsRunTheReadingSearch) {
     Open();
-    window->PageControl1->setCurrentIndex(2);
-    window->edCho->setText(app::U("まるのうち"));
-    window->M_Find2->trigger();  // 住所 - 漢字検索 searches the readings too
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    Window<app::TRetEdit>("edCho")->setText(app::U("まるのうち"));
+    Window<QAction>("M_Find2")->trigger();  // 住所 - 漢字検索 searches the readings too
     ASSERT_EQ(window->Count(), 1);
-    EXPECT_EQ(window->GR1->Rows()[0].code, "100-0005");
-    window->edCho->setText(app::U("存在しない町"));
-    window->btnFind1->click();
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->Rows()[0].code, "100-0005");
+    Window<app::TRetEdit>("edCho")->setText(app::U("存在しない町"));
+    Window<QPushButton>("btnFind1")->click();
     EXPECT_EQ(window->Count(), 0);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], "漢字検索の結果、該当はありませんでした。");
-    window->btnFind2->click();
+    Window<QPushButton>("btnFind2")->click();
     EXPECT_EQ(Messages().back(), "読み検索の結果、該当はありませんでした。");
 }
 
@@ -117,27 +118,27 @@ TEST_F(WindowTest, SearchMenuOffersTheItemsOfTheVisiblePage) {
     };
     for (const Case& c : {Case{0, true, false, false, false}, Case{1, false, false, false, false},
                           Case{2, false, true, true, false}, Case{3, false, false, false, true}}) {
-        window->PageControl1->setCurrentIndex(c.page);
+        Window<QTabWidget>("PageControl1")->setCurrentIndex(c.page);
         window->UpdateFindMenu();
-        EXPECT_EQ(window->M_Find1->isEnabled(), c.find1) << c.page;
-        EXPECT_EQ(window->M_Find2->isEnabled(), c.find2) << c.page;
-        EXPECT_EQ(window->M_Find3->isEnabled(), c.find3) << c.page;
-        EXPECT_EQ(window->M_Find4->isEnabled(), c.find4) << c.page;
+        EXPECT_EQ(Window<QAction>("M_Find1")->isEnabled(), c.find1) << c.page;
+        EXPECT_EQ(Window<QAction>("M_Find2")->isEnabled(), c.find2) << c.page;
+        EXPECT_EQ(Window<QAction>("M_Find3")->isEnabled(), c.find3) << c.page;
+        EXPECT_EQ(Window<QAction>("M_Find4")->isEnabled(), c.find4) << c.page;
     }
 }
 
 TEST_F(WindowTest, WholeAddressSearchFindsTheCodeOrSaysThereIsNone) {
     Open();
-    window->PageControl1->setCurrentIndex(3);
-    window->btnFind3->click();
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(3);
+    Window<QPushButton>("btnFind3")->click();
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], "検索内容を指定してください。");
-    window->edAddress->setText(app::U("東京都千代田区丸の内１－１"));
-    window->btnFind3->click();
+    Window<app::TRetEdit>("edAddress")->setText(app::U("東京都千代田区丸の内１－１"));
+    Window<QPushButton>("btnFind3")->click();
     ASSERT_GE(window->Count(), 1);
-    EXPECT_EQ(window->GR1->Rows()[0].code, "100-0005");
-    window->edAddress->setText(app::U("大阪府大阪市北区梅田"));
-    window->btnFind3->click();
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->Rows()[0].code, "100-0005");
+    Window<app::TRetEdit>("edAddress")->setText(app::U("大阪府大阪市北区梅田"));
+    Window<QPushButton>("btnFind3")->click();
     EXPECT_EQ(window->Count(), 0);
     EXPECT_EQ(Messages().back(), "検索の結果、該当はありませんでした。");
 }
@@ -146,24 +147,27 @@ TEST_F(WindowTest, CountPanelShowsTheCount) {
     Open();
     TypePostal("100");
     window->UpdateCountPanel();
-    EXPECT_EQ(window->pnKensu->text(), app::U("5 件"));
-    EXPECT_EQ(window->Timer1->interval(), 500);
-    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_EQ(Window<QLabel>("pnKensu")->text(), app::U("5 件"));
+    EXPECT_EQ(Window<QTimer>("Timer1")->interval(), 500);
+    EXPECT_TRUE(Window<QTimer>("Timer1")->isActive());
 }
 
 TEST_F(WindowTest, CaptionMenusAndCommandsAreThere) {
     Open();
     EXPECT_EQ(window->windowTitle(), app::U("Zelmora！ - Ver.1.04B for Linux"));
-    EXPECT_EQ(window->M_CreateData->text(), app::U("辞書データの生成(&C)"));
-    for (QAction* there : {window->M_CreateData, window->M_DoMacroC, window->M_Option1,
-                           window->M_Help1, window->M_Help2, window->M_About})
+    EXPECT_EQ(Window<QAction>("M_CreateData")->text(), app::U("辞書データの生成(&C)"));
+    for (QAction* there : {Window<QAction>("M_CreateData"), Window<QAction>("M_DoMacroC"),
+                           Window<QAction>("M_Option1"), Window<QAction>("M_Help1"),
+                           Window<QAction>("M_Help2"), Window<QAction>("M_About")})
         EXPECT_TRUE(there->isEnabled()) << there->objectName().toStdString();
-    EXPECT_TRUE(window->tbDCreate->isEnabled());
-    EXPECT_TRUE(window->tbMacroC->isEnabled());
-    EXPECT_TRUE(window->tbCopy->isEnabled());
-    EXPECT_TRUE(window->tbCOpt->isEnabled());
-    EXPECT_EQ(window->tbCOpt->toolTip(), app::U("住所のコピー方法、その他の設定です。"));
-    EXPECT_EQ(window->tbCopy->toolTip(), app::U("選択中の行をクリップボードにコピーします。"));
+    EXPECT_TRUE(Window<QToolButton>("tbDCreate")->isEnabled());
+    EXPECT_TRUE(Window<QToolButton>("tbMacroC")->isEnabled());
+    EXPECT_TRUE(Window<QToolButton>("tbCopy")->isEnabled());
+    EXPECT_TRUE(Window<QToolButton>("tbCOpt")->isEnabled());
+    EXPECT_EQ(Window<QToolButton>("tbCOpt")->toolTip(),
+              app::U("住所のコピー方法、その他の設定です。"));
+    EXPECT_EQ(Window<QToolButton>("tbCopy")->toolTip(),
+              app::U("選択中の行をクリップボードにコピーします。"));
 }
 
 TEST_F(WindowTest, RegistryPathIsWrittenAtStartAndTheCommandChannelRemovedAtTheEnd) {
@@ -186,86 +190,90 @@ namespace zelmora::test {
 
 TEST_F(WindowTest, EnterMovesToTheNextFieldAndDownArrowInTheComboToTheGrid) {
     Open();
-    window->PageControl1->setCurrentIndex(2);
-    window->edCho->setFocus();
-    QTest::keyClick(window->edCho, Qt::Key_Return);
-    EXPECT_TRUE(window->edJName->hasFocus());
-    window->edCho->setText(app::U("丸の内"));
-    window->btnFind1->click();
-    window->cmbKen->setFocus();
-    QTest::keyClick(window->cmbKen, Qt::Key_Down);
-    EXPECT_TRUE(window->GR1->hasFocus());
-    EXPECT_EQ(window->cmbKen->currentIndex(), 0);  // the key did not change the choice
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    Window<app::TRetEdit>("edCho")->setFocus();
+    QTest::keyClick(Window<app::TRetEdit>("edCho"), Qt::Key_Return);
+    EXPECT_TRUE(Window<app::TRetEdit>("edJName")->hasFocus());
+    Window<app::TRetEdit>("edCho")->setText(app::U("丸の内"));
+    Window<QPushButton>("btnFind1")->click();
+    Window<app::TRetComboBox>("cmbKen")->setFocus();
+    QTest::keyClick(Window<app::TRetComboBox>("cmbKen"), Qt::Key_Down);
+    EXPECT_TRUE(Window<app::TResultGrid>("GR1")->hasFocus());
+    EXPECT_EQ(Window<app::TRetComboBox>("cmbKen")->currentIndex(),
+              0);  // the key did not change the choice
 }
 
 TEST_F(WindowTest, DownArrowInTheCityComboChoosesTheNextCity) {
     Open();
-    window->PageControl1->setCurrentIndex(2);
-    window->cmbKen->setCurrentIndex(2);  // 東京都
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    Window<app::TRetComboBox>("cmbKen")->setCurrentIndex(2);  // 東京都
     window->ChooseCmbKen();
-    window->cmbCity->setFocus();
-    QTest::keyClick(window->cmbCity, Qt::Key_Down);
-    EXPECT_EQ(window->cmbCity->currentIndex(), 1);
+    Window<app::TRetComboBox>("cmbCity")->setFocus();
+    QTest::keyClick(Window<app::TRetComboBox>("cmbCity"), Qt::Key_Down);
+    EXPECT_EQ(Window<app::TRetComboBox>("cmbCity")->currentIndex(), 1);
     // a city is chosen: its field is off and the town field has the focus
-    EXPECT_FALSE(window->edCity->isEnabled());
-    EXPECT_TRUE(window->edCho->hasFocus());
+    EXPECT_FALSE(Window<app::TRetEdit>("edCity")->isEnabled());
+    EXPECT_TRUE(Window<app::TRetEdit>("edCho")->hasFocus());
     // only the postal-code field and the prefecture combo leave for the grid
-    QTest::keyClick(window->edCho, Qt::Key_Down);
-    EXPECT_TRUE(window->edCho->hasFocus());
+    QTest::keyClick(Window<app::TRetEdit>("edCho"), Qt::Key_Down);
+    EXPECT_TRUE(Window<app::TRetEdit>("edCho")->hasFocus());
 }
 
 TEST_F(WindowTest, EnterTwiceAfterAnAddressSearchesItAndTheButtonShowsItHasTheFocus) {
     Open();
-    window->PageControl1->setCurrentIndex(3);
-    ASSERT_TRUE(window->edAddress->hasFocus());
-    window->edAddress->insert(app::U("東京都千代田区丸の内１－１"));  // as typed
-    QTest::keyClick(window->edAddress, Qt::Key_Return);
-    ASSERT_TRUE(window->btnFind3->hasFocus());
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(3);
+    ASSERT_TRUE(Window<app::TRetEdit>("edAddress")->hasFocus());
+    Window<app::TRetEdit>("edAddress")->insert(app::U("東京都千代田区丸の内１－１"));  // as typed
+    QTest::keyClick(Window<app::TRetEdit>("edAddress"), Qt::Key_Return);
+    ASSERT_TRUE(Window<QPushButton>("btnFind3")->hasFocus());
     // The focus shows: the button looks different once the focus has gone back.
-    QImage focused = window->btnFind3->grab().toImage();
-    window->edAddress->setFocus();
-    EXPECT_NE(window->btnFind3->grab().toImage(), focused);
-    QTest::keyClick(window->edAddress, Qt::Key_Return);
-    QTest::keyClick(window->btnFind3, Qt::Key_Return);
+    QImage focused = Window<QPushButton>("btnFind3")->grab().toImage();
+    Window<app::TRetEdit>("edAddress")->setFocus();
+    EXPECT_NE(Window<QPushButton>("btnFind3")->grab().toImage(), focused);
+    QTest::keyClick(Window<app::TRetEdit>("edAddress"), Qt::Key_Return);
+    QTest::keyClick(Window<QPushButton>("btnFind3"), Qt::Key_Return);
     ASSERT_GE(window->Count(), 1);
-    EXPECT_EQ(window->GR1->Rows()[0].code, "100-0005");
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->Rows()[0].code, "100-0005");
     // the same on the name page: Enter from the last field presses 漢字検索
-    window->PageControl1->setCurrentIndex(2);
-    window->edJName->setText(app::U("宮内庁"));
-    window->edJName->setFocus();
-    QTest::keyClick(window->edJName, Qt::Key_Return);
-    ASSERT_TRUE(window->btnFind1->hasFocus());
-    QTest::keyClick(window->btnFind1, Qt::Key_Enter);
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    Window<app::TRetEdit>("edJName")->setText(app::U("宮内庁"));
+    Window<app::TRetEdit>("edJName")->setFocus();
+    QTest::keyClick(Window<app::TRetEdit>("edJName"), Qt::Key_Return);
+    ASSERT_TRUE(Window<QPushButton>("btnFind1")->hasFocus());
+    QTest::keyClick(Window<QPushButton>("btnFind1"), Qt::Key_Enter);
     ASSERT_EQ(window->Count(), 1);
-    EXPECT_EQ(window->GR1->Rows()[0].code, "100-8111");
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->Rows()[0].code, "100-8111");
 }
 
 TEST_F(WindowTest, AtTheDefaultSizeNothingIsCutOffAndTheListsWidenWithTheWindow) {
     Open();
     TypePostal("060");
-    window->PageControl1->setCurrentIndex(1);
-    ClickItem(window->lstKen, 0);
-    ClickItem(window->lstCity, 0);
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    ClickItem(Window<app::TChoiceList>("lstKen"), 0);
+    ClickItem(Window<app::TChoiceList>("lstCity"), 0);
     QApplication::processEvents();
     auto check = [&](const char* size) {
         for (int page = 0; page < 4; ++page) {
-            window->PageControl1->setCurrentIndex(page);
+            Window<QTabWidget>("PageControl1")->setCurrentIndex(page);
             QApplication::processEvents();
             // the grid's columns fit: 事業者名 is not cut off
-            EXPECT_EQ(window->GR1->horizontalScrollBar()->maximum(), 0) << size << page;
+            EXPECT_EQ(Window<app::TResultGrid>("GR1")->horizontalScrollBar()->maximum(), 0)
+                << size << page;
         }
-        window->PageControl1->setCurrentIndex(1);
+        Window<QTabWidget>("PageControl1")->setCurrentIndex(1);
         QApplication::processEvents();
-        EXPECT_GE(window->lstCity->viewport()->width(), window->lstCity->sizeHintForColumn(0))
+        EXPECT_GE(Window<app::TChoiceList>("lstCity")->viewport()->width(),
+                  Window<app::TChoiceList>("lstCity")->sizeHintForColumn(0))
             << size;
     };
     check("default");
-    int listWidth = window->lstCity->width(), townWidth = window->GR1->columnWidth(app::kColName);
+    int listWidth = Window<app::TChoiceList>("lstCity")->width(),
+        townWidth = Window<app::TResultGrid>("GR1")->columnWidth(app::kColName);
     window->resize(1600, 1000);
     QApplication::processEvents();
     check("1600x1000");
-    EXPECT_GT(window->lstCity->width(), listWidth);
-    EXPECT_GT(window->GR1->columnWidth(app::kColName), townWidth);
+    EXPECT_GT(Window<app::TChoiceList>("lstCity")->width(), listWidth);
+    EXPECT_GT(Window<app::TResultGrid>("GR1")->columnWidth(app::kColName), townWidth);
 }
 
 TEST_F(WindowTest, EveryControlMenuAndCommandIsFoundByItsName) {

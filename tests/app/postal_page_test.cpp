@@ -32,7 +32,7 @@ class PostalTyping : public WindowTest, public ::testing::WithParamInterface<Typ
 TEST_P(PostalTyping, FieldKeepsItsFormAndSearchesThePrefix) {
     Open();
     TypePostal(GetParam().keys);
-    EXPECT_EQ(window->txtYubin->text().toStdString(), GetParam().shown);
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), GetParam().shown);
     EXPECT_EQ(window->Count(), GetParam().rows);
 }
 
@@ -66,28 +66,29 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowTest, DeletingEveryDigitClearsTheGridAndTheReSearchButton) {
     Open();
     TypePostal("100");
-    EXPECT_TRUE(window->tbReFind->isEnabled());
-    window->txtYubin->setCursorPosition(3);
+    EXPECT_TRUE(Window<QToolButton>("tbReFind")->isEnabled());
+    Window<app::TPostalEdit>("txtYubin")->setCursorPosition(3);
     TypePostal("");
-    for (int i = 0; i < 3; ++i) QTest::keyClick(window->txtYubin, Qt::Key_Backspace);
-    EXPECT_EQ(window->txtYubin->text().toStdString(), "   -");
-    EXPECT_FALSE(window->tbReFind->isEnabled());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_Backspace);
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "   -");
+    EXPECT_FALSE(Window<QToolButton>("tbReFind")->isEnabled());
     EXPECT_EQ(window->Count(), 0);
-    EXPECT_EQ(window->GR1->Model()->rowCount(), 1);  // one empty row stays
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->Model()->rowCount(), 1);  // one empty row stays
 }
 
 TEST_F(WindowTest, ADigitTypedInFrontOfTheHyphenIsDropped) {
     Open();
     TypePostal("1234");
-    window->txtYubin->setCursorPosition(3);
-    QTest::keyClicks(window->txtYubin, "9");
-    EXPECT_EQ(window->txtYubin->text().toStdString(), "123-4");
+    Window<app::TPostalEdit>("txtYubin")->setCursorPosition(3);
+    QTest::keyClicks(Window<app::TPostalEdit>("txtYubin"), "9");
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "123-4");
 }
 
 TEST_F(WindowTest, GeneralRowsComeFirstWithTheirReadingsJoined) {
     Open();
     TypePostal("1000001");
-    const auto& rows = window->GR1->Rows();
+    const auto& rows = Window<app::TResultGrid>("GR1")->Rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].key.substr(0, 1), "0");
     EXPECT_EQ(Utf8(rows[0].city), "千代田区‥ﾁﾖﾀﾞｸ");
@@ -102,45 +103,46 @@ TEST_F(WindowTest, GeneralRowsComeFirstWithTheirReadingsJoined) {
 TEST_F(WindowTest, DownArrowMovesToTheFirstRow) {
     Open();
     TypePostal("100");
-    QTest::keyClick(window->txtYubin, Qt::Key_Down);
-    EXPECT_TRUE(window->GR1->hasFocus());
-    ASSERT_NE(window->GR1->SelectedRow(), nullptr);
-    EXPECT_EQ(window->GR1->SelectedRow()->code, "100-0001");
+    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_Down);
+    EXPECT_TRUE(Window<app::TResultGrid>("GR1")->hasFocus());
+    ASSERT_NE(Window<app::TResultGrid>("GR1")->SelectedRow(), nullptr);
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->SelectedRow()->code, "100-0001");
 }
 
 TEST_F(WindowTest, PasteAcceptsOnlyNumbers) {
     Open();
-    window->txtYubin->clear();
-    window->txtYubin->setFocus();
+    Window<app::TPostalEdit>("txtYubin")->clear();
+    Window<app::TPostalEdit>("txtYubin")->setFocus();
     clipboard.SetText("123-4567");
     int beeps = app::BeepCount();
     window->EditPaste();
-    EXPECT_EQ(window->txtYubin->text().toStdString(), "");
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "");
     EXPECT_EQ(app::BeepCount(), beeps + 1);  // refused with a beep
     clipboard.SetText("1000001");
     window->EditPaste();
-    EXPECT_EQ(window->txtYubin->text().toStdString(), "100-0001");
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "100-0001");
     EXPECT_EQ(window->Count(), 2);
 }
 
 TEST_F(WindowTest, PasteKeysInThePostalFieldGoThroughTheNumberCheck) {
     Open();
-    window->txtYubin->clear();
-    window->txtYubin->setFocus();
+    Window<app::TPostalEdit>("txtYubin")->clear();
+    Window<app::TPostalEdit>("txtYubin")->setFocus();
     window->activateWindow();
     clipboard.SetText("abc");
-    QTest::keyClick(window->txtYubin, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(window->txtYubin->text().toStdString(), "");
+    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "");
     clipboard.SetText("1008111");
-    QTest::keyClick(window->txtYubin, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(window->txtYubin->text().toStdString(), "100-8111");
-    window->txtYubin->selectAll();
+    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "100-8111");
+    Window<app::TPostalEdit>("txtYubin")->selectAll();
     clipboard.SetText("x1");
-    QTest::keyClick(window->txtYubin, Qt::Key_Insert, Qt::ShiftModifier);  // the same command
-    EXPECT_EQ(window->txtYubin->text().toStdString(), "100-8111");
+    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_Insert,
+                    Qt::ShiftModifier);  // the same command
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "100-8111");
     clipboard.SetText("060");
-    QTest::keyClick(window->txtYubin, Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(window->txtYubin->text().toStdString(), "060-");
+    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "060-");
 }
 
 namespace {
@@ -166,11 +168,11 @@ TEST_F(WindowTest, PasteFromTheFieldsOwnMenuGoesThroughTheNumberCheck) {
     for (const Case& c : {Case{"", "060-abc", "", true}, Case{"", "1000001", "100-0001", false},
                           Case{"100-", "1", "100-", true},     // 100-1 is not a number
                           Case{"100-", "", "100-", false}}) {  // nothing to paste
-        window->txtYubin->setText(c.before);
-        window->txtYubin->setFocus();
+        Window<app::TPostalEdit>("txtYubin")->setText(c.before);
+        Window<app::TPostalEdit>("txtYubin")->setFocus();
         clipboard.SetText(c.clip);
         int beeps = app::BeepCount();
-        QMenu* menu = OpenFieldMenu(window->txtYubin);
+        QMenu* menu = OpenFieldMenu(Window<app::TPostalEdit>("txtYubin"));
         ASSERT_NE(menu, nullptr);
         auto* paste = menu->findChild<QAction*>("edit-paste");
         ASSERT_NE(paste, nullptr);
@@ -179,22 +181,22 @@ TEST_F(WindowTest, PasteFromTheFieldsOwnMenuGoesThroughTheNumberCheck) {
         paste->trigger();
         menu->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the menu goes
-        EXPECT_EQ(window->txtYubin->text().toStdString(), c.after) << c.clip;
+        EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), c.after) << c.clip;
         EXPECT_EQ(app::BeepCount(), beeps + (c.beep ? 1 : 0)) << c.clip;
     }
 }
 
 TEST_F(WindowTest, CopyAndCutFromTheFieldsOwnMenuUseTheWindowsClipboard) {
     Open();
-    window->edAddress->setText(app::U("東京都千代田区"));
-    window->edAddress->setSelection(3, 4);
-    QMenu* menu = OpenFieldMenu(window->edAddress);
+    Window<app::TRetEdit>("edAddress")->setText(app::U("東京都千代田区"));
+    Window<app::TRetEdit>("edAddress")->setSelection(3, 4);
+    QMenu* menu = OpenFieldMenu(Window<app::TRetEdit>("edAddress"));
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->findChild<QAction*>("edit-cut"), nullptr);
     menu->findChild<QAction*>("edit-cut")->trigger();
     menu->close();
     EXPECT_EQ(Utf8(clipboard.GetText()), "千代田区");
-    EXPECT_EQ(window->edAddress->text(), app::U("東京都"));
+    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->text(), app::U("東京都"));
 }
 
 }  // namespace zelmora::test

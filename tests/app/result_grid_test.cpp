@@ -47,7 +47,7 @@ class ResultFileTest : public WindowTest {
 
 TEST_F(ResultFileTest, TwoThousandLinesAreShownWithoutAQuestion) {
     std::string path = Write(2000);
-    window->GR1->FillFromResultFile(path);
+    Window<app::TResultGrid>("GR1")->FillFromResultFile(path);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(window->Count(), 2000);
     EXPECT_FALSE(Exists(path));
@@ -56,7 +56,7 @@ TEST_F(ResultFileTest, TwoThousandLinesAreShownWithoutAQuestion) {
 TEST_F(ResultFileTest, MoreThanTwoThousandAskFirstAndNoLeavesTheGridEmpty) {
     std::string path = Write(2001);
     dialogs.messageAnswers = {platform::IDNO};
-    window->GR1->FillFromResultFile(path);
+    Window<app::TResultGrid>("GR1")->FillFromResultFile(path);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0],
               "該当件数が多すぎます ( 2,001件 )\r"
@@ -69,7 +69,7 @@ TEST_F(ResultFileTest, MoreThanTwoThousandAskFirstAndNoLeavesTheGridEmpty) {
 
 TEST_F(ResultFileTest, YesShowsThemAll) {
     dialogs.messageAnswers = {platform::IDYES};
-    window->GR1->FillFromResultFile(Write(2001));
+    Window<app::TResultGrid>("GR1")->FillFromResultFile(Write(2001));
     EXPECT_EQ(window->Count(), 2001);
 }
 
@@ -77,9 +77,9 @@ TEST_F(ResultFileTest, FieldsGoToTheirColumnsWithReadingsJoined) {
     std::string business = "1000001\t100-8111\t" + J("東京都") + "\t" + J("千代田区") + "\t" +
                            J("千代田１－１") + "\t" + J("宮内庁") + "\t\t\t" + J("ｸﾅｲﾁﾖｳ") + "\r\n";
     dir.Write("__#result", ResultLines(1) + business);
-    window->GR1->FillFromResultFile(dir.File("__#result"));
+    Window<app::TResultGrid>("GR1")->FillFromResultFile(dir.File("__#result"));
     ASSERT_EQ(window->Count(), 2);
-    auto* model = window->GR1->Model();
+    auto* model = Window<app::TResultGrid>("GR1")->Model();
     EXPECT_EQ(model->data(model->index(0, app::kColCity), Qt::DisplayRole).toString(),
               app::U("千代田区‥ﾁﾖﾀﾞｸ"));
     // 町域等 and 事業者名 keep their text attached; the cell text itself stays empty
@@ -97,12 +97,13 @@ TEST_F(ResultFileTest, LongTownTextsMakeTheirRowsGrowAndAPageChangeShrinksThem) 
     std::string line = "0000001\t060-0042\t" + J("北海道") + "\t" + J("札幌市中央区") + "\t" +
                        J("大通西（１～１９丁目）大通西（２０～２９丁目）") + "\t\t\t\r\n";
     dir.Write("__#result", line);
-    window->GR1->FillFromResultFile(dir.File("__#result"));
-    window->GR1->setColumnWidth(app::kColTown, 60);
-    window->GR1->viewport()->repaint();
-    EXPECT_GT(window->GR1->rowHeight(0), 2 * window->GR1->fontMetrics().height());
+    Window<app::TResultGrid>("GR1")->FillFromResultFile(dir.File("__#result"));
+    Window<app::TResultGrid>("GR1")->setColumnWidth(app::kColTown, 60);
+    Window<app::TResultGrid>("GR1")->viewport()->repaint();
+    EXPECT_GT(Window<app::TResultGrid>("GR1")->rowHeight(0),
+              2 * Window<app::TResultGrid>("GR1")->fontMetrics().height());
     window->PageChange();
-    EXPECT_EQ(window->GR1->rowHeight(0), app::kDefaultRowHeight);
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->rowHeight(0), app::kDefaultRowHeight);
 }
 
 TEST_F(ResultFileTest, EndAndCtrlEndShowTheSelectedRowThoughRowsGrowAsTheyAreDrawn) {
@@ -111,31 +112,34 @@ TEST_F(ResultFileTest, EndAndCtrlEndShowTheSelectedRowThoughRowsGrowAsTheyAreDra
         rows.push_back({"100-0001", J("東京都"), J("千代田区"),
                         J("大通西（１～１９丁目）大通西（２０～２９丁目）大通東（１～９丁目）"), "",
                         app::KindKey(1, i)});
-    window->GR1->SetRows(std::move(rows));
-    window->GR1->setColumnWidth(app::kColTown, 80);  // each town takes several lines
-    window->GR1->setFocus();
+    Window<app::TResultGrid>("GR1")->SetRows(std::move(rows));
+    Window<app::TResultGrid>("GR1")->setColumnWidth(app::kColTown,
+                                                    80);  // each town takes several lines
+    Window<app::TResultGrid>("GR1")->setFocus();
     for (auto key : {Qt::Key_End, Qt::Key_Home, Qt::Key_End}) {
-        QTest::keyClick(window->GR1, key, Qt::ControlModifier);
+        QTest::keyClick(Window<app::TResultGrid>("GR1"), key, Qt::ControlModifier);
         QTest::qWait(100);  // the rows grow as they are drawn
-        QRect row = window->GR1->visualRect(window->GR1->currentIndex());
-        EXPECT_TRUE(window->GR1->viewport()->rect().contains(row))
-            << key << ": row " << window->GR1->currentIndex().row() << " at " << row.y() << "+"
-            << row.height() << " of " << window->GR1->viewport()->height();
+        QRect row = Window<app::TResultGrid>("GR1")->visualRect(
+            Window<app::TResultGrid>("GR1")->currentIndex());
+        EXPECT_TRUE(Window<app::TResultGrid>("GR1")->viewport()->rect().contains(row))
+            << key << ": row " << Window<app::TResultGrid>("GR1")->currentIndex().row() << " at "
+            << row.y() << "+" << row.height() << " of "
+            << Window<app::TResultGrid>("GR1")->viewport()->height();
     }
-    EXPECT_EQ(window->GR1->currentIndex().row(), 299);
-    EXPECT_GT(window->GR1->rowHeight(299), app::kDefaultRowHeight);
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->currentIndex().row(), 299);
+    EXPECT_GT(Window<app::TResultGrid>("GR1")->rowHeight(299), app::kDefaultRowHeight);
 }
 
 TEST_F(WindowTest, Page2HidesThePrefectureAndCityColumnsAndPage1ShowsThemAgain) {
     Open();
-    window->PageControl1->setCurrentIndex(1);
-    EXPECT_EQ(window->GR1->columnWidth(app::kColPrefecture), 0);
-    EXPECT_EQ(window->GR1->columnWidth(app::kColCity), 0);
-    EXPECT_TRUE(window->Page2->isAncestorOf(window->GR1));
-    window->PageControl1->setCurrentIndex(0);
-    EXPECT_EQ(window->GR1->columnWidth(app::kColPrefecture), 59);
-    EXPECT_EQ(window->GR1->columnWidth(app::kColCity), 126);
-    EXPECT_TRUE(window->Page1->isAncestorOf(window->GR1));
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->columnWidth(app::kColPrefecture), 0);
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->columnWidth(app::kColCity), 0);
+    EXPECT_TRUE(Window<QWidget>("Page2")->isAncestorOf(Window<app::TResultGrid>("GR1")));
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->columnWidth(app::kColPrefecture), 59);
+    EXPECT_EQ(Window<app::TResultGrid>("GR1")->columnWidth(app::kColCity), 126);
+    EXPECT_TRUE(Window<QWidget>("Page1")->isAncestorOf(Window<app::TResultGrid>("GR1")));
 }
 
 TEST(GridRows, SortingByKeyIsStableAndPutsGeneralRowsFirst) {

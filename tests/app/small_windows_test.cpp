@@ -52,10 +52,11 @@ TEST(DictionaryDates, TheDateWindowShowsThePublishedFilesDateOrNoDictionary) {
 
     app::TdlgTimeStamp window(dir.Path());
     EXPECT_EQ(window.windowTitle(), app::U("辞書の日付"));
-    EXPECT_EQ(Text(window.Label1), "一般用辞書 \n    日付：2001/02/03 ");  // not the build's day
-    EXPECT_EQ(Text(window.Label2), "大口事業者用辞書 \n    (辞書なし)");
-    EXPECT_EQ(window.OKBtn->text(), "OK");
-    EXPECT_TRUE(window.Label1->font().bold());
+    EXPECT_EQ(Text(Control<QLabel>(&window, "Label1")),
+              "一般用辞書 \n    日付：2001/02/03 ");  // not the build's day
+    EXPECT_EQ(Text(Control<QLabel>(&window, "Label2")), "大口事業者用辞書 \n    (辞書なし)");
+    EXPECT_EQ(Control<QPushButton>(&window, "OKBtn")->text(), "OK");
+    EXPECT_TRUE(Control<QLabel>(&window, "Label1")->font().bold());
 }
 
 TEST(DictionaryDates, AFolderInThePlaceOfTheDictionaryIsNoDictionary) {
@@ -69,17 +70,20 @@ TEST_F(WindowTest, TheAboutBoxShowsVersionsDictionaryDatesAndTheProgramFolder) {
     Open(false);
     app::TAboutBox box(dir.Path());
     EXPECT_EQ(box.windowTitle(), app::U("バージョン情報"));
-    EXPECT_EQ(box.OKButton->text(), app::U("ＯＫ"));
-    EXPECT_TRUE(box.OKButton->isDefault());
+    EXPECT_EQ(Control<QPushButton>(&box, "OKButton")->text(), app::U("ＯＫ"));
+    EXPECT_TRUE(Control<QPushButton>(&box, "OKButton")->isDefault());
     EXPECT_FALSE(app::ProgramVersion().isEmpty());
     EXPECT_NE(app::ProgramVersion(), "unknown");
-    EXPECT_TRUE(box.Version->text().contains(app::ProgramVersion()));
-    EXPECT_TRUE(box.Version->text().contains(QString::fromLatin1(qVersion())));
-    EXPECT_TRUE(box.Folder->text().contains(QString::fromStdString(dir.Path())));
+    EXPECT_TRUE(Control<QLabel>(&box, "Version")->text().contains(app::ProgramVersion()));
+    EXPECT_TRUE(Control<QLabel>(&box, "Version")->text().contains(QString::fromLatin1(qVersion())));
+    EXPECT_TRUE(
+        Control<QLabel>(&box, "Folder")->text().contains(QString::fromStdString(dir.Path())));
     QString today = QString::fromStdString(app::FileDateText(dir.File("Address.DAT")));
     EXPECT_FALSE(today.isEmpty());
-    EXPECT_TRUE(box.Dates->text().contains(app::U("日付：") + today));
-    EXPECT_TRUE(box.Dates->text().contains(app::U("大口事業者用辞書\n    (辞書なし)")));
+    EXPECT_TRUE(Control<QLabel>(&box, "Dates")->text().contains(app::U("日付：") + today));
+    EXPECT_TRUE(Control<QLabel>(&box, "Dates")
+                    ->text()
+                    .contains(app::U("大口事業者用辞書\n    (辞書なし)")));
 }
 
 TEST_F(WindowTest, TheHelpMenuOpensTheDateWindowAndTheAboutBox) {
@@ -93,8 +97,8 @@ TEST_F(WindowTest, TheHelpMenuOpensTheDateWindowAndTheAboutBox) {
         }
     });
     poll->start(20);
-    window->M_Help2->trigger();
-    window->M_About->trigger();
+    Window<QAction>("M_Help2")->trigger();
+    Window<QAction>("M_About")->trigger();
     poll->stop();
     EXPECT_EQ(seen, (QStringList{app::U("辞書の日付"), app::U("バージョン情報")}));
 }
@@ -106,13 +110,20 @@ TEST_F(WindowTest, F1OpensTheHelpContents) {
     auto* viewer = window->findChild<app::THelpViewer*>();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_TRUE(viewer->helpBrowser->source().toLocalFile().endsWith("/index.html"));
-    EXPECT_TRUE(viewer->helpBrowser->toPlainText().contains(app::U("目次")));
+    EXPECT_TRUE(Control<QTextBrowser>(viewer, "helpBrowser")
+                    ->source()
+                    .toLocalFile()
+                    .endsWith("/index.html"));
+    EXPECT_TRUE(
+        Control<QTextBrowser>(viewer, "helpBrowser")->toPlainText().contains(app::U("目次")));
     // The menu item raises the same window rather than a second one.
     viewer->ShowPage("search.html");
-    window->M_Help1->trigger();
+    Window<QAction>("M_Help1")->trigger();
     EXPECT_EQ(window->findChildren<app::THelpViewer*>().size(), 1);
-    EXPECT_TRUE(viewer->helpBrowser->source().toLocalFile().endsWith("/index.html"));
+    EXPECT_TRUE(Control<QTextBrowser>(viewer, "helpBrowser")
+                    ->source()
+                    .toLocalFile()
+                    .endsWith("/index.html"));
 }
 
 // Walks the help from its contents page: every link to a page, an anchor or a picture

@@ -53,12 +53,12 @@ void WindowTest::Open(bool business, const std::string& ini, const std::string& 
 }
 
 void WindowTest::TypePostal(const std::string& keys) {
-    window->txtYubin->setFocus();
+    Window<app::TPostalEdit>("txtYubin")->setFocus();
     for (char key : keys) {
         if (key == '\b')
-            QTest::keyClick(window->txtYubin, Qt::Key_Backspace);
+            QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_Backspace);
         else
-            QTest::keyClicks(window->txtYubin, QString(QChar(key)));
+            QTest::keyClicks(Window<app::TPostalEdit>("txtYubin"), QString(QChar(key)));
     }
 }
 
@@ -69,10 +69,11 @@ void WindowTest::ClickItem(QListWidget* list, int row) {
 }
 
 void WindowTest::SelectRow(const std::string& code) {
-    const auto& rows = window->GR1->Rows();
+    const auto& rows = Window<app::TResultGrid>("GR1")->Rows();
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].code != code) continue;
-        window->GR1->setCurrentIndex(window->GR1->Model()->index(static_cast<int>(i), 0));
+        Window<app::TResultGrid>("GR1")->setCurrentIndex(
+            Window<app::TResultGrid>("GR1")->Model()->index(static_cast<int>(i), 0));
         return;
     }
     ADD_FAILURE() << "no row " << code;

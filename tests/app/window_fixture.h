@@ -11,6 +11,7 @@
 #include "app/frm_zlmr.h"
 #include "app/qt_text.h"
 #include "dictionary/session.h"
+#include "find_control.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "support/fixtures.h"
@@ -40,6 +41,11 @@ class WindowTest : public ::testing::Test {
     std::string Utf8(const std::string& sjis) const;
     // The message texts shown so far, in UTF-8.
     std::vector<std::string> Messages() const;
+    // A control of the main window, by its name.
+    template <class T>
+    T* Window(const char* name) const {
+        return Control<T>(window.get(), name);
+    }
 
     TempDir dir;
     dictionary::Session session;

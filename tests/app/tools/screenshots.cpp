@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/about_box.h"
@@ -44,6 +45,17 @@ class PrintedDialogs : public platform::FakeDialogs {
         return FakeDialogs::MessageBox(text, caption, flags);
     }
 };
+
+// A control of a form by its name; a missing one ends the run.
+template <class T>
+T* Named(const QObject* form, const char* name) {
+    auto* control = form->findChild<T*>(QString::fromUtf8(name));
+    if (!control) {
+        std::fprintf(stderr, "no control %s\n", name);
+        std::exit(1);
+    }
+    return control;
+}
 
 void Save(const QString& folder, const char* name) {
     QTest::qWait(700);  // the count panel is rewritten every 500 ms
@@ -94,32 +106,34 @@ void Click(QListWidget* list, const char* startsWith) {
 // Every page with a search done on it; suffix tells the window's size in the file names.
 void SavePages(app::TfrmZLMR& window, const QString& out, const QString& suffix) {
     auto name = [&](const char* page) { return (page + suffix + ".png").toLocal8Bit(); };
-    window.PageControl1->setCurrentIndex(0);
-    window.txtYubin->clear();
-    QTest::keyClicks(window.txtYubin, "060");
+    Named<QTabWidget>(&window, "PageControl1")->setCurrentIndex(0);
+    Named<app::TPostalEdit>(&window, "txtYubin")->clear();
+    QTest::keyClicks(Named<app::TPostalEdit>(&window, "txtYubin"), "060");
     Save(out, name("page1-060").constData());
 
-    window.PageControl1->setCurrentIndex(1);
-    Click(window.lstKen, "北海道");
-    Click(window.lstCity, "札幌市中央区");
+    Named<QTabWidget>(&window, "PageControl1")->setCurrentIndex(1);
+    Click(Named<app::TChoiceList>(&window, "lstKen"), "北海道");
+    Click(Named<app::TChoiceList>(&window, "lstCity"), "札幌市中央区");
     Save(out, name("page2-list").constData());
 
-    window.PageControl1->setCurrentIndex(2);
-    window.cmbKen->setCurrentIndex(window.cmbKen->findText(app::U("東京都")));
+    Named<QTabWidget>(&window, "PageControl1")->setCurrentIndex(2);
+    auto* prefectures = Named<app::TRetComboBox>(&window, "cmbKen");
+    prefectures->setCurrentIndex(prefectures->findText(app::U("東京都")));
     window.ChooseCmbKen();
-    window.edCho->setText(app::U("丸の内"));
-    window.btnFind1->click();
+    Named<app::TRetEdit>(&window, "edCho")->setText(app::U("丸の内"));
+    Named<QPushButton>(&window, "btnFind1")->click();
     Save(out, name("page3-names").constData());
 
-    window.PageControl1->setCurrentIndex(3);
-    window.edAddress->setText(app::U("北海道札幌市中央区大通西１０丁目"));
-    window.btnFind3->click();
+    Named<QTabWidget>(&window, "PageControl1")->setCurrentIndex(3);
+    Named<app::TRetEdit>(&window, "edAddress")->setText(app::U("北海道札幌市中央区大通西１０丁目"));
+    Named<QPushButton>(&window, "btnFind3")->click();
     Save(out, name("page4-address").constData());
     if (suffix.isEmpty()) {  // Enter moves on to 検索, which shows that it has the focus
-        window.edAddress->setFocus();
-        QTest::keyClick(window.edAddress, Qt::Key_Return);
+        Named<app::TRetEdit>(&window, "edAddress")->setFocus();
+        QTest::keyClick(Named<app::TRetEdit>(&window, "edAddress"), Qt::Key_Return);
         SaveRegion(out,
-                   QRect(window.edAddress->mapToGlobal(QPoint(0, 0)) - QPoint(40, 10),
+                   QRect(Named<app::TRetEdit>(&window, "edAddress")->mapToGlobal(QPoint(0, 0)) -
+                             QPoint(40, 10),
                          QSize(window.width() - 10, 50)),
                    "page4-enter.png");
     }
@@ -148,17 +162,18 @@ int main(int argc, char** argv) {
     window.activateWindow();  // no window manager: the focus is shown once it is active
     if (!QTest::qWaitForWindowActive(&window)) std::fprintf(stderr, "the window is not active\n");
 
-    QTest::keyClicks(window.txtYubin, "060");
+    QTest::keyClicks(Named<app::TPostalEdit>(&window, "txtYubin"), "060");
     Save(out, "page1-060.png");
     SaveRegion(out, QRect(0, 0, 760, 300), "help-main.png");
-    window.txtYubin->clear();
-    QTest::keyClicks(window.txtYubin, "10081");
+    Named<app::TPostalEdit>(&window, "txtYubin")->clear();
+    QTest::keyClicks(Named<app::TPostalEdit>(&window, "txtYubin"), "10081");
     // The second row of the published data, the only one of the sample.
-    window.GR1->setCurrentIndex(window.GR1->Model()->index(window.Count() > 1 ? 1 : 0, 0));
-    window.ppmCopy->popup(window.GR1->viewport()->mapToGlobal(QPoint(300, 60)));
+    auto* grid = Named<app::TResultGrid>(&window, "GR1");
+    grid->setCurrentIndex(grid->Model()->index(window.Count() > 1 ? 1 : 0, 0));
+    Named<QMenu>(&window, "ppmCopy")->popup(grid->viewport()->mapToGlobal(QPoint(300, 60)));
     Save(out, "page1-copy-menu.png");
     SaveRegion(out, QRect(0, 0, 620, 420), "help-copy-menu.png");
-    window.ppmCopy->hide();
+    Named<QMenu>(&window, "ppmCopy")->hide();
     SavePages(window, out, "");
     window.resize(1600, 1000);
     SavePages(window, out, "-1600x1000");
@@ -200,16 +215,16 @@ int main(int argc, char** argv) {
     options.reject();
     app::TDlgDoMacro batch(session, &window);
     batch.move(40, 60);
-    batch.edSource->setText(app::U("/home/user/住所一覧.txt"));
-    batch.edTarget->setText(app::U("/home/user/郵便番号付き.txt"));
+    Named<QLineEdit>(&batch, "edSource")->setText(app::U("/home/user/住所一覧.txt"));
+    Named<QLineEdit>(&batch, "edTarget")->setText(app::U("/home/user/郵便番号付き.txt"));
     batch.show();  // fills the list
-    batch.lstMacro->setCurrentRow(0);
+    Named<QListWidget>(&batch, "lstMacro")->setCurrentRow(0);
     SaveWindow(out, &batch, "batch-file");
-    batch.TabControl1->setCurrentIndex(2);
+    Named<QTabBar>(&batch, "TabControl1")->setCurrentIndex(2);
     SaveWindow(out, &batch, "batch-clip-to-file");
     // The auto-search panel below the tool bar, on the line-macro kind (the batch window
     // has put the sample macros into the folder).
-    window.tbMacroC->click();
+    Named<QToolButton>(&window, "tbMacroC")->click();
     if (auto* panel = window.findChild<QDialog*>("ppHenkan")) {
         if (auto* kind = panel->findChild<QRadioButton*>("rbLineMacro")) kind->click();
         if (auto* list = panel->findChild<QComboBox*>("cmbMacro")) list->setCurrentIndex(0);
