@@ -186,6 +186,8 @@ int RunZelmora(int argc, char** argv) {
     platform::ScopedFileDialogs installedFileDialogs(fileDialogs);
     QtMessagePump pump;
     platform::ScopedMessagePump installedPump(pump);
+    QtCursorService cursor;  // line macros and searches show the wait cursor through it
+    platform::Scoped<platform::CursorService> installedCursor(cursor);
     return ProgramEntry(application);
 }
 

@@ -14,6 +14,7 @@
 #include "dictionary/postal_field.h"
 #include "dictionary/postal_lookup.h"
 #include "platform/dialogs.h"
+#include "platform/wait_cursor.h"
 #include "text/encoding.h"
 #include "text/sjis.h"
 
@@ -27,12 +28,6 @@ void Information(const char* message) {
     platform::CurrentDialogs().MessageBox(J(message), "",
                                           platform::MB_OK | platform::MB_ICONINFORMATION);
 }
-
-// The wait cursor for the life of a search.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // A list as wide as its widest item, so that no city reading is cut off.
 void FitListToItems(QListWidget* list) {
@@ -150,7 +145,7 @@ void TfrmZLMR::SearchNames(bool kanjiButton) {
     SjisString city = allCities ? S(edCity->text()) : S(cmbCity->currentText());
     dictionary::SearchResult result;
     {
-        WaitCursor wait;
+        platform::WaitCursor wait;
         result = address::NameSearch(session_, prefecture, city, S(edCho->text()),
                                      S(edJName->text()), mode, Selection());
     }
@@ -173,7 +168,7 @@ void TfrmZLMR::SearchWholeAddress() {
     address::AddressHead head = address::SplitAddressHead(session_, S(edAddress->text()));
     dictionary::SearchResult result;
     {
-        WaitCursor wait;
+        platform::WaitCursor wait;
         result = address::WholeAddressSearch(session_, head.prefecture, head.city, head.remainder,
                                              Selection());
     }

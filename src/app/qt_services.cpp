@@ -140,6 +140,13 @@ void QtMessagePump::ProcessMessages() {
     QCoreApplication::processEvents();
 }
 
+void QtCursorService::SetWaitCursor(bool wait) {
+    if (wait)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 namespace {
 QtClipboard qtClipboard;
 platform::Clipboard* currentClipboard = nullptr;

@@ -1,12 +1,13 @@
 #pragma once
 // The platform services of the core, done with Qt: the clipboard as CP932 text, message
-// and input boxes, message pumping and the beep.
+// and input boxes, message pumping, the wait cursor and the beep.
 
 #include <memory>
 
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/message_pump.h"
+#include "platform/wait_cursor.h"
 
 namespace zelmora::app {
 
@@ -32,6 +33,12 @@ class QtDialogs : public platform::Dialogs {
 class QtMessagePump : public platform::MessagePump {
   public:
     void ProcessMessages() override;
+};
+
+// The wait cursor over every window of the program (Qt's override cursor, which nests).
+class QtCursorService : public platform::CursorService {
+  public:
+    void SetWaitCursor(bool wait) override;
 };
 
 // The clipboard in use by the window: the Qt one unless a test installs another.

@@ -1,4 +1,4 @@
-// The Qt forms of the platform services: clipboard in CP932 and message boxes.
+// The Qt forms of the platform services: clipboard in CP932, message boxes, wait cursor.
 
 #include "app/qt_services.h"
 
@@ -6,11 +6,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <stdexcept>
 
 #include "app/qt_text.h"
+#include "platform/wait_cursor.h"
 #include "text/encoding.h"
 
 namespace zelmora::test {
@@ -93,6 +96,27 @@ TEST(QtDialogs, StyleFlagsGiveButtonsIconAndAnswer) {
               platform::IDOK);
     EXPECT_EQ(ok.icon, QMessageBox::Information);
     EXPECT_EQ(ok.buttons, QStringList({"OK"}));
+}
+
+// Core code (line macros, searches) asks for the wait cursor through the service; nested
+// waits keep it until the outer one ends, and every path out restores the normal cursor.
+TEST(QtCursorService, WaitCursorShowsOverTheProgramAndNests) {
+    app::QtCursorService cursor;
+    platform::Scoped<platform::CursorService> installed(cursor);
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        platform::WaitCursor outer;
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        try {
+            platform::WaitCursor inner;
+            throw std::runtime_error("stopped");
+        } catch (const std::runtime_error&) {
+        }
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace zelmora::test
