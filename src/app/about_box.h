@@ -21,6 +21,8 @@ class TAboutBox : public QDialog {
     Q_OBJECT
   public:
     explicit TAboutBox(const std::string& folder, QWidget* parent = nullptr);
+
+  private:
     QLabel *ProgramIconLabel, *ProductName, *Version, *Comments, *Dates, *Folder;
     QPushButton* OKButton;
 };

@@ -64,11 +64,6 @@ class TDlgDatamake : public QDialog {
     // The postal service's download page: ZELMO.INI [Datamake] URL, else the default.
     static QString DownloadPageUrl(const std::string& folder);
 
-    QRadioButton *rbSel1, *rbSel2;
-    QLabel *Label1, *Label2, *Label3, *URLLabel1;
-    TPathPanel *pnlRef1, *pnlRef2;
-    QPushButton *btnRef1, *btnRef2, *OKBtn, *CancelBtn, *btnDownload;
-
   protected:
     void showEvent(QShowEvent* event) override;
 
@@ -76,6 +71,11 @@ class TDlgDatamake : public QDialog {
     void EnableRefButtons();
     void Browse(DictionaryPanel panel);
     void Drop(DictionaryPanel panel, const std::vector<std::string>& paths);
+
+    QRadioButton *rbSel1, *rbSel2;
+    QLabel *Label1, *Label2, *Label3, *URLLabel1;
+    TPathPanel *pnlRef1, *pnlRef2;
+    QPushButton *btnRef1, *btnRef2, *OKBtn, *CancelBtn, *btnDownload;
 
     std::string folder_;
     std::function<void()> afterBuild_;

@@ -39,13 +39,6 @@ class TDlgDoMacro : public QDialog {
     // (0 = the start). Tests replace it.
     std::function<void(const std::string& macro, int line)> openEditor;
 
-    QTabBar* TabControl1;
-    QLabel *lblSource, *lblTarget, *lblMacro;
-    QLineEdit *edSource, *edTarget;
-    QPushButton *btnSource, *btnTarget;
-    QListWidget* lstMacro;
-    QPushButton *btnEdit, *btnStart, *btnCancel;
-
   public slots:
     // キャンセル and the close box; refused while a conversion runs.
     void reject() override;
@@ -62,6 +55,13 @@ class TDlgDoMacro : public QDialog {
     bool Check();
     void Run(linemacro::TYMacro& runtime, const std::string& macro);
     void Tell(const char* utf8Text);
+
+    QTabBar* TabControl1;
+    QLabel *lblSource, *lblTarget, *lblMacro;
+    QLineEdit *edSource, *edTarget;
+    QPushButton *btnSource, *btnTarget;
+    QListWidget* lstMacro;
+    QPushButton *btnEdit, *btnStart, *btnCancel;
 
     dictionary::Session& session_;
     QWidget* body_;

@@ -50,11 +50,6 @@ class TDlgMacroEdit : public QDialog {
     int CurrentEntry() const { return current_; }
     const std::vector<linemacro::MacroFile>& Macros() const { return macros_; }
 
-    QLabel* Label1;
-    QComboBox* cmbMacro;
-    TMacroMemo* Memo1;
-    QPushButton *btnSave, *btnClose;
-
   public slots:
     // 閉じる and the close box: asks first when there are unsaved edits.
     void reject() override;
@@ -71,6 +66,11 @@ class TDlgMacroEdit : public QDialog {
     bool WriteName(std::string name, bool extensionQuestion);
     bool Ask(const std::string& utf8Text);
     void Tell(const std::string& utf8Text);
+
+    QLabel* Label1;
+    QComboBox* cmbMacro;
+    TMacroMemo* Memo1;
+    QPushButton *btnSave, *btnClose;
 
     std::string folder_;
     std::string preselected_;

@@ -13,6 +13,8 @@ class TdlgTimeStamp : public QDialog {
     Q_OBJECT
   public:
     explicit TdlgTimeStamp(const std::string& folder, QWidget* parent = nullptr);
+
+  private:
     QLabel *Label1, *Label2;  // general, business
     QPushButton* OKBtn;
 };

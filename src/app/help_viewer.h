@@ -20,9 +20,9 @@ class THelpViewer : public QMainWindow {
     void ShowPage(const QString& page);
     // The page shown, in the desktop's web browser.
     void OpenInBrowser();
-    QTextBrowser* helpBrowser;
 
   private:
+    QTextBrowser* helpBrowser;
     QString folder_;
 };
 
