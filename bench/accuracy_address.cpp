@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "address/address_parts.h"
-#include "address/default_rules.h"
 #include "address/town_notation.h"
 #include "address/whole_address_search.h"
 #include "address/written_forms.h"
@@ -26,6 +25,7 @@
 #include "dictionary/records.h"
 #include "dictionary/session.h"
 #include "platform/progress.h"
+#include "settings/rule_files.h"
 #include "text/encoding.h"
 #include "text/henkanj.h"
 #include "text/sjis.h"
@@ -337,7 +337,7 @@ int main(int argc, char** argv) {
     dictionary::BuildGeneralDictionary(data + "/ken_all.zip", folder, progress);
     bool business = std::filesystem::exists(data + "/jigyosyo.zip");
     if (business) dictionary::BuildBusinessDictionary(data + "/jigyosyo.zip", folder, progress);
-    address::InstallDefaultRuleFiles(folder);
+    settings::InstallDefaultRuleFiles(folder);
     dictionary::Session session;
     session.folder = folder;
     dictionary::LoadDictionarySession(session);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "address/address_parts.h"
-#include "address/default_rules.h"
 #include "address/town_notation.h"
 #include "address/whole_address_search.h"
 #include "dictionary/builder.h"
@@ -24,6 +23,7 @@
 #include "dictionary/result_file.h"
 #include "dictionary/session.h"
 #include "platform/progress.h"
+#include "settings/rule_files.h"
 #include "text/encoding.h"
 #include "text/sjis.h"
 
@@ -74,7 +74,7 @@ Fixture* TheFixture() {
         platform::SilentProgress progress;
         dictionary::BuildGeneralDictionary(data + "/ken_all.zip", f->folder, progress);
         dictionary::BuildBusinessDictionary(data + "/jigyosyo.zip", f->folder, progress);
-        address::InstallDefaultRuleFiles(f->folder);
+        settings::InstallDefaultRuleFiles(f->folder);
         f->session.folder = f->folder;
         dictionary::LoadDictionarySession(f->session);
         if (const char* list = std::getenv("ZELMORA_ADDRESS_LIST")) {

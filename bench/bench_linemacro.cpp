@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "address/address_parts.h"
-#include "address/default_rules.h"
 #include "address/whole_address_search.h"
 #include "dictionary/builder.h"
 #include "dictionary/entry_reader.h"
@@ -25,6 +24,7 @@
 #include "linemacro/ty_macro.h"
 #include "platform/clipboard.h"
 #include "platform/progress.h"
+#include "settings/rule_files.h"
 #include "text/encoding.h"
 #include "text/service.h"
 #include "text/sjis.h"
@@ -48,7 +48,7 @@ struct Workspace {
         platform::SilentProgress progress;
         dictionary::BuildGeneralDictionary(std::string(ZELMORA_SHARED_DATA) + "/ken_all.zip",
                                            folder, progress);
-        address::InstallDefaultRuleFiles(folder);
+        settings::InstallDefaultRuleFiles(folder);
         text::SetProgramFolder(folder);
         MakeAddresses();
         input = folder + "/input.csv";

@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 
-#include "address/default_rules.h"
 #include "app/about_box.h"
 #include "app/auto_search.h"
 #include "app/dlg_datamake.h"
@@ -26,6 +25,7 @@
 #include "app/qt_text.h"
 #include "platform/dialogs.h"
 #include "settings/copy_layout.h"
+#include "settings/rule_files.h"
 #include "settings/settings_storage.h"
 #include "text/encoding.h"
 #include "text/service.h"
@@ -471,8 +471,8 @@ void TfrmZLMR::CreateStep() {
     autoSearch_->BeginCreation();
     try {
         // Rule files the user has not got yet start from the shipped set.
-        address::InstallDefaultRuleFiles(session_.folder.empty() ? text::ProgramFolder()
-                                                                 : session_.folder);
+        settings::InstallDefaultRuleFiles(session_.folder.empty() ? text::ProgramFolder()
+                                                                  : session_.folder);
     } catch (const std::exception&) {
     }
     lstKen->blockSignals(true);

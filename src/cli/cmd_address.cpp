@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "address/address_parts.h"
-#include "address/default_rules.h"
 #include "address/whole_address_search.h"
 #include "cli/args.h"
 #include "cli/json_output.h"
 #include "dictionary/session.h"
+#include "settings/rule_files.h"
 #include "settings/settings_error.h"
 #include "text/encoding.h"
 #include "text/sjis.h"
@@ -135,7 +135,7 @@ std::string Answer(Session& session, const std::string& input,
 // cannot take them still answers, with the lists it has.
 void InstallRules(const std::string& folder) {
     try {
-        address::InstallDefaultRuleFiles(folder);
+        settings::InstallDefaultRuleFiles(folder);
     } catch (const settings::SettingsError& e) {
         std::string message = text::SjisToUtf8(e.what());
         std::fprintf(stderr, "zelmora-cli address: default rule files not installed: %s\n",

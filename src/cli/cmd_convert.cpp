@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "address/default_rules.h"
 #include "cli/args.h"
 #include "cli/macro_source.h"
 #include "linemacro/default_macros.h"
@@ -25,6 +24,7 @@
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/progress.h"
+#include "settings/rule_files.h"
 #include "settings/settings_error.h"
 #include "settings/settings_storage.h"
 #include "text/encoding.h"
@@ -86,7 +86,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 void InstallRules(const std::string& folder) {
     if (!IsRegularFile(folder + "/Address.DAT")) return;
     try {
-        address::InstallDefaultRuleFiles(folder);
+        settings::InstallDefaultRuleFiles(folder);
     } catch (const settings::SettingsError& e) {
         std::fprintf(stderr, "zelmora-cli convert: default rule files not installed: %s\n",
                      Utf8(e.what()).c_str());

@@ -7,6 +7,7 @@
 #include "settings/cfg_files.h"
 #include "settings/copy_layout.h"
 #include "settings/profile_file.h"
+#include "settings/rule_files.h"
 #include "settings/settings_error.h"
 #include "text/encoding.h"
 #include "text/line_file.h"
@@ -15,7 +16,7 @@
 
 namespace zelmora::settings {
 
-namespace files = dictionary::files;
+namespace files = rule_files;
 
 namespace {
 
@@ -112,12 +113,12 @@ OptionValues ReadOptionValues() {
     OptionValues values;
     values.yHiphon = ReadProfileInt(IniPath(), kCopySection, kHyphenKey, 0) != 0;
     values.copyItems = ReadCopyItems();
-    values.omitPatterns = ReadCfgLines(files::kOmitList);
+    values.omitPatterns = ReadRuleFileLines(files::kOmitList);
     values.macroFolder = StoredMacroFolder();
-    values.cityRules = ReadCfgLines(files::kCityRules);
-    values.townRules = ReadCfgLines(files::kTownRules);
-    values.blockWords = ReadCfgLines(files::kBlockWords);
-    values.repeatNotations = ReadCfgLines(files::kRepeatNotations);
+    values.cityRules = ReadRuleFileLines(files::kCityRules);
+    values.townRules = ReadRuleFileLines(files::kTownRules);
+    values.blockWords = ReadRuleFileLines(files::kBlockWords);
+    values.repeatNotations = ReadRuleFileLines(files::kRepeatNotations);
     return values;
 }
 
@@ -130,12 +131,12 @@ void SaveSettings(const OptionValues& values,
         WriteProfileText(ini, kCopySection, "Copyitem" + std::to_string(i),
                          text::TrimBlanks(values.copyItems[i]));
     if (showLayout) showLayout(BuildCopyLayout(values.copyItems));
-    WriteCfgLines(files::kOmitList, NonBlankLines(values.omitPatterns));
+    WriteRuleFileLines(files::kOmitList, NonBlankLines(values.omitPatterns));
     WriteMacroFolder(values.macroFolder);
-    WriteCfgLines(files::kCityRules, values.cityRules);
-    WriteCfgLines(files::kTownRules, values.townRules);
-    WriteCfgLines(files::kBlockWords, values.blockWords);
-    WriteCfgLines(files::kRepeatNotations, values.repeatNotations);
+    WriteRuleFileLines(files::kCityRules, values.cityRules);
+    WriteRuleFileLines(files::kTownRules, values.townRules);
+    WriteRuleFileLines(files::kBlockWords, values.blockWords);
+    WriteRuleFileLines(files::kRepeatNotations, values.repeatNotations);
 }
 
 }  // namespace zelmora::settings

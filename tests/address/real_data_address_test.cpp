@@ -10,13 +10,13 @@
 #include <set>
 
 #include "address/address_parts.h"
-#include "address/default_rules.h"
 #include "address/whole_address_search.h"
 #include "address/written_forms.h"
 #include "dictionary/builder.h"
 #include "dictionary/records.h"
 #include "dictionary/session.h"
 #include "platform/progress.h"
+#include "settings/rule_files.h"
 #include "support/real_data.h"
 #include "text/encoding.h"
 #include "text/sjis.h"
@@ -29,7 +29,7 @@ class RealDataWholeAddress : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         real = test::BuildRealDictionaries(true);
-        if (real) InstallDefaultRuleFiles(real->dir.Path());
+        if (real) settings::InstallDefaultRuleFiles(real->dir.Path());
     }
     static void TearDownTestSuite() { real.reset(); }
     void SetUp() override {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "address/default_rules.h"
 #include "app/dlg_do_macro.h"
 #include "app/qt_services.h"
 #include "find_control.h"
 #include "platform/dialogs.h"
+#include "settings/rule_files.h"
 #include "support/fixtures.h"
 #include "support/real_data.h"
 #include "support/run_command.h"
@@ -43,7 +43,7 @@ TEST(MacroWindowsRealData, AdrToZipThroughTheWindowWritesWhatTheCommandWrites) {
     auto real = BuildRealDictionaries(false);
     if (!real) GTEST_SKIP() << "published data not found";
     const TempDir& dir = real->dir;
-    address::InstallDefaultRuleFiles(dir.Path());
+    settings::InstallDefaultRuleFiles(dir.Path());
     mkdir(dir.File("Macro").c_str(), 0755);
     text::SetProgramFolder(dir.Path());
     dir.Write("addresses.txt", AddressFile(dir.Path()));

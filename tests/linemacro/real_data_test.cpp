@@ -7,13 +7,13 @@
 
 #include <memory>
 
-#include "address/default_rules.h"
 #include "dictionary/builder.h"
 #include "linemacro/default_macros.h"
 #include "linemacro/macro_lookups.h"
 #include "linemacro/ty_macro.h"
 #include "platform/dialogs.h"
 #include "platform/progress.h"
+#include "settings/rule_files.h"
 #include "support/fixtures.h"
 #include "text/encoding.h"
 #include "text/service.h"
@@ -33,7 +33,7 @@ class RealData : public ::testing::Test {
         real = test::BuildRealDictionaries(true);
         if (!real) return;
         const test::TempDir& dir = real->dir;
-        address::InstallDefaultRuleFiles(dir.Path());
+        settings::InstallDefaultRuleFiles(dir.Path());
         dir.Write("ZELMOCP1.CFG", Sjis("以下に掲載がない場合\r\n"));  // the tests' own omit list
         mkdir((dir.Path() + "/Macro").c_str(), 0755);
         InstallDefaultMacros(dir.Path() + "/Macro");
