@@ -2,7 +2,9 @@
 // several ways, looked up, and counted.
 //   recall:    the entry's own code is among the rows
 //   precision: it is the only row
-// accuracy_address [DATA_FOLDER] [--misses N]   (DATA_FOLDER holds ken_all.zip, jigyosyo.zip)
+// accuracy_address [DATA_FOLDER] [--misses N] [--every-miss]
+//   DATA_FOLDER holds ken_all.zip, jigyosyo.zip; --misses N shows the N largest groups of
+//   misses with one example each, --every-miss every recall miss.
 
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -184,6 +187,8 @@ void Run(dictionary::Session& session, const Query& q, bool mustNotFind, Outcome
     }
 }
 
+bool everyMiss = false;  // --every-miss: each recall miss, not one example of its group
+
 void PrintMisses(const char* what, const std::map<std::string, std::vector<std::string>>& misses,
                  int limit) {
     std::vector<std::pair<size_t, std::string>> order;
@@ -193,6 +198,8 @@ void PrintMisses(const char* what, const std::map<std::string, std::vector<std::
         const auto& list = misses.at(order[i].second);
         std::printf("    %s %5zu  %s\n        e.g. %s\n", what, order[i].first,
                     order[i].second.c_str(), list.front().c_str());
+        for (size_t k = 1; everyMiss && what[0] == 'r' && k < list.size(); ++k)
+            std::printf("             %s\n", list[k].c_str());
     }
 }
 
@@ -202,7 +209,7 @@ void Report(const char* name, const Outcome& o, int limit) {
         "%-28s %7ld  recall %7.3f%%  precision %7.3f%%  (ambiguous %ld, of which %ld share the "
         "written town)\n",
         name, o.total, pct(o.recalled), pct(o.precise), o.recalled - o.precise, o.shared);
-    PrintMisses("recall miss", o.recallMisses, limit);
+    PrintMisses("recall miss", o.recallMisses, everyMiss ? 1 << 30 : limit);
     PrintMisses("ambiguous  ", o.precisionMisses, limit);  // those not explained by a shared name
 }
 
@@ -311,6 +318,122 @@ std::string OtherNumerals(const std::string& text) {
     return folded != text ? FullDigits(folded) : "";
 }
 
+// A business town and block and its bracketed parts (brackets may nest:
+// （三井住友ファイナンス＆リース（株）内））: street without them; unbracketed with the brackets
+// left out and a blank before a note that ends the town; for the first PO box, the post
+// office and the box numbers as the data writes them (１７２・３０２・３０３).
+struct NotedAddress {
+    std::string street, unbracketed, office, numbers;
+    bool bracketed = false, box = false;
+};
+
+NotedAddress SplitNote(const std::string& town) {
+    const std::string open = J("（"), close = J("）"), box = J("私書箱"), dai = J("第"),
+                      go = J("号");
+    NotedAddress a;
+    std::vector<std::string> groups;
+    size_t lastOpen = 0;
+    int depth = 0;
+    for (size_t i = 0; i < town.size(); i += CharLen(town, i)) {
+        std::string ch = town.substr(i, CharLen(town, i));
+        if (ch == open && depth++ == 0) {
+            a.bracketed = true;
+            lastOpen = a.unbracketed.size();
+            groups.emplace_back();
+            continue;
+        }
+        if (ch == close && depth > 0 && --depth == 0) continue;
+        (depth > 0 ? groups.back() : a.street) += ch;
+        a.unbracketed += ch;
+    }
+    if (a.bracketed && town.size() >= close.size() &&
+        town.compare(town.size() - close.size(), close.size(), close) == 0)
+        a.unbracketed.insert(lastOpen, J("　"));
+    for (const auto& note : groups) {
+        size_t at = text::FindAtCharStart(note, box);
+        if (at == std::string::npos) continue;
+        std::string after = note.substr(at + box.size());
+        if (after.compare(0, dai.size(), dai) != 0 || after.size() < dai.size() + go.size() ||
+            after.compare(after.size() - go.size(), go.size(), go) != 0)
+            continue;
+        a.box = true;
+        a.office = note.substr(0, at);
+        a.numbers = after.substr(dai.size(), after.size() - dai.size() - go.size());
+        break;
+    }
+    return a;
+}
+
+// The value of a run of kanji numerals (五, 十二, 二十三, 百五); -1 when it is none.
+long KanjiValue(const std::string& run) {
+    static const std::vector<std::string> digits = {"〇", "一", "二", "三", "四",
+                                                    "五", "六", "七", "八", "九"};
+    long total = 0, digit = -1;
+    for (size_t i = 0; i < run.size(); i += CharLen(run, i)) {
+        std::string ch = U(run.substr(i, CharLen(run, i)));
+        auto d = std::find(digits.begin(), digits.end(), ch);
+        long unit = ch == "十" ? 10 : ch == "百" ? 100 : ch == "千" ? 1000 : 0;
+        if (d != digits.end()) {
+            digit = d - digits.begin();
+        } else if (unit) {
+            total += (digit < 0 ? 1 : digit) * unit;
+            digit = -1;
+        } else {
+            return -1;
+        }
+    }
+    return total + std::max(digit, 0L);
+}
+
+// One key for the ways a business address is spelt that name the same place: digits of
+// either width or in kanji numerals before a block word, 丁目/番地/番/号 after a number
+// and －, ー, の between numbers as one hyphen, no blanks.
+std::string AddressKey(const std::string& town) {
+    const std::string kanji = J("〇一二三四五六七八九十百千");
+    const std::vector<std::string> words = {J("丁目"), J("番地"), J("番"), J("号"), J("条")};
+    const std::vector<std::string> hyphens = {J("－"), J("ー"), J("の"), J("‐"), "-"};
+    std::string s = HalfDigits(town), out;
+    auto wordAt = [&](size_t i) -> std::string {
+        for (const auto& w : words)
+            if (StartsAt(s, i, w)) return w;
+        return "";
+    };
+    auto digitBefore = [&] { return !out.empty() && out.back() >= '0' && out.back() <= '9'; };
+    for (size_t i = 0; i < s.size();) {
+        size_t len = CharLen(s, i);
+        std::string ch = s.substr(i, len);
+        if (ch == " " || ch == J("　")) {
+            i += len;
+            continue;
+        }
+        size_t end = i;
+        while (end < s.size() && CharLen(s, end) == 2 &&
+               text::FindAtCharStart(kanji, s.substr(end, 2)) != std::string::npos)
+            end += 2;
+        if (end > i && !wordAt(end).empty() && KanjiValue(s.substr(i, end - i)) >= 0) {
+            out += std::to_string(KanjiValue(s.substr(i, end - i)));
+            i = end;
+            continue;
+        }
+        if (std::string w = wordAt(i); !w.empty() && w != J("条") && digitBefore()) {
+            out += '-';
+            i += w.size();
+            continue;
+        }
+        bool hyphen = std::find(hyphens.begin(), hyphens.end(), ch) != hyphens.end();
+        if (hyphen && digitBefore() && i + len < s.size() && s[i + len] >= '0' &&
+            s[i + len] <= '9') {
+            out += '-';
+            i += len;
+            continue;
+        }
+        out += ch;
+        i += len;
+    }
+    while (!out.empty() && out.back() == '-') out.pop_back();
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -319,6 +442,8 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--misses") == 0 && i + 1 < argc)
             limit = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--every-miss") == 0)
+            everyMiss = true;
         else
             data = argv[i];
     }
@@ -449,21 +574,42 @@ int main(int argc, char** argv) {
     Outcome businessForms;
     if (business) {
         auto biz = address::DictionarySelection::Business;
-        const std::string close = J("）"), hyphen = J("－"), floorF = J("Ｆ・");
+        const std::string hyphen = J("－"), floorF = J("Ｆ・");
         auto replaceFirst = [](std::string s, size_t at, size_t len, const std::string& by) {
             return s.replace(at, len, by);
         };
-        for (const auto& e : BusinessEntries(session)) {
+        const auto businesses = BusinessEntries(session);
+        std::set<std::string> addressesWithoutNote;
+        for (const auto& e : businesses)
+            if (!SplitNote(e.town).bracketed)
+                addressesWithoutNote.insert(e.prefecture + e.city + AddressKey(e.town));
+        for (const auto& e : businesses) {
             Run(session, {e.prefecture + e.city + e.town, &e, ""}, false, businessOutcome, biz);
-            // As people write them: without the bracketed note, ー or の for a hyphen
-            // between numbers, ８・９Ｆ for ８Ｆ・９Ｆ.
+            // As people write them. A PO box note without brackets, blank before it, with
+            // or without 第, digits of either width, one of several boxes, the post office
+            // alone; any other note (a building, a floor) without its brackets. Without the
+            // note only where no business without a note has that address: there the
+            // written address is that business's (a letter to the street does not reach
+            // the box), and the noted entry is no right answer.
             std::string head = e.prefecture + e.city;
-            if (size_t at = text::FindAtCharStart(e.town, open); at != std::string::npos) {
-                size_t end = text::FindAtCharStart(e.town, close, at);
-                std::string without = e.town.substr(0, at);
-                if (end != std::string::npos) without += e.town.substr(end + close.size());
-                Run(session, {head + without, &e, ""}, false, businessForms, biz);
+            NotedAddress a = SplitNote(e.town);
+            if (a.box) {
+                std::string first = a.numbers.substr(
+                    0, std::min(a.numbers.size(), text::FindAtCharStart(a.numbers, J("・"))));
+                const std::string box = J("私書箱"), numbered = J("私書箱第") + a.numbers + J("号");
+                for (const std::string& w :
+                     {a.street + a.office + numbered,
+                      a.street + wide + a.office + box + HalfDigits(first) + J("号"),
+                      a.street + J("（") + a.office + wide + numbered + J("）"),
+                      a.street + "(" + a.office + box + HalfDigits(first) + J("号") + ")",
+                      a.office + numbered})
+                    Run(session, {head + w, &e, ""}, false, businessForms, biz);
+            } else if (a.bracketed) {
+                Run(session, {head + a.unbracketed, &e, ""}, false, businessForms, biz);
             }
+            if (a.bracketed && !a.street.empty() &&
+                !addressesWithoutNote.count(head + AddressKey(a.street)))
+                Run(session, {head + a.street, &e, ""}, false, businessForms, biz);
             if (size_t at = text::FindAtCharStart(e.town, hyphen);
                 at != std::string::npos && at > 0 && IsFullDigitAt(e.town, at - 2) &&
                 IsFullDigitAt(e.town, at + hyphen.size())) {

@@ -93,7 +93,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0 &&
-           (text.size() == suffix.size() ||
+           (text.size() == suffix.size() || suffix.empty() ||
             !text::IsTrailByte(text, text.size() - suffix.size() + 1));
 }
 
@@ -194,6 +194,7 @@ class CityMatch {
     bool ListedStreetDirections(std::string_view r, int& number, std::vector<ExplainedRow>& rows);
     SjisString BuildingForm(std::string_view t) const;
     void WrittenBusinessAddress(std::string_view r, int& number, std::vector<ExplainedRow>& rows);
+    void WrittenPoBox(const PoBoxNote& box, int& number, std::vector<ExplainedRow>& rows);
     bool StreetDirectionsFirst(const StreetDirections& d, int& number,
                                std::vector<ExplainedRow>& rows);
     bool MatchTownBase(std::string_view t, const TownItem& item);
@@ -452,6 +453,37 @@ void CityMatch::WrittenBusinessAddress(std::string_view r, int& number,
     }
 }
 
+// A PO box written after a business address (as the data writes it but for brackets,
+// blanks, 第 and the digits' width), or after the post office alone, or with the box number
+// alone after the address: the businesses of that box. A written box that no business at
+// that address has answers nothing: the street address's other businesses are not it.
+void CityMatch::WrittenPoBox(const PoBoxNote& box, int& number, std::vector<ExplainedRow>& rows) {
+    SjisString t =
+        BusinessForm(ApplyRewriteRules(box.before, RewriteMode::TownAndBlocks, session_));
+    if (t.empty()) return;
+    for (size_t i = 0; i < city_.items.size(); ++i) {
+        const TownItem& item = city_.items[i];
+        if (item.boxNumbers.empty()) continue;
+        bool numbers =
+            std::all_of(box.numbers.begin(), box.numbers.end(), [&](const SjisString& n) {
+                return std::find(item.boxNumbers.begin(), item.boxNumbers.end(), n) !=
+                       item.boxNumbers.end();
+            });
+        if (!numbers) continue;
+        // The post office may be written in part (without the building before it in the
+        // data's note) or not at all.
+        const SjisString& street = item.businessForm;
+        bool office = StartsWith(t, street) && EndsWith(item.boxOffice, t.substr(street.size()));
+        const char* why = t == item.boxWithOffice || (office && t.size() > street.size())
+                              ? "PO box after the address, as written"
+                          : office ? "PO box number after the address"
+                          : EndsWith(item.boxOffice, t)
+                              ? "PO box of the post office, address left out"
+                              : nullptr;
+        if (why) Write({i, 0, 0, 0, item.part.expression}, number, rows, why);
+    }
+}
+
 // The same with directions that no entry lists: every entry of the town name after them.
 bool CityMatch::StreetDirectionsFirst(const StreetDirections& d, int& number,
                                       std::vector<ExplainedRow>& rows) {
@@ -533,6 +565,11 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
         for (auto& row : plain) rows.push_back(std::move(row));
         return false;
     }
+    if (!general && !answered)
+        if (PoBoxNote box = SplitPoBoxNote(r); !box.numbers.empty()) {
+            WrittenPoBox(box, number, rows);
+            return false;
+        }
     long plainBest = best;
     // A building and floor after the block numbers.
     if (SjisString building = BuildingForm(plainT); !building.empty()) {
@@ -675,10 +712,12 @@ bool CityMatch::Attempt(SjisString t, int& number, std::vector<ExplainedRow>& ro
 
 namespace {
 
-TownItem::Base MakeBase(SjisString rewritten) {
+// A business's ～ is a range of floors in its building's name (梅田３－１－１（１０Ｆ～１６Ｆ）),
+// part of the address to compare as it is, not a range of towns.
+TownItem::Base MakeBase(SjisString rewritten, bool business) {
     TownItem::Base base;
     for (auto& piece : SplitOutsideBrackets(rewritten, J("、"), true)) {
-        bool range = text::FindAtCharStart(piece, J("～")) != std::string_view::npos;
+        bool range = !business && text::FindAtCharStart(piece, J("～")) != std::string_view::npos;
         bool cho = EndsWith(piece, J("町"));
         base.pieces.push_back({std::move(piece), range, cho});
     }
@@ -694,12 +733,12 @@ void PrepareTownItems(const Session& session, CityTowns& city) {
     bool business = city.kind == DictionaryKind::Business;
     for (auto& item : city.items) {
         item.rewrittenBase = ApplyRewriteRules(item.part.base, RewriteMode::TownAndBlocks, session);
-        item.plain = MakeBase(item.rewrittenBase);
+        item.plain = MakeBase(item.rewrittenBase, business);
         item.folded.reset();
         SjisString foldedBase = FoldWrittenForms(item.part.base);
         if (foldedBase != item.part.base) {
-            item.folded = std::make_shared<TownItem::Base>(
-                MakeBase(ApplyRewriteRules(foldedBase, RewriteMode::TownAndBlocks, session)));
+            item.folded = std::make_shared<TownItem::Base>(MakeBase(
+                ApplyRewriteRules(foldedBase, RewriteMode::TownAndBlocks, session), business));
             city.foldedBases = true;
         }
         item.foldedExpression = FoldWrittenForms(item.part.expression);
@@ -707,9 +746,24 @@ void PrepareTownItems(const Session& session, CityTowns& city) {
         item.directions.clear();
         item.normalBase.clear();
         item.businessForm.clear();
-        if (business)
-            item.businessForm = BusinessForm(
-                ApplyRewriteRules(item.businessWithoutNote, RewriteMode::TownAndBlocks, session));
+        item.boxNumbers.clear();
+        item.boxWithOffice.clear();
+        item.boxOffice.clear();
+        if (business) {
+            auto form = [&](std::string_view t) {
+                return BusinessForm(ApplyRewriteRules(t, RewriteMode::TownAndBlocks, session));
+            };
+            item.businessForm = form(item.businessWithoutNote);
+            // The note follows the address (the entry's base has lost its brackets).
+            if (PoBoxNote box = SplitPoBoxNote(item.part.base); !box.numbers.empty()) {
+                item.boxNumbers = std::move(box.numbers);
+                item.boxWithOffice = form(box.before);
+                std::string_view base = item.part.base;
+                if (StartsWith(base, item.businessWithoutNote))
+                    item.boxOffice =
+                        form(SplitPoBoxNote(base.substr(item.businessWithoutNote.size())).before);
+            }
+        }
         if (HasStreetDirections(item.part.expression)) {
             item.normalBase = NormalDirections(item.part.base);
             for (const auto& piece : SplitOutsideBrackets(item.part.expression, J("、"), false))

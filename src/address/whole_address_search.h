@@ -42,6 +42,10 @@ struct TownItem {
     // A business town and block without its bracketed note, and that rewritten in the form
     // in which written business addresses are compared.
     SjisString businessWithoutNote, businessForm;
+    // A business's PO box (SplitPoBoxNote): its numbers, and in the same compared form the
+    // address with the post office, and the post office alone. Empty without a box.
+    std::vector<SjisString> boxNumbers;
+    SjisString boxWithOffice, boxOffice;
     // The base after the town-and-blocks rewrite, and cut into its pieces.
     struct BasePiece {
         SjisString text;

@@ -1,6 +1,8 @@
 #include "address/written_forms.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <unordered_map>
 
 #include "text/encoding.h"
@@ -290,6 +292,64 @@ SjisString NormalDirections(std::string_view text) {
         i += len;
     }
     return out;
+}
+
+PoBoxNote SplitPoBoxNote(std::string_view text) {
+    static const SjisString &box = J("私書箱"), &dai = J("第"), &go = J("号");
+    static const SjisString* const separators[] = {&J("・"), &J("、"), &J("，"), &J(",")};
+    static const SjisString* const closing[] = {&J("）"), &J(")"), &J("　"), &J(" ")};
+    static const SjisString* const opening[] = {&J("（"), &J("(")};
+    PoBoxNote note;
+    auto find = [&](size_t from) {
+        for (size_t i = from; i < text.size(); i += CharLength(text, i))
+            if (StartsWithAt(text, i, box)) return i;
+        return std::string_view::npos;
+    };
+    auto isAny = [](std::string_view ch, const auto& words) {
+        return std::any_of(std::begin(words), std::end(words),
+                           [&](const SjisString* w) { return ch == *w; });
+    };
+    auto digitAt = [&](size_t i) {
+        SjisString half = text::FullToHalf(text.substr(i, CharLength(text, i)));
+        return half.size() == 1 && half[0] >= '0' && half[0] <= '9';
+    };
+    auto skipClosing = [&](size_t& i) {
+        while (i < text.size() && isAny(text.substr(i, CharLength(text, i)), closing))
+            i += CharLength(text, i);
+    };
+    const size_t at = find(0);
+    if (at == std::string_view::npos) return note;
+    std::vector<SjisString> numbers;
+    // Each box: 私書箱, 第, numbers, 号; a second box of the business follows with its post
+    // office (（上士幌郵便局私書箱第１号）（上士幌郵便局私書箱第２号）).
+    for (size_t i = at;;) {
+        i += box.size();
+        skipClosing(i);
+        if (StartsWithAt(text, i, dai)) i += dai.size();
+        for (;;) {
+            SjisString digits;
+            for (; i < text.size() && digitAt(i); i += CharLength(text, i))
+                digits += text::FullToHalf(text.substr(i, CharLength(text, i)));
+            if (digits.empty()) return note;
+            numbers.push_back(std::move(digits));
+            if (i >= text.size() || !isAny(text.substr(i, CharLength(text, i)), separators)) break;
+            i += CharLength(text, i);
+        }
+        if (StartsWithAt(text, i, go)) i += go.size();
+        skipClosing(i);
+        if (i == text.size()) break;
+        size_t next = find(i);
+        if (next == std::string_view::npos) return note;
+        for (size_t k = i; k < next; k += CharLength(text, k))
+            if (digitAt(k)) return note;
+        i = next;
+    }
+    for (size_t k = 0; k < at; k += CharLength(text, k)) {
+        std::string_view ch = text.substr(k, CharLength(text, k));
+        if (!isAny(ch, closing) && !isAny(ch, opening)) note.before.append(ch);
+    }
+    note.numbers = std::move(numbers);
+    return note;
 }
 
 }  // namespace zelmora::address

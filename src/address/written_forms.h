@@ -49,4 +49,16 @@ bool HasStreetDirections(std::string_view text);
 // (る, ル, が, ガ), so 御幸町押小路西入ル and 御幸町通押小路西入 compare equal.
 SjisString NormalDirections(std::string_view text);
 
+// A PO box written at the end of a business address, as the data writes it
+// (…（盛岡中央郵便局私書箱第５号）) or as people do (…盛岡中央郵便局　私書箱５号, …(私書箱5号)):
+// before is the text in front of 私書箱 without brackets and blanks (the address, the post
+// office or both), numbers the box numbers in ASCII digits (第１７２・３０２号 gives 172 and
+// 302; a second box of the business after the first adds its own). numbers is empty when
+// the text does not end in such a box.
+struct PoBoxNote {
+    SjisString before;
+    std::vector<SjisString> numbers;
+};
+PoBoxNote SplitPoBoxNote(std::string_view text);
+
 }  // namespace zelmora::address

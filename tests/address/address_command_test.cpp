@@ -25,7 +25,9 @@ class AddressCommand : public ::testing::Test {
             {KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合"),
              KenAllLine("0600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）"),
              KenAllLine("0640820", "北海道", "札幌市中央区", "大通西（２０～２８丁目）")},
-            {JigyosyoLine("0608611", "北海道", "札幌市中央区", "大通西", "５丁目１", "甲社")});
+            {JigyosyoLine("0608611", "北海道", "札幌市中央区", "大通西", "５丁目１", "甲社"),
+             JigyosyoLine("0608703", "北海道", "札幌市中央区", "北一条西",
+                          "９丁目１－５（札幌中央郵便局私書箱第２９号）", "乙社")});
     }
     test::CommandResult Run(std::vector<std::string> args, const std::string& input = "") {
         args.insert(args.begin(), {"address", "--dir", dir.Path()});
@@ -65,6 +67,9 @@ TEST_F(AddressCommand, ExplainSaysUnderTheAnswerWhyEachRowCame) {
     auto business = Run({"--explain", "--business", "北海道札幌市中央区大通西５丁目１"});
     EXPECT_NE(business.out.find("\n#\t060-8611\tbusiness town and block\n"), std::string::npos)
         << business.out;
+    auto box =
+        Run({"--code", "--explain", "--business", "北海道札幌市中央区 札幌中央郵便局私書箱29号"});
+    EXPECT_EQ(box.out, "060-8703\n#\t060-8703\tPO box of the post office, address left out\n");
 }
 
 TEST_F(AddressCommand, JobsAnswerALongListInInputOrder) {

@@ -118,6 +118,11 @@ TEST_F(RealDataWholeAddress, BusinessAddressesGiveTheirOwnCode) {
         {"東京都品川区西五反田４丁目３２－１", "141-8623"},
         {"千葉県千葉市中央区青葉町９５５－２", "260-8682"},
         {"山梨県南巨摩郡身延町下山２７９", "409-2598"},
+        // PO boxes as people write them; floors with ～ in the building part.
+        {"北海道札幌市中央区北一条西9-1-5 札幌中央郵便局私書箱29号", "060-8703"},
+        {"東京都千代田区大手町１丁目７ー２ 銀座郵便局 私書箱246号", "100-8649"},
+        {"三重県四日市市四日市郵便局私書箱第３５号", "510-8651"},
+        {"大阪府大阪市北区梅田３－１－１（１０Ｆ～１６Ｆ）", "530-8373"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Codes(c.address, DictionarySelection::Business), c.codes) << c.address;

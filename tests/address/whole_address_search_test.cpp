@@ -442,6 +442,57 @@ TEST_F(WholeAddressTest, BusinessAddressAsPeopleWriteIt) {
         EXPECT_EQ(Rows("岩手県", "盛岡市", c.remainder, business), c.rows) << c.remainder;
 }
 
+TEST_F(WholeAddressTest, PoBoxWrittenAsPeopleWriteItAnswersThatBoxOnly) {
+    Build(
+        {KenAllLine("0200000", "岩手県", "盛岡市", "以下に掲載がない場合")},
+        {JigyosyoLine("0208601", "岩手県", "盛岡市", "中央通",
+                      "１丁目２－３（盛岡中央郵便局私書箱第５号）", "甲社"),
+         JigyosyoLine("0208602", "岩手県", "盛岡市", "中央通",
+                      "１丁目２－３（盛岡中央郵便局私書箱第６・７号）", "乙社"),
+         JigyosyoLine("0208603", "岩手県", "盛岡市", "中央通", "１丁目２番３号", "丙社"),
+         JigyosyoLine("0208604", "岩手県", "盛岡市", "大通",
+                      "３丁目１（甲ビル）（盛岡中央郵便局私書箱第８号）", "丁社"),
+         JigyosyoLine("0208605", "岩手県", "盛岡市", "本町", "１－１（１０Ｆ～１６Ｆ）", "戊社")});
+    auto business = DictionarySelection::Business;
+    const std::string box5 = "020-8601 中央通１丁目２－３盛岡中央郵便局私書箱第５号",
+                      box67 = "020-8602 中央通１丁目２－３盛岡中央郵便局私書箱第６・７号",
+                      box8 = "020-8604 大通３丁目１甲ビル盛岡中央郵便局私書箱第８号";
+    struct Case {
+        const char* remainder;
+        Strings rows;
+    } cases[] = {
+        {"中央通１丁目２－３（盛岡中央郵便局私書箱第５号）", {box5}},
+        {"中央通１丁目２－３盛岡中央郵便局私書箱第５号", {box5}},
+        {"中央通1-2-3 盛岡中央郵便局 私書箱5号", {box5}},
+        {"中央通１丁目２ー３(盛岡中央郵便局私書箱５号)", {box5}},
+        {"中央通１－２－３　私書箱第５号", {box5}},
+        {"盛岡中央郵便局私書箱第５号", {box5}},
+        {"中央通１丁目２－３（盛岡中央郵便局私書箱第７号）", {box67}},
+        // The building in the data's note may be left out, or written.
+        {"大通３丁目１　盛岡中央郵便局私書箱８号", {box8}},
+        {"大通３丁目１甲ビル 盛岡中央郵便局私書箱８号", {box8}},
+        {"盛岡中央郵便局私書箱第８号", {box8}},
+        // The street address alone is the business there without a box; a box that no
+        // business at that address has is none of them.
+        {"中央通１丁目２－３", {"020-8603 中央通１丁目２番３号"}},
+        {"中央通１丁目２－３（盛岡中央郵便局私書箱第９号）", {}},
+        {"中央通１丁目２－４（盛岡中央郵便局私書箱第５号）", {}},
+        {"大通３丁目１", {box8}},
+        // ～ in a business address is part of it (floors), not a range.
+        {"本町１－１（１０Ｆ～１６Ｆ）", {"020-8605 本町１－１１０Ｆ～１６Ｆ"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows("岩手県", "盛岡市", c.remainder, business), c.rows) << c.remainder;
+    auto why = [&](const char* remainder) {
+        auto rows = ExplainedWholeAddressRows(session, Sjis("岩手県"), Sjis("盛岡市"),
+                                              Sjis(remainder), business);
+        return rows.size() == 1 ? rows[0].why : "rows: " + std::to_string(rows.size());
+    };
+    EXPECT_EQ(why("中央通1-2-3 盛岡中央郵便局 私書箱5号"), "PO box after the address, as written");
+    EXPECT_EQ(why("中央通１－２－３　私書箱第５号"), "PO box number after the address");
+    EXPECT_EQ(why("盛岡中央郵便局私書箱第５号"), "PO box of the post office, address left out");
+}
+
 TEST_F(WholeAddressTest, SearchWritesTheResultFile) {
     Build({KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
            KenAllLine("3940005", "長野県", "岡谷市", "本町")});

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "text/encoding.h"
 
 namespace zelmora::address {
@@ -70,6 +73,36 @@ TEST(FoldHyphens, LongVowelAndNoBetweenDigitsOnly) {
         {"センター", "センター"}, {"１ーＡ", "１ーＡ"}, {"東の1", "東の1"},
     };
     for (const auto& c : cases) EXPECT_EQ(U(FoldHyphens(J(c.written))), c.folded) << c.written;
+}
+
+TEST(SplitPoBoxNote, TheBoxAfterAnAddressAsTheDataAndPeopleWriteIt) {
+    struct Case {
+        const char* written;
+        const char* before;
+        std::vector<std::string> numbers;  // empty: no box
+    } cases[] = {
+        {"中央通１丁目２－３（盛岡中央郵便局私書箱第５号）",
+         "中央通１丁目２－３盛岡中央郵便局",
+         {"5"}},
+        {"中央通1-2-3 盛岡中央郵便局　私書箱 5号", "中央通1-2-3盛岡中央郵便局", {"5"}},
+        {"中央通1-2-3(私書箱５)", "中央通1-2-3", {"5"}},
+        {"盛岡中央郵便局私書箱第１２０号", "盛岡中央郵便局", {"120"}},
+        {"築地（晴海郵便局私書箱第１７２・３０２号）", "築地晴海郵便局", {"172", "302"}},
+        // A second box of the same business, with its post office.
+        {"東３線（上士幌郵便局私書箱第１号）（上士幌郵便局私書箱第２号）",
+         "東３線上士幌郵便局",
+         {"1", "2"}},
+        // No box: 私書箱 without a number, text after the box, a number between two boxes.
+        {"中央通１丁目（私書箱）", "", {}},
+        {"中央通１丁目私書箱５号室", "", {}},
+        {"私書箱１号２番私書箱３号", "", {}},
+        {"中央通１丁目２－３", "", {}},
+    };
+    for (const auto& c : cases) {
+        PoBoxNote note = SplitPoBoxNote(J(c.written));
+        EXPECT_EQ(U(note.before), c.before) << c.written;
+        EXPECT_EQ(note.numbers, c.numbers) << c.written;
+    }
 }
 
 TEST(StreetDirections, SplitBeforeTheTownNameAndCompareInOneForm) {
