@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dictionary/csv_source.h"
@@ -33,7 +34,7 @@ constexpr size_t kBufferSize = 256 * 1024;
 EntryFile::EntryFile(const std::string& path) : path_(path) {
     fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) Fail("辞書ファイルを作成できません: ", path, errno);
-    buffer_.reserve(kBufferSize);
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
 }
 
 EntryFile::~EntryFile() {
@@ -41,19 +42,30 @@ EntryFile::~EntryFile() {
 }
 
 void EntryFile::Append(const char* bytes, size_t size) {
-    if (buffer_.size() + size > kBufferSize) Flush();
-    buffer_.append(bytes, size);
+    while (size > kBufferSize) {  // never for entries; kept general
+        std::memcpy(Extend(kBufferSize), bytes, kBufferSize);
+        bytes += kBufferSize;
+        size -= kBufferSize;
+    }
+    if (size > 0) std::memcpy(Extend(size), bytes, size);
+}
+
+char* EntryFile::Extend(size_t size) {
+    if (used_ + size > kBufferSize) Flush();
+    char* room = buffer_.get() + used_;
+    used_ += size;
+    return room;
 }
 
 void EntryFile::Flush() {
     size_t done = 0;
-    while (done < buffer_.size()) {
-        ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < used_) {
+        ssize_t n = write(fd_, buffer_.get() + done, used_ - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) Fail("辞書ファイルに書き込めません: ", path_, n < 0 ? errno : ENOSPC);
         done += static_cast<size_t>(n);
     }
-    buffer_.clear();
+    used_ = 0;
 }
 
 void EntryFile::Close() {
@@ -79,23 +91,35 @@ void EntryFile::CloseForReplacement() {
 
 PostalKey MakePostalKey(const char (&code)[8], int32_t recordNumber) {
     uint64_t digits = 0;
-    for (int i : {0, 1, 2, 4, 5, 6, 7}) digits = digits * 10 + static_cast<unsigned>(code[i] - '0');
+    for (int i : {0, 1, 2, 4, 5, 6, 7}) digits = digits << 4 | static_cast<unsigned>(code[i] - '0');
     return digits << 32 | static_cast<uint32_t>(recordNumber);
 }
 
 namespace {
 
-// Keys arrive in record-number order, so a stable sort on the code alone (24 bits, two
-// counting passes of 12 bits) gives the order by code, then by record number.
+// Keys arrive in record-number order, so a stable sort on the code alone gives the order
+// by code, then by record number: three counting passes over the 28 bits of the code,
+// each with few enough buckets that the counts and the write positions stay in cache.
 void SortKeys(std::vector<PostalKey>& keys) {
     std::vector<PostalKey> scratch(keys.size());
-    for (int shift : {32, 44}) {
-        std::vector<uint32_t> start(4097, 0);
-        for (PostalKey k : keys) ++start[((k >> shift) & 0xFFF) + 1];
+    std::vector<uint32_t> start;
+    for (auto [shift, bits] : {std::pair{32, 8}, {40, 8}, {48, 12}}) {
+        uint64_t mask = (uint64_t{1} << bits) - 1;
+        start.assign((size_t{1} << bits) + 1, 0);
+        for (PostalKey k : keys) ++start[((k >> shift) & mask) + 1];
         for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-        for (PostalKey k : keys) scratch[start[(k >> shift) & 0xFFF]++] = k;
+        for (PostalKey k : keys) scratch[start[(k >> shift) & mask]++] = k;
         keys.swap(scratch);
     }
+}
+
+// "100-0001" from the code's seven digits, one in each 4 bits.
+void PutKeyCode(char* at, uint64_t digits) {
+    for (int i : {7, 6, 5, 4, 2, 1, 0}) {
+        at[i] = static_cast<char>('0' + (digits & 0xF));
+        digits >>= 4;
+    }
+    at[3] = '-';
 }
 
 }  // namespace
@@ -103,18 +127,11 @@ void SortKeys(std::vector<PostalKey>& keys) {
 void WritePostalIndex(std::vector<PostalKey>& keys, const std::string& path) {
     SortKeys(keys);
     EntryFile file(path);
-    char bytes[PostalIndexEntry::kSize];
     for (PostalKey key : keys) {
         PostalIndexEntry entry;
-        auto digits = static_cast<unsigned>(key >> 32);
-        for (int i : {7, 6, 5, 4, 2, 1, 0}) {
-            entry.code[i] = static_cast<char>('0' + digits % 10);
-            digits /= 10;
-        }
-        entry.code[3] = '-';
+        PutKeyCode(entry.code, key >> 32);
         entry.recordNumber = static_cast<int32_t>(key & 0xFFFFFFFFu);
-        entry.Encode(bytes);
-        file.Append(bytes, sizeof bytes);
+        entry.Encode(file.Extend(PostalIndexEntry::kSize));
     }
     file.CloseForReplacement();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ class EntryFile {
     EntryFile& operator=(const EntryFile&) = delete;
 
     void Append(const char* bytes, size_t size);
+    // Room for size bytes (at most 256 KiB) at the end of the file, to be filled in place
+    // before the next call: a record built field by field needs no copy of its own.
+    char* Extend(size_t size);
     // Flushes, syncs and closes; the file is complete only after this.
     void Close();
     // Flushes, starts writing to disk and closes without waiting: for the files of a
@@ -32,11 +36,12 @@ class EntryFile {
 
     std::string path_;
     int fd_ = -1;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    size_t used_ = 0;
 };
 
-// Postal index keys: the seven digits of the code above the record number, so that
-// sorting the numbers orders by code, then by record number, as the index wants.
+// Postal index keys: the seven digits of the code (4 bits each) above the record number,
+// so that sorting the numbers orders by code, then by record number, as the index wants.
 using PostalKey = uint64_t;
 PostalKey MakePostalKey(const char (&code)[8], int32_t recordNumber);
 void WritePostalIndex(std::vector<PostalKey>& keys, const std::string& path);

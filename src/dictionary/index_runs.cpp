@@ -5,7 +5,9 @@
 namespace zelmora::dictionary {
 
 IndexRuns::IndexRuns(const std::string& cityPath, const std::string& prefecturePath)
-    : cityFile_(cityPath), prefectureFile_(prefecturePath) {}
+    : cityFile_(cityPath), prefectureFile_(prefecturePath) {
+    keys_.reserve(kExpectedKeys);
+}
 
 bool IndexRuns::Enter(const char (&prefecture)[8], const char (&city)[22]) {
     bool newPrefecture = first_ || std::memcmp(prefecture, previousPrefecture_, 8) != 0;

@@ -32,6 +32,9 @@ class IndexRuns {
     int32_t PrefectureEntries() const { return prefectures_; }
 
   private:
+    // Room for every entry of KEN_ALL.CSV (about 125,000) without growing.
+    static constexpr size_t kExpectedKeys = 1 << 17;
+
     void WritePendingCity();
 
     EntryFile cityFile_;
