@@ -22,7 +22,7 @@ namespace {
 
 BusinessRecord MakeRecord(const CsvColumns& columns) {
     BusinessRecord record;
-    PutText(record.code, 8, FormatPostalCode(columns[8]));
+    PutPostalCode(record.code, columns[8]);
     PutText(record.prefecture, 8, columns[4]);
     PutText(record.city, 22, columns[5]);
     std::string townBlock(columns[6]);

@@ -113,6 +113,24 @@ void CutPieces(std::string_view text, size_t width, std::vector<std::string_view
     }
 }
 
+// A record whose text fields are all spaces.
+const GeneralRecord& BlankRecord() {
+    static const GeneralRecord blank = [] {
+        GeneralRecord r;
+        std::memset(&r, ' ', sizeof r);
+        r.chunkCount = 0;
+        return r;
+    }();
+    return blank;
+}
+
+// Copies value into a field that holds only spaces; a longer value is cut as PutText cuts it.
+template <size_t N>
+void CopyText(char (&field)[N], std::string_view value) {
+    size_t n = value.size() <= N ? value.size() : text::FitWholeChars(value, N);
+    if (n > 0) std::memcpy(field, value.data(), n);
+}
+
 class GeneralBuild {
   public:
     GeneralBuild(const std::string& folder)
@@ -122,24 +140,26 @@ class GeneralBuild {
                 replacement_.TemporaryPath(files::kIdxKen)) {}
 
     void Add(const GeneralLine& entry) {
-        GeneralRecord record;
-        PutText(record.code, 8, FormatPostalCode(entry.code7));
-        PutText(record.prefecture, 8, entry.prefecture);
-        PutText(record.city, 22, entry.city);
-        PutText(record.cityReading, 40, entry.cityReading);
         auto& towns = townPieces_;
         auto& readings = readingPieces_;
         CutPieces(entry.town, kTownWidth, towns);
         CutPieces(entry.townReading, kReadingWidth, readings);
         size_t n = std::max<size_t>({towns.size(), readings.size(), 1});
+        // The fields go onto a blank record: each is copied once, without padding of its own.
+        GeneralRecord record = BlankRecord();
+        PutPostalCode(record.code, entry.code7);
+        CopyText(record.prefecture, entry.prefecture);
+        CopyText(record.city, entry.city);
+        CopyText(record.cityReading, entry.cityReading);
+        if (!towns.empty()) CopyText(record.townChunk, towns[0]);
+        if (!readings.empty()) CopyText(record.readingChunk, readings[0]);
         record.chunkCount = static_cast<int32_t>(n);
-        char bytes[GeneralRecord::kSize];
-        for (size_t k = 0; k < n; ++k) {
+        record.Encode(records_.Extend(GeneralRecord::kSize));
+        for (size_t k = 1; k < n; ++k) {  // the rest of a long town name, one record each
             PutText(record.townChunk, kTownWidth, k < towns.size() ? towns[k] : std::string_view());
             PutText(record.readingChunk, kReadingWidth,
                     k < readings.size() ? readings[k] : std::string_view());
-            record.Encode(bytes);
-            records_.Append(bytes, sizeof bytes);
+            record.Encode(records_.Extend(GeneralRecord::kSize));
         }
         runs_.AddKey(record.code, written_ + 1);
         UpdateRuns(record, entry);

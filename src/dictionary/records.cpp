@@ -29,11 +29,10 @@ SjisString GetText(const char* at, size_t width) {
     return SjisString(at, n);
 }
 
-SjisString FormatPostalCode(std::string_view digits) {
-    SjisString code(digits.substr(0, 3));
-    code += '-';
-    if (digits.size() > 3) code += digits.substr(3, 4);
-    return code;
+void PutPostalCode(char (&field)[8], std::string_view digits) {
+    std::memcpy(field, digits.data(), 3);
+    field[3] = '-';
+    std::memcpy(field + 4, digits.data() + 3, 4);
 }
 
 // Field-by-field copies in file order; the codecs are the only place with offsets.
