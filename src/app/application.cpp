@@ -78,19 +78,28 @@ void TraceGeometry(const QString& name, const QWidget* widget, QRect local) {
               .arg(local.height()));
 }
 
+// The trace speaks of the window's controls by name, so it finds them by name.
+template <class T>
+T& Named(const TfrmZLMR& window, const char* name) {
+    T* control = window.findChild<T*>(name);
+    if (!control) qFatal("the window has no control %s", name);
+    return *control;
+}
+
 void TraceLayout(const TfrmZLMR& window) {
-    QTabBar* tabs = window.PageControl1->tabBar();
+    QTabBar* tabs = Named<QTabWidget>(window, "PageControl1").tabBar();
     for (int i = 0; i < tabs->count(); ++i)
         TraceGeometry(QString("tab%1").arg(i + 1), tabs, tabs->tabRect(i));
-    for (const QWidget* control :
-         {static_cast<const QWidget*>(window.txtYubin),
-          static_cast<const QWidget*>(window.edAddress), static_cast<const QWidget*>(window.edCho),
-          static_cast<const QWidget*>(window.lstKen), static_cast<const QWidget*>(window.lstCity)})
-        TraceGeometry(control->objectName(), control, control->rect());
-    TraceGeometry("GR1.viewport", window.GR1->viewport(), window.GR1->viewport()->rect());
-    if (window.lstKen->count() > 0)
-        TraceGeometry("lstKen.row", window.lstKen->viewport(),
-                      window.lstKen->visualItemRect(window.lstKen->item(0)));
+    for (const char* name : {"txtYubin", "edAddress", "edCho", "lstKen", "lstCity"}) {
+        const auto& control = Named<QWidget>(window, name);
+        TraceGeometry(control.objectName(), &control, control.rect());
+    }
+    const auto& grid = Named<TResultGrid>(window, "GR1");
+    TraceGeometry("GR1.viewport", grid.viewport(), grid.viewport()->rect());
+    const auto& prefectures = Named<QListWidget>(window, "lstKen");
+    if (prefectures.count() > 0)
+        TraceGeometry("lstKen.row", prefectures.viewport(),
+                      prefectures.visualItemRect(prefectures.item(0)));
 }
 
 }  // namespace
@@ -133,7 +142,7 @@ int ProgramEntry(QApplication& application) {
         window.AutoSearch().onSearched = [](int kind, const QString& what) {
             Trace(QString("auto-search kind %1: %2").arg(kind).arg(what));
         };
-        window.GR1->afterNextPaint = [&window, qtReady, built] {
+        Named<TResultGrid>(window, "GR1").afterNextPaint = [&window, qtReady, built] {
             Trace(QString("window usable %1 ms after start (drawn with its grid; Qt ready at "
                           "%2 ms, window built at %3 ms)")
                       .arg(StartClock().elapsed())
@@ -142,16 +151,17 @@ int ProgramEntry(QApplication& application) {
             TraceLayout(window);
         };
         // A page's controls have their places once the page is laid out.
-        QObject::connect(window.PageControl1, &QTabWidget::currentChanged, &window, [&window] {
-            QTimer::singleShot(0, &window, [&window] { TraceLayout(window); });
-        });
+        QObject::connect(
+            &Named<QTabWidget>(window, "PageControl1"), &QTabWidget::currentChanged, &window,
+            [&window] { QTimer::singleShot(0, &window, [&window] { TraceLayout(window); }); });
         application.installEventFilter(new ShownTrace(&application));
         // The result count as the count panel shows it, when it changes.
-        QObject::connect(window.Timer1, &QTimer::timeout, &window, [&window, shown = -1]() mutable {
-            if (window.Count() == shown) return;
-            shown = window.Count();
-            Trace(QString("count %1").arg(shown));
-        });
+        QObject::connect(&Named<QTimer>(window, "Timer1"), &QTimer::timeout, &window,
+                         [&window, shown = -1]() mutable {
+                             if (window.Count() == shown) return;
+                             shown = window.Count();
+                             Trace(QString("count %1").arg(shown));
+                         });
     }
     window.show();
     return application.exec();

@@ -29,11 +29,11 @@ class FlagScope {
 };
 
 // Where the panel opens: below the tool bar, 430 pixels right of its left end.
-QPoint PanelPlace(const TfrmZLMR& window) {
-    QPoint toolBar = window.ToolBar1->mapTo(&window, QPoint(0, 0));
+QPoint PanelPlace(const TfrmZLMR& window, const QToolBar& bar) {
+    QPoint toolBar = bar.mapTo(&window, QPoint(0, 0));
     QPoint origin = window.mapToGlobal(QPoint(0, 0));
     int left = window.frameGeometry().left() + toolBar.x() + 430;
-    int top = origin.y() + toolBar.y() + window.ToolBar1->height();
+    int top = origin.y() + toolBar.y() + bar.height();
     return {left, top};
 }
 
@@ -51,17 +51,17 @@ std::string AutoSearchCode(const SjisString& clipboardText) {
     return code;
 }
 
-TAutoSearch::TAutoSearch(TfrmZLMR& window, dictionary::Session& session,
+TAutoSearch::TAutoSearch(TfrmZLMR& window, AutoSearchSwitch controls, dictionary::Session& session,
                          platform::ClipboardWatcher& watcher)
-    : QObject(&window), window_(window), session_(session), watcher_(watcher) {
+    : QObject(&window), window_(window), switch_(controls), session_(session), watcher_(watcher) {
     beep = [] { Beep(); };
     panel_ = new TAutoSearchPanel(&window);
-    window.tbMacroC->setCheckable(true);
-    window.M_DoMacroC->setCheckable(true);
-    connect(window.tbMacroC, &QToolButton::clicked, this, &TAutoSearch::ButtonClicked);
+    switch_.button->setCheckable(true);
+    switch_.menuItem->setCheckable(true);
+    connect(switch_.button, &QToolButton::clicked, this, &TAutoSearch::ButtonClicked);
     // The menu item sets the button to the opposite of its own check mark, then clicks it.
-    connect(window.M_DoMacroC, &QAction::triggered, this, [this](bool checked) {
-        window_.tbMacroC->setChecked(checked);
+    connect(switch_.menuItem, &QAction::triggered, this, [this](bool checked) {
+        switch_.button->setChecked(checked);
         ButtonClicked(checked);
     });
     connect(panel_, &QDialog::finished, this,
@@ -76,7 +76,7 @@ TAutoSearch::~TAutoSearch() {
 }
 
 bool TAutoSearch::ButtonDown() const {
-    return window_.tbMacroC->isChecked();
+    return switch_.button->isChecked();
 }
 
 void TAutoSearch::BeginCreation() {
@@ -123,11 +123,11 @@ void TAutoSearch::ButtonClicked(bool down) {
 
 void TAutoSearch::OpenPanel() {
     // While the panel is open the switch shows up and nothing is watched.
-    window_.tbMacroC->setChecked(false);
-    window_.M_DoMacroC->setChecked(false);
+    switch_.button->setChecked(false);
+    switch_.menuItem->setChecked(false);
     Watch(false);
     panel_->adjustSize();
-    panel_->move(PanelPlace(window_));
+    panel_->move(PanelPlace(window_, *switch_.toolBar));
     panel_->open();
 }
 
@@ -140,16 +140,16 @@ void TAutoSearch::PanelClosed(bool ok) {
     CurrentClipboard().SetText("");
     watchSuspended_ = false;
     skipNextChange_ = false;
-    window_.tbMacroC->setChecked(true);
-    window_.M_DoMacroC->setChecked(true);
+    switch_.button->setChecked(true);
+    switch_.menuItem->setChecked(true);
     kind_ = panel_->Kind();
     macroName_ = panel_->MacroFileName();
     Watch(true);
 }
 
 void TAutoSearch::SwitchOff() {
-    window_.tbMacroC->setChecked(false);
-    window_.M_DoMacroC->setChecked(false);
+    switch_.button->setChecked(false);
+    switch_.menuItem->setChecked(false);
     Watch(false);
 }
 
@@ -191,26 +191,20 @@ void TAutoSearch::Handle(const SjisString& text) {
 }
 
 bool TAutoSearch::SearchCode(const SjisString& text) {
-    if (window_.PageControl1->currentIndex() != 0) window_.PageControl1->setCurrentIndex(0);
+    window_.ShowPage(0);
     std::string code = AutoSearchCode(text);
     if (code.empty()) {
         skipNextChange_ = false;
         return false;
     }
-    QString field = QString::fromStdString(code);
-    // The same code again changes nothing in the field: search it all the same.
-    if (window_.txtYubin->text() == field)
-        window_.SearchPostal();
-    else
-        window_.txtYubin->setText(field);
+    window_.EnterPostalCode(QString::fromStdString(code));
     skipNextChange_ = true;
     return true;
 }
 
 void TAutoSearch::SearchAddress(const SjisString& text) {
-    if (window_.PageControl1->currentIndex() != 3) window_.PageControl1->setCurrentIndex(3);
-    window_.edAddress->setText(Q(text));
-    window_.SearchWholeAddress();
+    window_.ShowPage(3);
+    window_.EnterAddress(Q(text));
     skipNextChange_ = true;
 }
 

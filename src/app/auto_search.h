@@ -13,10 +13,22 @@
 #include "platform/clipboard_watcher.h"
 #include "text/encoding.h"
 
+class QAction;
+class QToolBar;
+class QToolButton;
+
 namespace zelmora::app {
 
 class TfrmZLMR;
 class TAutoSearchPanel;
+
+// The window's controls the auto-search drives: the switch on the tool bar and its menu
+// item, which show its state, and the tool bar, below which its panel opens.
+struct AutoSearchSwitch {
+    QToolBar* toolBar;
+    QToolButton* button;  // tbMacroC
+    QAction* menuItem;    // M_DoMacroC
+};
 
 // Kind 0's reading of the clipboard: digits with a "-" after the third, hyphens skipped;
 // "" when the text holds anything else (a blank, a line end, a full-width digit).
@@ -25,7 +37,7 @@ std::string AutoSearchCode(const SjisString& clipboardText);
 class TAutoSearch : public QObject {
     Q_OBJECT
   public:
-    TAutoSearch(TfrmZLMR& window, dictionary::Session& session,
+    TAutoSearch(TfrmZLMR& window, AutoSearchSwitch controls, dictionary::Session& session,
                 platform::ClipboardWatcher& watcher);
     ~TAutoSearch() override;
 
@@ -74,6 +86,7 @@ class TAutoSearch : public QObject {
     void BringToFront();
 
     TfrmZLMR& window_;
+    AutoSearchSwitch switch_;
     dictionary::Session& session_;
     platform::ClipboardWatcher& watcher_;
     TAutoSearchPanel* panel_;

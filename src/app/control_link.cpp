@@ -86,16 +86,11 @@ void ControlLink::Answered(const char* channel, const SjisString& answer) {
         onAnswered(QString("%1: answer '%2', %3 rows, layout shown '%4'")
                        .arg(channel, Q(answer))
                        .arg(window_.Count())
-                       .arg(window_.pnlCopy->text()));
+                       .arg(window_.ShownCopyLayout()));
 }
 
 int ControlLink::Search(const SjisString& code) {
-    QString text = Q(code);
-    // Putting the code into the field searches; the same text again would not.
-    if (window_.txtYubin->text() == text)
-        window_.SearchPostal();
-    else
-        window_.txtYubin->setText(text);
+    window_.EnterPostalCode(Q(code));
     return window_.Count();
 }
 

@@ -78,7 +78,8 @@ TfrmZLMR::TfrmZLMR(dictionary::Session& session, settings::TReg reg, QWidget* pa
     BuildMenus();
     BuildPages();
     BuildCopyMenu();
-    autoSearch_ = new TAutoSearch(*this, session_, CurrentClipboardWatcher());
+    autoSearch_ = new TAutoSearch(*this, {ToolBar1, tbMacroC, M_DoMacroC}, session_,
+                                  CurrentClipboardWatcher());
     if (!CurrentClipboardWatcher().Available()) {
         unavailable_.push_back(tbMacroC);
         unavailable_.push_back(M_DoMacroC);

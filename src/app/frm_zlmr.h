@@ -82,39 +82,14 @@ class TfrmZLMR : public QMainWindow {
     const CopyOptions& CopySettings() const { return copyOptions_; }
     // Shows layout in pnlCopy and copies with it from now on (the command channel).
     void ShowCopyLayout(const SjisString& layout);
-
-    // Tool bar
-    QToolBar* ToolBar1;
-    QToolButton *tbDCreate, *tbExit, *tbCopy, *tbCOpt, *tbMacroC, *tbMacro;
-    QLabel* pnlCopy;
-    QCheckBox *cbFIppan, *cbFJigyosho;
-    QLabel* pnKensu;
-    // Pages
-    QTabWidget* PageControl1;
-    QWidget *Page1, *Page2, *Page3, *Page4;
-    TPostalEdit* txtYubin;
-    QToolButton* tbReFind;
-    TChoiceList *lstKen, *lstCity;
-    QToolButton* tbListReFind;
-    QSplitter* Splitter1;
-    TRetComboBox *cmbKen, *cmbCity;
-    QLabel* lbCity;
-    TRetEdit *edCity, *edCho, *edJName;
-    QPushButton *btnFind1, *btnFind2;  // 漢字検索, 読み検索
-    TRetEdit* edAddress;
-    QPushButton* btnFind3;
-    TResultGrid* GR1;
-    // Menus
-    QMenu *mnuFile, *mnuEdit, *mnuFind, *mnuAuto, *mnuOption, *mnuHelp;
-    QAction *M_CreateData, *M_Exit;
-    QAction *M_Copy, *M_CopyField, *M_Cut, *M_Paste;
-    QAction *M_Find1, *M_Find2, *M_Find3, *M_Find4;
-    QAction *M_DoMacroC, *M_DoMacro, *M_MacroEdit;
-    QAction* M_Option1;
-    QAction *M_Help1, *M_Help2, *M_About;
-    QMenu* ppmCopy;
-    std::array<QAction*, 9> copyActions{};  // by CopyMode: M_Copy0, M_Copy1, M_Copy2 ...
-    QTimer* Timer1;
+    // The layout pnlCopy shows.
+    QString ShownCopyLayout() const;
+    // Brings a page to the front (0 = 郵便番号検索 ... 3 = 住所検索（住所全体を指定）).
+    void ShowPage(int index);
+    // Puts a code into txtYubin, which searches it; the same code again is searched anew.
+    void EnterPostalCode(const QString& code);
+    // Puts an address into edAddress and searches it.
+    void EnterAddress(const QString& address);
 
     // The data-make window, opened with the dictionary files dropped on the tool bar
     // (either may be ""). The tool bar takes drops only while this is set.
@@ -154,6 +129,39 @@ class TfrmZLMR : public QMainWindow {
     void Enable(QObject* control, bool enabled);
     // Runs a command; an error is shown in a message box and the window goes on.
     void Guard(const std::function<void()>& command);
+
+    // Tool bar
+    QToolBar* ToolBar1;
+    QToolButton *tbDCreate, *tbExit, *tbCopy, *tbCOpt, *tbMacroC, *tbMacro;
+    QLabel* pnlCopy;
+    QCheckBox *cbFIppan, *cbFJigyosho;
+    QLabel* pnKensu;
+    // Pages
+    QTabWidget* PageControl1;
+    QWidget *Page1, *Page2, *Page3, *Page4;
+    TPostalEdit* txtYubin;
+    QToolButton* tbReFind;
+    TChoiceList *lstKen, *lstCity;
+    QToolButton* tbListReFind;
+    QSplitter* Splitter1;
+    TRetComboBox *cmbKen, *cmbCity;
+    QLabel* lbCity;
+    TRetEdit *edCity, *edCho, *edJName;
+    QPushButton *btnFind1, *btnFind2;  // 漢字検索, 読み検索
+    TRetEdit* edAddress;
+    QPushButton* btnFind3;
+    TResultGrid* GR1;
+    // Menus
+    QMenu *mnuFile, *mnuEdit, *mnuFind, *mnuAuto, *mnuOption, *mnuHelp;
+    QAction *M_CreateData, *M_Exit;
+    QAction *M_Copy, *M_CopyField, *M_Cut, *M_Paste;
+    QAction *M_Find1, *M_Find2, *M_Find3, *M_Find4;
+    QAction *M_DoMacroC, *M_DoMacro, *M_MacroEdit;
+    QAction* M_Option1;
+    QAction *M_Help1, *M_Help2, *M_About;
+    QMenu* ppmCopy;
+    std::array<QAction*, 9> copyActions{};  // by CopyMode: M_Copy0, M_Copy1, M_Copy2 ...
+    QTimer* Timer1;
 
     dictionary::Session& session_;
     settings::TReg reg_;

@@ -32,6 +32,10 @@ void TfrmZLMR::ShowCopyLayout(const SjisString& layout) {
     pnlCopy->setText(Q(layout));
 }
 
+QString TfrmZLMR::ShownCopyLayout() const {
+    return pnlCopy->text();
+}
+
 void TfrmZLMR::CopyToClipboard(int mode) {
     SjisString text = BuildCopyText(mode);
     CurrentClipboard().SetText(text);  // an empty text leaves the clipboard empty

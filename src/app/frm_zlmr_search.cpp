@@ -180,6 +180,23 @@ void TfrmZLMR::SearchWholeAddress() {
     if (!autoSearch_->ButtonDown()) Information("検索の結果、該当はありませんでした。");
 }
 
+void TfrmZLMR::ShowPage(int index) {
+    if (PageControl1->currentIndex() != index) PageControl1->setCurrentIndex(index);
+}
+
+void TfrmZLMR::EnterPostalCode(const QString& code) {
+    // The field searches when its text changes; the same text again would not.
+    if (txtYubin->text() == code)
+        SearchPostal();
+    else
+        txtYubin->setText(code);
+}
+
+void TfrmZLMR::EnterAddress(const QString& address) {
+    edAddress->setText(address);
+    SearchWholeAddress();
+}
+
 void TfrmZLMR::KindBoxClicked(QCheckBox* clicked) {
     if (!cbFIppan->isChecked() && !cbFJigyosho->isChecked()) {
         platform::CurrentDialogs().MessageBox(J("一般用辞書と事業所用辞書のどちらかを") + "\r" +
