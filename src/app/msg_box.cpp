@@ -21,6 +21,8 @@ TQtMsgBox::TQtMsgBox(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       label_(new QLabel(this)),
       button_(new QPushButton(U("取消"), this)) {
+    label_->setObjectName("lblProgress");
+    button_->setObjectName("btnCancelProgress");
     setFixedSize(kWidth, kHeight);
     QFont font = label_->font();
     font.setBold(true);

@@ -20,9 +20,6 @@ class TQtMsgBox : public QWidget, public platform::ProgressReporter {
     void Hide() override;
     bool Cancelled() const override { return cancelled_; }
 
-    QLabel* Label() const { return label_; }
-    QPushButton* CancelButton() const { return button_; }
-
   protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -228,7 +228,7 @@ TEST_F(DataMakeTest, DuringTheBuildTheWindowIsDisabledAndTheProgressWindowShown)
         waiting = QApplication::overrideCursor() != nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<app::TQtMsgBox*>(top); box && box->isVisible())
-                progress = box->Label()->text();
+                progress = Control<QLabel>(box, "lblProgress")->text();
     });
     Control<QPushButton>(&w, "OKBtn")->click();
     ASSERT_TRUE(looked);

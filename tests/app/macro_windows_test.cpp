@@ -298,14 +298,19 @@ TEST_F(MacroWindowTest, ProgressWindowShowsWhileTheWindowIsDisabledAndCancelStop
     poll.setInterval(1);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* progress = batch->findChild<app::TQtMsgBox*>();
-        if (!progress || !progress->isVisible() || !progress->CancelButton()->isVisible()) return;
+        if (!progress || !progress->isVisible() ||
+            !Control<QPushButton>(progress, "btnCancelProgress")->isVisible())
+            return;
         // Cancel once some lines are done, as their count shows.
-        if (!progress->Label()->text().contains(QString::fromUtf8("処理済み"))) return;
+        if (!Control<QLabel>(progress, "lblProgress")
+                 ->text()
+                 .contains(QString::fromUtf8("処理済み")))
+            return;
         sawProgress = true;
         startDisabled = !Control<QPushButton>(batch.get(), "btnStart")->isEnabled() &&
                         !Control<QListWidget>(batch.get(), "lstMacro")->isEnabled();
         batch->reject();  // refused while running
-        QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(progress, "btnCancelProgress"), Qt::LeftButton);
         poll.stop();
     });
     poll.start();

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "app/qt_text.h"
+#include "find_control.h"
 #include "platform/message_pump.h"
 
 namespace zelmora::test {
@@ -14,13 +15,13 @@ namespace zelmora::test {
 TEST(TQtMsgBox, BackslashSlashBreaksTheLineAndALoneBackslashStays) {
     app::TQtMsgBox box;
     box.Show("first\\/second", false, 0, 0);
-    EXPECT_EQ(box.Label()->text(), "first\nsecond");
+    EXPECT_EQ(Control<QLabel>(&box, "lblProgress")->text(), "first\nsecond");
     EXPECT_TRUE(box.isVisible());
     EXPECT_EQ(box.pos(), QPoint(0, 0) + box.screen()->availableGeometry().topLeft());
     box.SetText("C:\\data");
-    EXPECT_EQ(box.Label()->text(), "C:\\data");
+    EXPECT_EQ(Control<QLabel>(&box, "lblProgress")->text(), "C:\\data");
     // centred in the framed rectangle
-    QRect label = box.Label()->geometry();
+    QRect label = Control<QLabel>(&box, "lblProgress")->geometry();
     EXPECT_LE(std::abs(label.center().x() - box.rect().center().x()), 1);
     EXPECT_LE(std::abs(label.center().y() - box.rect().center().y()), 1);
     box.Hide();
@@ -32,14 +33,14 @@ TEST(TQtMsgBox, CancelIsSeenWhileTheTextIsUpdatedAndClearedByTheNextShow) {
     platform::FakeMessagePump pump;
     platform::ScopedMessagePump scoped(pump);
     box.Show(app::S(app::U("ただいま変換中です！")), true, 0, 0);
-    EXPECT_FALSE(box.CancelButton()->isHidden());
-    pump.onProcess = [&] { box.CancelButton()->click(); };
+    EXPECT_FALSE(Control<QPushButton>(&box, "btnCancelProgress")->isHidden());
+    pump.onProcess = [&] { Control<QPushButton>(&box, "btnCancelProgress")->click(); };
     box.SetText("1");
     EXPECT_TRUE(box.Cancelled());
     pump.onProcess = nullptr;
     box.Show("again", false, -1, -1);
     EXPECT_FALSE(box.Cancelled());
-    EXPECT_TRUE(box.CancelButton()->isHidden());
+    EXPECT_TRUE(Control<QPushButton>(&box, "btnCancelProgress")->isHidden());
     EXPECT_GE(pump.calls, 3);
 }
 
@@ -50,10 +51,10 @@ TEST(TQtMsgBox, TheCancelButtonStaysInsideTheFrameAndClearOfTheText) {
     box.Show(app::S(app::U("ただいま変換中です！\\/12,345 行")), true, 0, 0);
     // the frame is 3 pixels wide, 2 pixels in from the window's edges
     QRect insideFrame = box.rect().adjusted(5, 5, -5, -5);
-    QRect button = box.CancelButton()->geometry();
+    QRect button = Control<QPushButton>(&box, "btnCancelProgress")->geometry();
     EXPECT_TRUE(insideFrame.contains(button))
         << button.x() << "," << button.y() << " " << button.width() << "x" << button.height();
-    EXPECT_FALSE(button.intersects(box.Label()->geometry()));
+    EXPECT_FALSE(button.intersects(Control<QLabel>(&box, "lblProgress")->geometry()));
 }
 
 }  // namespace zelmora::test
