@@ -45,22 +45,20 @@ class AutoSearchTest : public WindowTest {
     app::TAutoSearch& Auto() { return window->AutoSearch(); }
     app::TAutoSearchPanel& Panel() { return Auto().Panel(); }
     template <typename T>
-    T* Control(const char* name) {
-        T* control = Panel().findChild<T*>(name);
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+    T* PanelControl(const char* name) {
+        return Control<T>(&Panel(), name);
     }
     QRadioButton* Kind(int kind) {
         const char* names[] = {"rbCodeToAddress", "rbAddressToCode", "rbLineMacro"};
-        return Control<QRadioButton>(names[kind]);
+        return PanelControl<QRadioButton>(names[kind]);
     }
     // Presses tbMacroC, chooses the kind (and the macro entry) and presses ＯＫ.
     void Start(int kind, int macroEntry = -1) {
         Window<QToolButton>("tbMacroC")->click();
         ASSERT_TRUE(Panel().isVisible());
         Kind(kind)->click();
-        if (macroEntry >= 0) Control<QComboBox>("cmbMacro")->setCurrentIndex(macroEntry);
-        Control<QPushButton>("btnOK")->click();
+        if (macroEntry >= 0) PanelControl<QComboBox>("cmbMacro")->setCurrentIndex(macroEntry);
+        PanelControl<QPushButton>("btnOK")->click();
         ASSERT_FALSE(Panel().isVisible());
     }
     // Another program copies text (UTF-8) and the window's timer ticks once.
@@ -237,7 +235,7 @@ TEST_F(AutoSearchTest, SwitchingOffOrTheBatchWindowStopsTheWatcher) {
     Window<QAction>("M_DoMacroC")->trigger();  // the menu item opens the panel like the button
     EXPECT_TRUE(Panel().isVisible());
     EXPECT_FALSE(Window<QToolButton>("tbMacroC")->isChecked());  // shown up while the panel is open
-    Control<QPushButton>("btnCancel")->click();
+    PanelControl<QPushButton>("btnCancel")->click();
     EXPECT_FALSE(Window<QToolButton>("tbMacroC")->isChecked());
     EXPECT_FALSE(Window<QAction>("M_DoMacroC")->isChecked());
     CopyAndTick("100-0005");
@@ -267,7 +265,7 @@ TEST_F(AutoSearchTest, SeveralHitsBringTheWindowToTheFrontForTheUserToCopyARow) 
 TEST_F(AutoSearchTest, PanelRefusesOkWithoutAKindOrWithoutAMacro) {
     OpenWindow();
     Window<QToolButton>("tbMacroC")->click();
-    Control<QPushButton>("btnOK")->click();
+    PanelControl<QPushButton>("btnOK")->click();
     EXPECT_TRUE(Panel().isVisible());
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages().back(), "自動検索の種類を選んでください。");
@@ -279,19 +277,19 @@ TEST_F(AutoSearchTest, PanelRefusesOkWithoutAKindOrWithoutAMacro) {
     EXPECT_TRUE(Kind(1)->isChecked());
     EXPECT_FALSE(Kind(2)->isChecked());
     EXPECT_EQ(Panel().Kind(), 1);
-    EXPECT_FALSE(Control<QComboBox>("cmbMacro")->isEnabled());
+    EXPECT_FALSE(PanelControl<QComboBox>("cmbMacro")->isEnabled());
 
     WriteMacro("upper.lmc", "// 大文字にする\r\nbegin Line := UpperCase(Line); end.\r\n");
     WriteMacro("B.LMC", "// 何もしない\r\nbegin end.\r\n");
     Kind(2)->click();
-    auto* list = Control<QComboBox>("cmbMacro");
+    auto* list = PanelControl<QComboBox>("cmbMacro");
     EXPECT_TRUE(list->isEnabled());
     QStringList entries;
     for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
     entries.sort();
     EXPECT_EQ(entries, QStringList({app::U("B.LMC : // 何もしない"),
                                     app::U("UPPER.LMC : // 大文字にする")}));
-    Control<QPushButton>("btnOK")->click();
+    PanelControl<QPushButton>("btnOK")->click();
     EXPECT_EQ(Messages().back(), "実行する行マクロが指定されていません");
     EXPECT_TRUE(Panel().isVisible());
     Kind(0)->click();
@@ -303,8 +301,8 @@ TEST_F(AutoSearchTest, ALineMacroConvertsTheCopiedLinesOnce) {
     WriteMacro("upper.lmc", "// 大文字にする\r\nbegin Line := UpperCase(Line); end.\r\n");
     Window<QToolButton>("tbMacroC")->click();
     Kind(2)->click();
-    Control<QComboBox>("cmbMacro")->setCurrentIndex(0);
-    Control<QPushButton>("btnOK")->click();
+    PanelControl<QComboBox>("cmbMacro")->setCurrentIndex(0);
+    PanelControl<QPushButton>("btnOK")->click();
     EXPECT_EQ(Auto().AutoSearchKind(), 2);
     EXPECT_EQ(Auto().AutoMacroName(), "upper.lmc");
     CopyAndTick("abc\r\ndef\r\nghi");

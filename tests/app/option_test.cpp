@@ -56,9 +56,7 @@ class OptionTest : public WindowTest {
     }
     template <class T>
     T* Find(const char* name) {
-        T* found = dialog->findChild<T*>(name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return Control<T>(dialog.get(), name);
     }
     void Click(const char* button) { Find<QPushButton>(button)->click(); }
     void ClickRow(QListWidget* list, int row) {
