@@ -199,9 +199,10 @@ TEST_F(AutoSearchTest, AnEditCopySuspendsTheWatcherUntilTheNextOk) {
     OpenWindow();
     Start(0);
     Window<QTabWidget>("PageControl1")->setCurrentIndex(3);
-    Window<app::TRetEdit>("edAddress")->setText("1000002");
-    Window<app::TRetEdit>("edAddress")->setFocus();
-    Window<app::TRetEdit>("edAddress")->selectAll();
+    auto* edAddress = Window<app::TRetEdit>("edAddress");
+    edAddress->setText("1000002");
+    edAddress->setFocus();
+    edAddress->selectAll();
     window->EditCopy();
     EXPECT_EQ(watched.GetText(), "1000002");
     EXPECT_TRUE(Auto().WatchSuspended());
@@ -225,7 +226,8 @@ TEST_F(AutoSearchTest, SwitchingOffOrTheBatchWindowStopsTheWatcher) {
     CopyAndTick("100-0002");
     EXPECT_EQ(searches, 1);
 
-    Window<QToolButton>("tbMacroC")->click();  // up: off
+    auto* tbMacroC = Window<QToolButton>("tbMacroC");
+    tbMacroC->click();  // up: off
     EXPECT_FALSE(Window<QAction>("M_DoMacroC")->isChecked());
     window->SuspendClipboardWatch();
     window->RestoreClipboardWatch();  // stays off
@@ -234,9 +236,9 @@ TEST_F(AutoSearchTest, SwitchingOffOrTheBatchWindowStopsTheWatcher) {
 
     Window<QAction>("M_DoMacroC")->trigger();  // the menu item opens the panel like the button
     EXPECT_TRUE(Panel().isVisible());
-    EXPECT_FALSE(Window<QToolButton>("tbMacroC")->isChecked());  // shown up while the panel is open
+    EXPECT_FALSE(tbMacroC->isChecked());  // shown up while the panel is open
     PanelControl<QPushButton>("btnCancel")->click();
-    EXPECT_FALSE(Window<QToolButton>("tbMacroC")->isChecked());
+    EXPECT_FALSE(tbMacroC->isChecked());
     EXPECT_FALSE(Window<QAction>("M_DoMacroC")->isChecked());
     CopyAndTick("100-0005");
     EXPECT_EQ(searches, 1);

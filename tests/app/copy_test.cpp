@@ -65,7 +65,8 @@ TEST_F(WindowTest, LayoutCopyLeavesOutTheHyphenAndTheOmittedParts) {
 TEST_F(WindowTest, CtrlCInTheGridCopiesTheSelectedRowWithTheLayout) {
     Open(true, kLayoutIni);
     TypePostal("100");
-    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"),
+    auto* txtYubin = Window<app::TPostalEdit>("txtYubin");
+    QTest::keyClick(txtYubin,
                     Qt::Key_Down);  // into the grid, first row
     QTest::keyClick(Window<app::TResultGrid>("GR1"), Qt::Key_Down);
     ASSERT_TRUE(Window<app::TResultGrid>("GR1")->hasFocus());
@@ -73,9 +74,9 @@ TEST_F(WindowTest, CtrlCInTheGridCopiesTheSelectedRowWithTheLayout) {
     QTest::keyClick(Window<app::TResultGrid>("GR1"), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Utf8(clipboard.GetText()), "1000002\t東京都千代田区皇居外苑");
     // in a field it still copies the field's selection
-    Window<app::TPostalEdit>("txtYubin")->setFocus();
-    Window<app::TPostalEdit>("txtYubin")->selectAll();
-    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_C, Qt::ControlModifier);
+    txtYubin->setFocus();
+    txtYubin->selectAll();
+    QTest::keyClick(txtYubin, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(clipboard.GetText(), "100-");
 }
 
@@ -129,23 +130,24 @@ TEST_F(WindowTest, CopyingWithoutResultsAsksForARowAndEmptiesTheClipboard) {
 TEST_F(WindowTest, EditMenuActsOnTheFocusedInputField) {
     Open();
     Window<QTabWidget>("PageControl1")->setCurrentIndex(3);
-    Window<app::TRetEdit>("edAddress")->setFocus();
-    Window<app::TRetEdit>("edAddress")->setText(app::U("東京都千代田区"));
-    Window<app::TRetEdit>("edAddress")->setSelection(0, 3);
+    auto* edAddress = Window<app::TRetEdit>("edAddress");
+    edAddress->setFocus();
+    edAddress->setText(app::U("東京都千代田区"));
+    edAddress->setSelection(0, 3);
     window->UpdateEditMenu();
     EXPECT_TRUE(Window<QAction>("M_CopyField")->isEnabled());
     window->EditCut();
     EXPECT_EQ(Utf8(clipboard.GetText()), "東京都");
-    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->text(), app::U("千代田区"));
-    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->cursorPosition(), 0);
+    EXPECT_EQ(edAddress->text(), app::U("千代田区"));
+    EXPECT_EQ(edAddress->cursorPosition(), 0);
     window->UpdateEditMenu();  // no selection now
     EXPECT_FALSE(Window<QAction>("M_CopyField")->isEnabled());
     EXPECT_FALSE(Window<QAction>("M_Cut")->isEnabled());
     EXPECT_TRUE(Window<QAction>("M_Paste")->isEnabled());
-    Window<app::TRetEdit>("edAddress")->setCursorPosition(4);
+    edAddress->setCursorPosition(4);
     window->EditPaste();
-    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->text(), app::U("千代田区東京都"));
-    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->cursorPosition(), 7);
+    EXPECT_EQ(edAddress->text(), app::U("千代田区東京都"));
+    EXPECT_EQ(edAddress->cursorPosition(), 7);
     Window<app::TResultGrid>("GR1")->setFocus();
     window->UpdateEditMenu();  // the grid is no input field
     EXPECT_FALSE(Window<QAction>("M_Paste")->isEnabled());

@@ -117,18 +117,20 @@ class DataMakeTest : public WindowTest {
 TEST_F(DataMakeTest, DroppedFilesFillTheirPanelOrAreRefusedWithTheChoiceUnchanged) {
     app::TDlgDatamake& w = MakeWindow();
     ASSERT_TRUE(Control<QRadioButton>(&w, "rbSel1")->isChecked());
-    DropFiles(Control<app::TPathPanel>(&w, "pnlRef1"), {"/data/ken_all.csv"});
-    EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef1")->Path(), "/data/ken_all.csv");
-    DropFiles(Control<app::TPathPanel>(&w, "pnlRef1"), {"/data/KEN_ALL.CSV.bak"});
-    DropFiles(Control<app::TPathPanel>(&w, "pnlRef2"), {"/data/KEN_ALL.CSV"});
-    DropFiles(Control<app::TPathPanel>(&w, "pnlRef2"), {"/d/JIGYOSYO.CSV", "/d/x.csv"});
+    auto* pnlRef1 = Control<app::TPathPanel>(&w, "pnlRef1");
+    DropFiles(pnlRef1, {"/data/ken_all.csv"});
+    EXPECT_EQ(pnlRef1->Path(), "/data/ken_all.csv");
+    DropFiles(pnlRef1, {"/data/KEN_ALL.CSV.bak"});
+    auto* pnlRef2 = Control<app::TPathPanel>(&w, "pnlRef2");
+    DropFiles(pnlRef2, {"/data/KEN_ALL.CSV"});
+    DropFiles(pnlRef2, {"/d/JIGYOSYO.CSV", "/d/x.csv"});
     EXPECT_EQ(Messages(), (std::vector<std::string>{"KEN_ALL.CSV でなくてはいけません",
                                                     "JIGYOSYO.CSV でなくてはいけません",
                                                     "ファイルを１つだけ指定してください"}));
-    EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef1")->Path(), "/data/ken_all.csv");
-    EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef2")->Path(), "");
-    DropFiles(Control<app::TPathPanel>(&w, "pnlRef2"), {"/d/jigyosyo.zip"});
-    EXPECT_EQ(Control<app::TPathPanel>(&w, "pnlRef2")->Path(), "/d/jigyosyo.zip");
+    EXPECT_EQ(pnlRef1->Path(), "/data/ken_all.csv");
+    EXPECT_EQ(pnlRef2->Path(), "");
+    DropFiles(pnlRef2, {"/d/jigyosyo.zip"});
+    EXPECT_EQ(pnlRef2->Path(), "/d/jigyosyo.zip");
     EXPECT_TRUE(
         Control<QRadioButton>(&w, "rbSel1")->isChecked());  // a drop never changes the choice
     EXPECT_TRUE(Control<QPushButton>(&w, "btnRef1")->isEnabled());

@@ -11,12 +11,13 @@ namespace zelmora::test {
 TEST_F(WindowTest, UncheckingTheLastKindIsRefusedWithAMessage) {
     Open();
     TypePostal("100");
-    QTest::mouseClick(Window<QCheckBox>("cbFJigyosho"), Qt::LeftButton);
-    ASSERT_FALSE(Window<QCheckBox>("cbFJigyosho")->isChecked());
+    auto* cbFJigyosho = Window<QCheckBox>("cbFJigyosho");
+    QTest::mouseClick(cbFJigyosho, Qt::LeftButton);
+    ASSERT_FALSE(cbFJigyosho->isChecked());
     EXPECT_EQ(window->Count(), 3);  // searched again: general rows only
     QTest::mouseClick(Window<QCheckBox>("cbFIppan"), Qt::LeftButton);
     EXPECT_TRUE(Window<QCheckBox>("cbFIppan")->isChecked());
-    EXPECT_FALSE(Window<QCheckBox>("cbFJigyosho")->isChecked());
+    EXPECT_FALSE(cbFJigyosho->isChecked());
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0],
               "一般用辞書と事業所用辞書のどちらかを\rチェックしておく必要があります。");

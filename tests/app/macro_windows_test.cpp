@@ -113,28 +113,30 @@ TEST_F(MacroWindowTest, EachModeShowsItsRowsAndSwitchingBackKeepsTheTexts) {
         {3, "変換元のファイル", "変換先 ＝ クリップボード", true, false},
     };
     auto batch = Batch();
-    EXPECT_EQ(Control<QTabBar>(batch.get(), "TabControl1")->tabText(1), "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ→ｸﾘｯﾌﾟﾎﾞｰﾄﾞ");
-    Control<QLineEdit>(batch.get(), "edSource")->setText("/data/in.txt");
-    Control<QLineEdit>(batch.get(), "edTarget")->setText("/data/out.txt");
+    auto* TabControl1 = Control<QTabBar>(batch.get(), "TabControl1");
+    EXPECT_EQ(TabControl1->tabText(1), "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ→ｸﾘｯﾌﾟﾎﾞｰﾄﾞ");
+    auto* edSource = Control<QLineEdit>(batch.get(), "edSource");
+    edSource->setText("/data/in.txt");
+    auto* edTarget = Control<QLineEdit>(batch.get(), "edTarget");
+    edTarget->setText("/data/out.txt");
     for (const auto& c : cases) {
-        Control<QTabBar>(batch.get(), "TabControl1")->setCurrentIndex(c.tab);
+        TabControl1->setCurrentIndex(c.tab);
         EXPECT_EQ(Control<QLabel>(batch.get(), "lblSource")->text(), QString::fromUtf8(c.source))
             << c.tab;
         EXPECT_EQ(Control<QLabel>(batch.get(), "lblTarget")->text(), QString::fromUtf8(c.target))
             << c.tab;
-        EXPECT_EQ(Control<QLineEdit>(batch.get(), "edSource")->isVisible(), c.sourceBox) << c.tab;
+        EXPECT_EQ(edSource->isVisible(), c.sourceBox) << c.tab;
         EXPECT_EQ(Control<QPushButton>(batch.get(), "btnSource")->isVisible(), c.sourceBox)
             << c.tab;
-        EXPECT_EQ(Control<QLineEdit>(batch.get(), "edTarget")->isVisible(), c.targetBox) << c.tab;
+        EXPECT_EQ(edTarget->isVisible(), c.targetBox) << c.tab;
         EXPECT_EQ(Control<QPushButton>(batch.get(), "btnTarget")->isVisible(), c.targetBox)
             << c.tab;
     }
-    Control<QTabBar>(batch.get(), "TabControl1")->setCurrentIndex(1);
-    Control<QTabBar>(batch.get(), "TabControl1")->setCurrentIndex(0);
-    EXPECT_TRUE(Control<QLineEdit>(batch.get(), "edSource")->isVisible() &&
-                Control<QLineEdit>(batch.get(), "edTarget")->isVisible());
-    EXPECT_EQ(Control<QLineEdit>(batch.get(), "edSource")->text(), "/data/in.txt");
-    EXPECT_EQ(Control<QLineEdit>(batch.get(), "edTarget")->text(), "/data/out.txt");
+    TabControl1->setCurrentIndex(1);
+    TabControl1->setCurrentIndex(0);
+    EXPECT_TRUE(edSource->isVisible() && edTarget->isVisible());
+    EXPECT_EQ(edSource->text(), "/data/in.txt");
+    EXPECT_EQ(edTarget->text(), "/data/out.txt");
 }
 
 TEST_F(MacroWindowTest, StartChecksComeInOrderAndStopTheRun) {
@@ -254,7 +256,8 @@ TEST_F(MacroWindowTest, AfterAMacroErrorTheEditorOpensOnItsLine) {
     auto batch = Batch();
     std::vector<std::pair<std::string, int>> opened;
     batch->openEditor = [&](const std::string& name, int line) { opened.emplace_back(name, line); };
-    EXPECT_FALSE(Control<QPushButton>(batch.get(), "btnEdit")->isEnabled());
+    auto* btnEdit = Control<QPushButton>(batch.get(), "btnEdit");
+    EXPECT_FALSE(btnEdit->isEnabled());
     Choose(*batch, "BROKEN.LMC");
     Control<QLineEdit>(batch.get(), "edSource")
         ->setText(QString::fromStdString(dir.File("in.txt")));
@@ -263,9 +266,9 @@ TEST_F(MacroWindowTest, AfterAMacroErrorTheEditorOpensOnItsLine) {
     batch->StartConversion();
     EXPECT_EQ(Messages(), std::vector<std::string>{"1行 でエラーが発生しました！"});
     EXPECT_EQ(dir.Read("out.txt"), "");
-    QTest::mouseClick(Control<QPushButton>(batch.get(), "btnEdit"), Qt::LeftButton);
+    QTest::mouseClick(btnEdit, Qt::LeftButton);
     Choose(*batch, "NUMBER.LMC");
-    QTest::mouseClick(Control<QPushButton>(batch.get(), "btnEdit"), Qt::LeftButton);
+    QTest::mouseClick(btnEdit, Qt::LeftButton);
     EXPECT_EQ(opened,
               (std::vector<std::pair<std::string, int>>{{"BROKEN.LMC", 3}, {"NUMBER.LMC", 0}}));
 
@@ -444,33 +447,31 @@ TEST_F(MacroWindowTest, SwitchingWithUnsavedEditsAsksToSave) {
     // No keeps the edits and the selection.
     dialogs.messageAnswers = {platform::IDNO};
     auto editor = Editor("NUMBER.LMC");
-    QTest::keyClicks(Control<app::TMacroMemo>(editor.get(), "Memo1"), "edit ");
-    int number = Control<QComboBox>(editor.get(), "cmbMacro")->currentIndex();
-    editor->ChooseEntry(
-        Control<QComboBox>(editor.get(), "cmbMacro")->findText("OTHER.LMC : // 別"));
+    auto* Memo1 = Control<app::TMacroMemo>(editor.get(), "Memo1");
+    QTest::keyClicks(Memo1, "edit ");
+    auto* cmbMacro = Control<QComboBox>(editor.get(), "cmbMacro");
+    int number = cmbMacro->currentIndex();
+    editor->ChooseEntry(cmbMacro->findText("OTHER.LMC : // 別"));
     EXPECT_EQ(Messages(), std::vector<std::string>{"編集内容を保存しますか？"});
-    EXPECT_EQ(Control<QComboBox>(editor.get(), "cmbMacro")->currentIndex(), number);
+    EXPECT_EQ(cmbMacro->currentIndex(), number);
     EXPECT_EQ(editor->CurrentEntry(), number);
-    EXPECT_TRUE(Control<app::TMacroMemo>(editor.get(), "Memo1")
-                    ->toPlainText()
-                    .startsWith("edit // 行番号"));
+    EXPECT_TRUE(Memo1->toPlainText().startsWith("edit // 行番号"));
     EXPECT_TRUE(Control<QPushButton>(editor.get(), "btnSave")->isEnabled());
 
     // Yes saves (over the file, after the overwrite question) and then loads the other.
     dialogs.messages.clear();
     dialogs.messageAnswers = {platform::IDYES, platform::IDYES};
-    editor->ChooseEntry(
-        Control<QComboBox>(editor.get(), "cmbMacro")->findText("OTHER.LMC : // 別"));
+    editor->ChooseEntry(cmbMacro->findText("OTHER.LMC : // 別"));
     EXPECT_EQ(Messages().size(), 2u);
     EXPECT_EQ(ReadMacro("NUMBER.LMC").substr(0, 5), "edit ");
-    EXPECT_EQ(Control<QComboBox>(editor.get(), "cmbMacro")->currentText(), "OTHER.LMC : // 別");
-    EXPECT_EQ(Control<app::TMacroMemo>(editor.get(), "Memo1")->toPlainText(), "// 別");
+    EXPECT_EQ(cmbMacro->currentText(), "OTHER.LMC : // 別");
+    EXPECT_EQ(Memo1->toPlainText(), "// 別");
     EXPECT_FALSE(Control<QPushButton>(editor.get(), "btnSave")->isEnabled());
 
     // Choosing the current entry again does nothing.
     dialogs.messages.clear();
-    QTest::keyClicks(Control<app::TMacroMemo>(editor.get(), "Memo1"), "x");
-    editor->ChooseEntry(Control<QComboBox>(editor.get(), "cmbMacro")->currentIndex());
+    QTest::keyClicks(Memo1, "x");
+    editor->ChooseEntry(cmbMacro->currentIndex());
     EXPECT_TRUE(Messages().empty());
 }
 
@@ -553,15 +554,13 @@ TEST_F(MacroWindowTest, AFileOf50000LinesIsEditedAndSavedWhole) {
     for (int i = 1; i <= 50000; ++i) text += "// " + std::to_string(i) + "\r\n";
     dir.Write("Macro/BIG.LMC", text);
     auto editor = Editor("BIG.LMC", 50000);
-    EXPECT_EQ(Control<app::TMacroMemo>(editor.get(), "Memo1")->blockCount(), 50000);
-    EXPECT_EQ(Control<app::TMacroMemo>(editor.get(), "Memo1")->textCursor().block().text(),
-              "// 50000");
+    auto* Memo1 = Control<app::TMacroMemo>(editor.get(), "Memo1");
+    EXPECT_EQ(Memo1->blockCount(), 50000);
+    EXPECT_EQ(Memo1->textCursor().block().text(), "// 50000");
     // The margin holds five digits.
-    EXPECT_GE(
-        Control<app::TMacroMemo>(editor.get(), "Memo1")->MarginWidth(),
-        Control<app::TMacroMemo>(editor.get(), "Memo1")->fontMetrics().horizontalAdvance("50000"));
-    Control<app::TMacroMemo>(editor.get(), "Memo1")->moveCursor(QTextCursor::Start);
-    QTest::keyClicks(Control<app::TMacroMemo>(editor.get(), "Memo1"), "x");
+    EXPECT_GE(Memo1->MarginWidth(), Memo1->fontMetrics().horizontalAdvance("50000"));
+    Memo1->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(Memo1, "x");
     dialogs.messageAnswers = {platform::IDYES};
     EXPECT_TRUE(editor->Save());
     EXPECT_EQ(ReadMacro("BIG.LMC"), "x" + text);

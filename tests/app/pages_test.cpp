@@ -15,25 +15,26 @@ TEST_F(WindowTest, ListPageListsPrefecturesCitiesAndTheCitysEntries) {
     TypePostal("100");
     Window<QTabWidget>("PageControl1")->setCurrentIndex(1);
     // Showing the page (the list takes the focus) lists nothing and keeps the grid.
-    EXPECT_TRUE(Window<app::TChoiceList>("lstKen")->hasFocus());
-    EXPECT_EQ(Window<app::TChoiceList>("lstCity")->count(), 0);
+    auto* lstKen = Window<app::TChoiceList>("lstKen");
+    EXPECT_TRUE(lstKen->hasFocus());
+    auto* lstCity = Window<app::TChoiceList>("lstCity");
+    EXPECT_EQ(lstCity->count(), 0);
     EXPECT_EQ(window->Count(), 5);
-    ASSERT_EQ(Window<app::TChoiceList>("lstKen")->count(), 2);
-    EXPECT_EQ(Window<app::TChoiceList>("lstKen")->item(0)->text(), app::U("北海道"));
-    ClickItem(Window<app::TChoiceList>("lstKen"), 0);
-    ASSERT_EQ(Window<app::TChoiceList>("lstCity")->count(), 1);
-    EXPECT_EQ(Window<app::TChoiceList>("lstCity")->item(0)->text(),
-              app::U("札幌市中央区‥ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ"));
+    ASSERT_EQ(lstKen->count(), 2);
+    EXPECT_EQ(lstKen->item(0)->text(), app::U("北海道"));
+    ClickItem(lstKen, 0);
+    ASSERT_EQ(lstCity->count(), 1);
+    EXPECT_EQ(lstCity->item(0)->text(), app::U("札幌市中央区‥ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ"));
     // The city list has the focus but no city is chosen, so nothing is listed yet.
-    EXPECT_TRUE(Window<app::TChoiceList>("lstCity")->hasFocus());
-    EXPECT_TRUE(Window<app::TChoiceList>("lstCity")->selectedItems().isEmpty());
+    EXPECT_TRUE(lstCity->hasFocus());
+    EXPECT_TRUE(lstCity->selectedItems().isEmpty());
     EXPECT_EQ(window->Count(), 0);
-    ClickItem(Window<app::TChoiceList>("lstCity"), 0);
-    EXPECT_TRUE(Window<app::TChoiceList>("lstCity")->item(0)->isSelected());
+    ClickItem(lstCity, 0);
+    EXPECT_TRUE(lstCity->item(0)->isSelected());
     ASSERT_EQ(window->Count(), 3);  // two general entries, then the business one
     // Clicking the chosen city again lists it again.
     Window<app::TResultGrid>("GR1")->ClearResults();
-    ClickItem(Window<app::TChoiceList>("lstCity"), 0);
+    ClickItem(lstCity, 0);
     ASSERT_EQ(window->Count(), 3);
     const auto& row = Window<app::TResultGrid>("GR1")->Rows()[1];
     EXPECT_EQ(row.code, "060-0042");
@@ -42,11 +43,11 @@ TEST_F(WindowTest, ListPageListsPrefecturesCitiesAndTheCitysEntries) {
     EXPECT_EQ(Utf8(row.town), "大通西（１～１９丁目）‥ｵｵﾄﾞｵﾘﾆｼ(1-19ﾁｮｳﾒ)");
     EXPECT_EQ(row.key, "0000002");
     // Down in the prefecture list chooses the next one: its cities, an empty grid.
-    Window<app::TChoiceList>("lstKen")->setFocus();
-    QTest::keyClick(Window<app::TChoiceList>("lstKen"), Qt::Key_Down);
-    EXPECT_TRUE(Window<app::TChoiceList>("lstKen")->item(1)->isSelected());
-    ASSERT_EQ(Window<app::TChoiceList>("lstCity")->count(), 1);
-    EXPECT_EQ(Window<app::TChoiceList>("lstCity")->item(0)->text(), app::U("千代田区‥ﾁﾖﾀﾞｸ"));
+    lstKen->setFocus();
+    QTest::keyClick(lstKen, Qt::Key_Down);
+    EXPECT_TRUE(lstKen->item(1)->isSelected());
+    ASSERT_EQ(lstCity->count(), 1);
+    EXPECT_EQ(lstCity->item(0)->text(), app::U("千代田区‥ﾁﾖﾀﾞｸ"));
     EXPECT_EQ(window->Count(), 0);
 }
 
@@ -76,18 +77,21 @@ TEST_F(WindowTest, NameSearchNeedsSomethingToSearch) {
 TEST_F(WindowTest, ChoosingAPrefectureFillsItsCitiesAndACityDisablesTheCityField) {
     Open();
     Window<QTabWidget>("PageControl1")->setCurrentIndex(2);
-    ASSERT_EQ(Window<app::TRetComboBox>("cmbKen")->count(), 3);
-    EXPECT_EQ(Window<app::TRetComboBox>("cmbKen")->itemText(0), app::U("(全都道府県)"));
-    Window<app::TRetComboBox>("cmbKen")->setCurrentIndex(2);
+    auto* cmbKen = Window<app::TRetComboBox>("cmbKen");
+    ASSERT_EQ(cmbKen->count(), 3);
+    EXPECT_EQ(cmbKen->itemText(0), app::U("(全都道府県)"));
+    cmbKen->setCurrentIndex(2);
     window->ChooseCmbKen();
-    ASSERT_EQ(Window<app::TRetComboBox>("cmbCity")->count(), 2);
-    EXPECT_EQ(Window<app::TRetComboBox>("cmbCity")->itemText(1), app::U("千代田区"));
-    EXPECT_TRUE(Window<app::TRetEdit>("edCity")->isEnabled());
-    Window<app::TRetComboBox>("cmbCity")->setCurrentIndex(1);
+    auto* cmbCity = Window<app::TRetComboBox>("cmbCity");
+    ASSERT_EQ(cmbCity->count(), 2);
+    EXPECT_EQ(cmbCity->itemText(1), app::U("千代田区"));
+    auto* edCity = Window<app::TRetEdit>("edCity");
+    EXPECT_TRUE(edCity->isEnabled());
+    cmbCity->setCurrentIndex(1);
     window->ChooseCmbCity();
-    EXPECT_FALSE(Window<app::TRetEdit>("edCity")->isEnabled());
+    EXPECT_FALSE(edCity->isEnabled());
     EXPECT_FALSE(Window<QLabel>("lbCity")->isEnabled());
-    Window<app::TRetEdit>("edCity")->setText(app::U("札幌"));  // ignored while a city is chosen
+    edCity->setText(app::U("札幌"));  // ignored while a city is chosen
     Window<app::TRetEdit>("edCho")->setText(app::U("丸の内"));
     window->SearchNames(true);
     ASSERT_EQ(window->Count(), 1);
@@ -130,15 +134,16 @@ TEST_F(WindowTest, SearchMenuOffersTheItemsOfTheVisiblePage) {
 TEST_F(WindowTest, WholeAddressSearchFindsTheCodeOrSaysThereIsNone) {
     Open();
     Window<QTabWidget>("PageControl1")->setCurrentIndex(3);
-    Window<QPushButton>("btnFind3")->click();
+    auto* btnFind3 = Window<QPushButton>("btnFind3");
+    btnFind3->click();
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], "検索内容を指定してください。");
     Window<app::TRetEdit>("edAddress")->setText(app::U("東京都千代田区丸の内１－１"));
-    Window<QPushButton>("btnFind3")->click();
+    btnFind3->click();
     ASSERT_GE(window->Count(), 1);
     EXPECT_EQ(Window<app::TResultGrid>("GR1")->Rows()[0].code, "100-0005");
     Window<app::TRetEdit>("edAddress")->setText(app::U("大阪府大阪市北区梅田"));
-    Window<QPushButton>("btnFind3")->click();
+    btnFind3->click();
     EXPECT_EQ(window->Count(), 0);
     EXPECT_EQ(Messages().back(), "検索の結果、該当はありませんでした。");
 }
@@ -191,15 +196,17 @@ namespace zelmora::test {
 TEST_F(WindowTest, EnterMovesToTheNextFieldAndDownArrowInTheComboToTheGrid) {
     Open();
     Window<QTabWidget>("PageControl1")->setCurrentIndex(2);
-    Window<app::TRetEdit>("edCho")->setFocus();
-    QTest::keyClick(Window<app::TRetEdit>("edCho"), Qt::Key_Return);
+    auto* edCho = Window<app::TRetEdit>("edCho");
+    edCho->setFocus();
+    QTest::keyClick(edCho, Qt::Key_Return);
     EXPECT_TRUE(Window<app::TRetEdit>("edJName")->hasFocus());
-    Window<app::TRetEdit>("edCho")->setText(app::U("丸の内"));
+    edCho->setText(app::U("丸の内"));
     Window<QPushButton>("btnFind1")->click();
-    Window<app::TRetComboBox>("cmbKen")->setFocus();
-    QTest::keyClick(Window<app::TRetComboBox>("cmbKen"), Qt::Key_Down);
+    auto* cmbKen = Window<app::TRetComboBox>("cmbKen");
+    cmbKen->setFocus();
+    QTest::keyClick(cmbKen, Qt::Key_Down);
     EXPECT_TRUE(Window<app::TResultGrid>("GR1")->hasFocus());
-    EXPECT_EQ(Window<app::TRetComboBox>("cmbKen")->currentIndex(),
+    EXPECT_EQ(cmbKen->currentIndex(),
               0);  // the key did not change the choice
 }
 
@@ -208,37 +215,42 @@ TEST_F(WindowTest, DownArrowInTheCityComboChoosesTheNextCity) {
     Window<QTabWidget>("PageControl1")->setCurrentIndex(2);
     Window<app::TRetComboBox>("cmbKen")->setCurrentIndex(2);  // 東京都
     window->ChooseCmbKen();
-    Window<app::TRetComboBox>("cmbCity")->setFocus();
-    QTest::keyClick(Window<app::TRetComboBox>("cmbCity"), Qt::Key_Down);
-    EXPECT_EQ(Window<app::TRetComboBox>("cmbCity")->currentIndex(), 1);
+    auto* cmbCity = Window<app::TRetComboBox>("cmbCity");
+    cmbCity->setFocus();
+    QTest::keyClick(cmbCity, Qt::Key_Down);
+    EXPECT_EQ(cmbCity->currentIndex(), 1);
     // a city is chosen: its field is off and the town field has the focus
     EXPECT_FALSE(Window<app::TRetEdit>("edCity")->isEnabled());
-    EXPECT_TRUE(Window<app::TRetEdit>("edCho")->hasFocus());
+    auto* edCho = Window<app::TRetEdit>("edCho");
+    EXPECT_TRUE(edCho->hasFocus());
     // only the postal-code field and the prefecture combo leave for the grid
-    QTest::keyClick(Window<app::TRetEdit>("edCho"), Qt::Key_Down);
-    EXPECT_TRUE(Window<app::TRetEdit>("edCho")->hasFocus());
+    QTest::keyClick(edCho, Qt::Key_Down);
+    EXPECT_TRUE(edCho->hasFocus());
 }
 
 TEST_F(WindowTest, EnterTwiceAfterAnAddressSearchesItAndTheButtonShowsItHasTheFocus) {
     Open();
     Window<QTabWidget>("PageControl1")->setCurrentIndex(3);
-    ASSERT_TRUE(Window<app::TRetEdit>("edAddress")->hasFocus());
-    Window<app::TRetEdit>("edAddress")->insert(app::U("東京都千代田区丸の内１－１"));  // as typed
-    QTest::keyClick(Window<app::TRetEdit>("edAddress"), Qt::Key_Return);
-    ASSERT_TRUE(Window<QPushButton>("btnFind3")->hasFocus());
+    auto* edAddress = Window<app::TRetEdit>("edAddress");
+    ASSERT_TRUE(edAddress->hasFocus());
+    edAddress->insert(app::U("東京都千代田区丸の内１－１"));  // as typed
+    QTest::keyClick(edAddress, Qt::Key_Return);
+    auto* btnFind3 = Window<QPushButton>("btnFind3");
+    ASSERT_TRUE(btnFind3->hasFocus());
     // The focus shows: the button looks different once the focus has gone back.
-    QImage focused = Window<QPushButton>("btnFind3")->grab().toImage();
-    Window<app::TRetEdit>("edAddress")->setFocus();
-    EXPECT_NE(Window<QPushButton>("btnFind3")->grab().toImage(), focused);
-    QTest::keyClick(Window<app::TRetEdit>("edAddress"), Qt::Key_Return);
-    QTest::keyClick(Window<QPushButton>("btnFind3"), Qt::Key_Return);
+    QImage focused = btnFind3->grab().toImage();
+    edAddress->setFocus();
+    EXPECT_NE(btnFind3->grab().toImage(), focused);
+    QTest::keyClick(edAddress, Qt::Key_Return);
+    QTest::keyClick(btnFind3, Qt::Key_Return);
     ASSERT_GE(window->Count(), 1);
     EXPECT_EQ(Window<app::TResultGrid>("GR1")->Rows()[0].code, "100-0005");
     // the same on the name page: Enter from the last field presses 漢字検索
     Window<QTabWidget>("PageControl1")->setCurrentIndex(2);
-    Window<app::TRetEdit>("edJName")->setText(app::U("宮内庁"));
-    Window<app::TRetEdit>("edJName")->setFocus();
-    QTest::keyClick(Window<app::TRetEdit>("edJName"), Qt::Key_Return);
+    auto* edJName = Window<app::TRetEdit>("edJName");
+    edJName->setText(app::U("宮内庁"));
+    edJName->setFocus();
+    QTest::keyClick(edJName, Qt::Key_Return);
     ASSERT_TRUE(Window<QPushButton>("btnFind1")->hasFocus());
     QTest::keyClick(Window<QPushButton>("btnFind1"), Qt::Key_Enter);
     ASSERT_EQ(window->Count(), 1);
@@ -248,31 +260,31 @@ TEST_F(WindowTest, EnterTwiceAfterAnAddressSearchesItAndTheButtonShowsItHasTheFo
 TEST_F(WindowTest, AtTheDefaultSizeNothingIsCutOffAndTheListsWidenWithTheWindow) {
     Open();
     TypePostal("060");
-    Window<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    auto* PageControl1 = Window<QTabWidget>("PageControl1");
+    PageControl1->setCurrentIndex(1);
     ClickItem(Window<app::TChoiceList>("lstKen"), 0);
-    ClickItem(Window<app::TChoiceList>("lstCity"), 0);
+    auto* lstCity = Window<app::TChoiceList>("lstCity");
+    ClickItem(lstCity, 0);
     QApplication::processEvents();
     auto check = [&](const char* size) {
         for (int page = 0; page < 4; ++page) {
-            Window<QTabWidget>("PageControl1")->setCurrentIndex(page);
+            PageControl1->setCurrentIndex(page);
             QApplication::processEvents();
             // the grid's columns fit: 事業者名 is not cut off
             EXPECT_EQ(Window<app::TResultGrid>("GR1")->horizontalScrollBar()->maximum(), 0)
                 << size << page;
         }
-        Window<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        PageControl1->setCurrentIndex(1);
         QApplication::processEvents();
-        EXPECT_GE(Window<app::TChoiceList>("lstCity")->viewport()->width(),
-                  Window<app::TChoiceList>("lstCity")->sizeHintForColumn(0))
-            << size;
+        EXPECT_GE(lstCity->viewport()->width(), lstCity->sizeHintForColumn(0)) << size;
     };
     check("default");
-    int listWidth = Window<app::TChoiceList>("lstCity")->width(),
+    int listWidth = lstCity->width(),
         townWidth = Window<app::TResultGrid>("GR1")->columnWidth(app::kColName);
     window->resize(1600, 1000);
     QApplication::processEvents();
     check("1600x1000");
-    EXPECT_GT(Window<app::TChoiceList>("lstCity")->width(), listWidth);
+    EXPECT_GT(lstCity->width(), listWidth);
     EXPECT_GT(Window<app::TResultGrid>("GR1")->columnWidth(app::kColName), townWidth);
 }
 

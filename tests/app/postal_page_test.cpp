@@ -67,11 +67,11 @@ TEST_F(WindowTest, DeletingEveryDigitClearsTheGridAndTheReSearchButton) {
     Open();
     TypePostal("100");
     EXPECT_TRUE(Window<QToolButton>("tbReFind")->isEnabled());
-    Window<app::TPostalEdit>("txtYubin")->setCursorPosition(3);
+    auto* txtYubin = Window<app::TPostalEdit>("txtYubin");
+    txtYubin->setCursorPosition(3);
     TypePostal("");
-    for (int i = 0; i < 3; ++i)
-        QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_Backspace);
-    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "   -");
+    for (int i = 0; i < 3; ++i) QTest::keyClick(txtYubin, Qt::Key_Backspace);
+    EXPECT_EQ(txtYubin->text().toStdString(), "   -");
     EXPECT_FALSE(Window<QToolButton>("tbReFind")->isEnabled());
     EXPECT_EQ(window->Count(), 0);
     EXPECT_EQ(Window<app::TResultGrid>("GR1")->Model()->rowCount(), 1);  // one empty row stays
@@ -80,9 +80,10 @@ TEST_F(WindowTest, DeletingEveryDigitClearsTheGridAndTheReSearchButton) {
 TEST_F(WindowTest, ADigitTypedInFrontOfTheHyphenIsDropped) {
     Open();
     TypePostal("1234");
-    Window<app::TPostalEdit>("txtYubin")->setCursorPosition(3);
-    QTest::keyClicks(Window<app::TPostalEdit>("txtYubin"), "9");
-    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "123-4");
+    auto* txtYubin = Window<app::TPostalEdit>("txtYubin");
+    txtYubin->setCursorPosition(3);
+    QTest::keyClicks(txtYubin, "9");
+    EXPECT_EQ(txtYubin->text().toStdString(), "123-4");
 }
 
 TEST_F(WindowTest, GeneralRowsComeFirstWithTheirReadingsJoined) {
@@ -104,45 +105,48 @@ TEST_F(WindowTest, DownArrowMovesToTheFirstRow) {
     Open();
     TypePostal("100");
     QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_Down);
-    EXPECT_TRUE(Window<app::TResultGrid>("GR1")->hasFocus());
-    ASSERT_NE(Window<app::TResultGrid>("GR1")->SelectedRow(), nullptr);
-    EXPECT_EQ(Window<app::TResultGrid>("GR1")->SelectedRow()->code, "100-0001");
+    auto* GR1 = Window<app::TResultGrid>("GR1");
+    EXPECT_TRUE(GR1->hasFocus());
+    ASSERT_NE(GR1->SelectedRow(), nullptr);
+    EXPECT_EQ(GR1->SelectedRow()->code, "100-0001");
 }
 
 TEST_F(WindowTest, PasteAcceptsOnlyNumbers) {
     Open();
-    Window<app::TPostalEdit>("txtYubin")->clear();
-    Window<app::TPostalEdit>("txtYubin")->setFocus();
+    auto* txtYubin = Window<app::TPostalEdit>("txtYubin");
+    txtYubin->clear();
+    txtYubin->setFocus();
     clipboard.SetText("123-4567");
     int beeps = app::BeepCount();
     window->EditPaste();
-    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "");
+    EXPECT_EQ(txtYubin->text().toStdString(), "");
     EXPECT_EQ(app::BeepCount(), beeps + 1);  // refused with a beep
     clipboard.SetText("1000001");
     window->EditPaste();
-    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "100-0001");
+    EXPECT_EQ(txtYubin->text().toStdString(), "100-0001");
     EXPECT_EQ(window->Count(), 2);
 }
 
 TEST_F(WindowTest, PasteKeysInThePostalFieldGoThroughTheNumberCheck) {
     Open();
-    Window<app::TPostalEdit>("txtYubin")->clear();
-    Window<app::TPostalEdit>("txtYubin")->setFocus();
+    auto* txtYubin = Window<app::TPostalEdit>("txtYubin");
+    txtYubin->clear();
+    txtYubin->setFocus();
     window->activateWindow();
     clipboard.SetText("abc");
-    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "");
+    QTest::keyClick(txtYubin, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(txtYubin->text().toStdString(), "");
     clipboard.SetText("1008111");
-    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "100-8111");
-    Window<app::TPostalEdit>("txtYubin")->selectAll();
+    QTest::keyClick(txtYubin, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(txtYubin->text().toStdString(), "100-8111");
+    txtYubin->selectAll();
     clipboard.SetText("x1");
-    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_Insert,
+    QTest::keyClick(txtYubin, Qt::Key_Insert,
                     Qt::ShiftModifier);  // the same command
-    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "100-8111");
+    EXPECT_EQ(txtYubin->text().toStdString(), "100-8111");
     clipboard.SetText("060");
-    QTest::keyClick(Window<app::TPostalEdit>("txtYubin"), Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "060-");
+    QTest::keyClick(txtYubin, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(txtYubin->text().toStdString(), "060-");
 }
 
 namespace {
@@ -188,15 +192,16 @@ TEST_F(WindowTest, PasteFromTheFieldsOwnMenuGoesThroughTheNumberCheck) {
 
 TEST_F(WindowTest, CopyAndCutFromTheFieldsOwnMenuUseTheWindowsClipboard) {
     Open();
-    Window<app::TRetEdit>("edAddress")->setText(app::U("東京都千代田区"));
-    Window<app::TRetEdit>("edAddress")->setSelection(3, 4);
-    QMenu* menu = OpenFieldMenu(Window<app::TRetEdit>("edAddress"));
+    auto* edAddress = Window<app::TRetEdit>("edAddress");
+    edAddress->setText(app::U("東京都千代田区"));
+    edAddress->setSelection(3, 4);
+    QMenu* menu = OpenFieldMenu(edAddress);
     ASSERT_NE(menu, nullptr);
     ASSERT_NE(menu->findChild<QAction*>("edit-cut"), nullptr);
     menu->findChild<QAction*>("edit-cut")->trigger();
     menu->close();
     EXPECT_EQ(Utf8(clipboard.GetText()), "千代田区");
-    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->text(), app::U("東京都"));
+    EXPECT_EQ(edAddress->text(), app::U("東京都"));
 }
 
 }  // namespace zelmora::test

@@ -97,13 +97,13 @@ TEST_F(ResultFileTest, LongTownTextsMakeTheirRowsGrowAndAPageChangeShrinksThem) 
     std::string line = "0000001\t060-0042\t" + J("北海道") + "\t" + J("札幌市中央区") + "\t" +
                        J("大通西（１～１９丁目）大通西（２０～２９丁目）") + "\t\t\t\r\n";
     dir.Write("__#result", line);
-    Window<app::TResultGrid>("GR1")->FillFromResultFile(dir.File("__#result"));
-    Window<app::TResultGrid>("GR1")->setColumnWidth(app::kColTown, 60);
-    Window<app::TResultGrid>("GR1")->viewport()->repaint();
-    EXPECT_GT(Window<app::TResultGrid>("GR1")->rowHeight(0),
-              2 * Window<app::TResultGrid>("GR1")->fontMetrics().height());
+    auto* GR1 = Window<app::TResultGrid>("GR1");
+    GR1->FillFromResultFile(dir.File("__#result"));
+    GR1->setColumnWidth(app::kColTown, 60);
+    GR1->viewport()->repaint();
+    EXPECT_GT(GR1->rowHeight(0), 2 * GR1->fontMetrics().height());
     window->PageChange();
-    EXPECT_EQ(Window<app::TResultGrid>("GR1")->rowHeight(0), app::kDefaultRowHeight);
+    EXPECT_EQ(GR1->rowHeight(0), app::kDefaultRowHeight);
 }
 
 TEST_F(ResultFileTest, EndAndCtrlEndShowTheSelectedRowThoughRowsGrowAsTheyAreDrawn) {
@@ -112,34 +112,34 @@ TEST_F(ResultFileTest, EndAndCtrlEndShowTheSelectedRowThoughRowsGrowAsTheyAreDra
         rows.push_back({"100-0001", J("東京都"), J("千代田区"),
                         J("大通西（１～１９丁目）大通西（２０～２９丁目）大通東（１～９丁目）"), "",
                         app::KindKey(1, i)});
-    Window<app::TResultGrid>("GR1")->SetRows(std::move(rows));
-    Window<app::TResultGrid>("GR1")->setColumnWidth(app::kColTown,
-                                                    80);  // each town takes several lines
-    Window<app::TResultGrid>("GR1")->setFocus();
+    auto* GR1 = Window<app::TResultGrid>("GR1");
+    GR1->SetRows(std::move(rows));
+    GR1->setColumnWidth(app::kColTown,
+                        80);  // each town takes several lines
+    GR1->setFocus();
     for (auto key : {Qt::Key_End, Qt::Key_Home, Qt::Key_End}) {
-        QTest::keyClick(Window<app::TResultGrid>("GR1"), key, Qt::ControlModifier);
+        QTest::keyClick(GR1, key, Qt::ControlModifier);
         QTest::qWait(100);  // the rows grow as they are drawn
-        QRect row = Window<app::TResultGrid>("GR1")->visualRect(
-            Window<app::TResultGrid>("GR1")->currentIndex());
-        EXPECT_TRUE(Window<app::TResultGrid>("GR1")->viewport()->rect().contains(row))
-            << key << ": row " << Window<app::TResultGrid>("GR1")->currentIndex().row() << " at "
-            << row.y() << "+" << row.height() << " of "
-            << Window<app::TResultGrid>("GR1")->viewport()->height();
+        QRect row = GR1->visualRect(GR1->currentIndex());
+        EXPECT_TRUE(GR1->viewport()->rect().contains(row))
+            << key << ": row " << GR1->currentIndex().row() << " at " << row.y() << "+"
+            << row.height() << " of " << GR1->viewport()->height();
     }
-    EXPECT_EQ(Window<app::TResultGrid>("GR1")->currentIndex().row(), 299);
-    EXPECT_GT(Window<app::TResultGrid>("GR1")->rowHeight(299), app::kDefaultRowHeight);
+    EXPECT_EQ(GR1->currentIndex().row(), 299);
+    EXPECT_GT(GR1->rowHeight(299), app::kDefaultRowHeight);
 }
 
 TEST_F(WindowTest, Page2HidesThePrefectureAndCityColumnsAndPage1ShowsThemAgain) {
     Open();
     Window<QTabWidget>("PageControl1")->setCurrentIndex(1);
-    EXPECT_EQ(Window<app::TResultGrid>("GR1")->columnWidth(app::kColPrefecture), 0);
-    EXPECT_EQ(Window<app::TResultGrid>("GR1")->columnWidth(app::kColCity), 0);
-    EXPECT_TRUE(Window<QWidget>("Page2")->isAncestorOf(Window<app::TResultGrid>("GR1")));
+    auto* GR1 = Window<app::TResultGrid>("GR1");
+    EXPECT_EQ(GR1->columnWidth(app::kColPrefecture), 0);
+    EXPECT_EQ(GR1->columnWidth(app::kColCity), 0);
+    EXPECT_TRUE(Window<QWidget>("Page2")->isAncestorOf(GR1));
     Window<QTabWidget>("PageControl1")->setCurrentIndex(0);
-    EXPECT_EQ(Window<app::TResultGrid>("GR1")->columnWidth(app::kColPrefecture), 59);
-    EXPECT_EQ(Window<app::TResultGrid>("GR1")->columnWidth(app::kColCity), 126);
-    EXPECT_TRUE(Window<QWidget>("Page1")->isAncestorOf(Window<app::TResultGrid>("GR1")));
+    EXPECT_EQ(GR1->columnWidth(app::kColPrefecture), 59);
+    EXPECT_EQ(GR1->columnWidth(app::kColCity), 126);
+    EXPECT_TRUE(Window<QWidget>("Page1")->isAncestorOf(GR1));
 }
 
 TEST(GridRows, SortingByKeyIsStableAndPutsGeneralRowsFirst) {

@@ -110,20 +110,14 @@ TEST_F(WindowTest, F1OpensTheHelpContents) {
     auto* viewer = window->findChild<app::THelpViewer*>();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_TRUE(Control<QTextBrowser>(viewer, "helpBrowser")
-                    ->source()
-                    .toLocalFile()
-                    .endsWith("/index.html"));
-    EXPECT_TRUE(
-        Control<QTextBrowser>(viewer, "helpBrowser")->toPlainText().contains(app::U("目次")));
+    auto* helpBrowser = Control<QTextBrowser>(viewer, "helpBrowser");
+    EXPECT_TRUE(helpBrowser->source().toLocalFile().endsWith("/index.html"));
+    EXPECT_TRUE(helpBrowser->toPlainText().contains(app::U("目次")));
     // The menu item raises the same window rather than a second one.
     viewer->ShowPage("search.html");
     Window<QAction>("M_Help1")->trigger();
     EXPECT_EQ(window->findChildren<app::THelpViewer*>().size(), 1);
-    EXPECT_TRUE(Control<QTextBrowser>(viewer, "helpBrowser")
-                    ->source()
-                    .toLocalFile()
-                    .endsWith("/index.html"));
+    EXPECT_TRUE(helpBrowser->source().toLocalFile().endsWith("/index.html"));
 }
 
 // Walks the help from its contents page: every link to a page, an anchor or a picture
