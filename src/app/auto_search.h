@@ -48,7 +48,6 @@ class TAutoSearch : public QObject {
     bool WatchSuspended() const { return watchSuspended_; }
     bool SkipNextChange() const { return skipNextChange_; }
     bool CopyPending() const { return copyPending_; }
-    TAutoSearchPanel& Panel() const { return *panel_; }
 
     // The window's creation steps: the switch goes off and changes are ignored until the
     // end, which forgets the kind.

@@ -43,7 +43,7 @@ class AutoSearchTest : public WindowTest {
         Auto().onSearched = [this](int, const QString&) { ++searches; };
     }
     app::TAutoSearch& Auto() { return window->AutoSearch(); }
-    app::TAutoSearchPanel& Panel() { return Auto().Panel(); }
+    app::TAutoSearchPanel& Panel() { return *Window<app::TAutoSearchPanel>("ppHenkan"); }
     template <typename T>
     T* PanelControl(const char* name) {
         return Control<T>(&Panel(), name);
