@@ -65,15 +65,20 @@ void Save(const QString& folder, const char* name) {
     std::printf("%s\n", qPrintable(path));
 }
 
-// The screen, and the window alone (small pictures for the help pages).
-void SaveWindow(const QString& folder, QWidget* window, const char* name) {
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window)) std::fprintf(stderr, "%s not shown\n", name);
-    Save(folder, (QString(name) + "-screen.png").toLocal8Bit().constData());
+// The window as it is shown, in few colours (small pictures for the help pages).
+void SaveGrab(const QString& folder, QWidget* window, const char* name) {
     QImage image = window->grab().toImage().convertToFormat(QImage::Format_Indexed8);
     QString path = QDir(folder).filePath(QString(name) + ".png");
     if (!image.save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     std::printf("%s\n", qPrintable(path));
+}
+
+// The screen, and the window alone.
+void SaveWindow(const QString& folder, QWidget* window, const char* name) {
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window)) std::fprintf(stderr, "%s not shown\n", name);
+    Save(folder, (QString(name) + "-screen.png").toLocal8Bit().constData());
+    SaveGrab(folder, window, name);
     window->hide();
 }
 
@@ -204,6 +209,7 @@ int main(int argc, char** argv) {
     for (int page = 0; page < 5; ++page) {
         tabs->setCurrentIndex(page);
         Save(out, (QString(optionPages[page]) + "-screen.png").toLocal8Bit().constData());
+        SaveGrab(out, &options, optionPages[page]);
     }
     auto* notations = options.findChild<QListWidget*>("lstNotations");
     if (notations->count() > 1) {
@@ -228,7 +234,8 @@ int main(int argc, char** argv) {
     if (auto* panel = window.findChild<QDialog*>("ppHenkan")) {
         if (auto* kind = panel->findChild<QRadioButton*>("rbLineMacro")) kind->click();
         if (auto* list = panel->findChild<QComboBox*>("cmbMacro")) list->setCurrentIndex(0);
-        Save(out, "autosearch-panel.png");
+        Save(out, "autosearch-panel-screen.png");
+        SaveGrab(out, panel, "autosearch-panel");
         panel->reject();
     }
     app::TDlgMacroEdit editor("ADR2ZIP.LMC", 10, &window);
