@@ -143,11 +143,11 @@ std::string TownName(const std::string& town) {
     return town.substr(0, std::min(town.size(), text::FindAtCharStart(town, J("（"))));
 }
 
-void Run(dictionary::Session& session, const Query& q, bool mustNotFind, Outcome& o,
-         address::DictionarySelection selection) {
-    address::AddressHead head = address::SplitAddressHead(session, q.written);
-    auto rows =
-        address::WholeAddressRows(session, head.prefecture, head.city, head.remainder, selection);
+void Run(dictionary::Session& session, const settings::RuleSet& rules, const Query& q,
+         bool mustNotFind, Outcome& o, address::DictionarySelection selection) {
+    address::AddressHead head = address::SplitAddressHead(session, rules, q.written);
+    auto rows = address::WholeAddressRows(session, rules, head.prefecture, head.city,
+                                          head.remainder, selection);
     bool found = false;
     for (const auto& row : rows)
         if (text::TrimBlanks(Field(row, 2)) == q.entry->code &&
@@ -219,12 +219,12 @@ struct BlockWritings {
     std::string inside, outside;
 };
 
-BlockWritings Blocks(const dictionary::Session& session, const std::string& expression) {
+BlockWritings Blocks(const settings::RuleSet& rules, const std::string& expression) {
     BlockWritings w;
     long maxNumber = -1;
     std::string lastSuffix;
     bool allReadable = true;
-    for (const auto& piece : address::PrepareExpression(expression, session)) {
+    for (const auto& piece : address::PrepareExpression(expression, rules)) {
         // n[suffix] or a～b[suffix], suffix without digits
         size_t i = 0;
         auto number = [&](long& v) {
@@ -466,6 +466,7 @@ int main(int argc, char** argv) {
     dictionary::Session session;
     session.folder = folder;
     dictionary::LoadDictionarySession(session);
+    const settings::RuleSet rules = settings::LoadRuleSet(folder);
 
     const auto general = GeneralEntries(session);
     const std::string catchAll = J("以下に掲載がない場合"), banchi = J("の次に番地がくる場合");
@@ -491,8 +492,9 @@ int main(int argc, char** argv) {
         if (size_t wave = text::FindAtCharStart(head, J("～")); wave != std::string::npos)
             head.resize(wave);
         Query q{e.prefecture + e.city + head, &e, ""};
-        Run(session, q, false, town, gen);
-        Run(session, {e.prefecture + blank + e.city + wide + head, &e, ""}, false, blanks, gen);
+        Run(session, rules, q, false, town, gen);
+        Run(session, rules, {e.prefecture + blank + e.city + wide + head, &e, ""}, false, blanks,
+            gen);
         std::vector<std::string> writings;
         if (HasDigit(head)) writings.push_back(head);
         size_t at = text::FindAtCharStart(e.town, open);
@@ -500,24 +502,24 @@ int main(int argc, char** argv) {
             text::FindAtCharStart(e.town, banchi) == std::string::npos) {
             auto parts = address::SplitTownField(e.town, "", dictionary::DictionaryKind::General);
             for (const auto& part : parts) {
-                BlockWritings w = Blocks(session, part.expression);
+                BlockWritings w = Blocks(rules, part.expression);
                 std::string shown = part.base + open +
-                                    address::PreparedExpressionText(part.expression, session) +
+                                    address::PreparedExpressionText(part.expression, rules) +
                                     J("）");
                 if (!w.inside.empty()) {
-                    Run(session, {e.prefecture + e.city + part.base + w.inside, &e, shown}, false,
-                        inside, gen);
+                    Run(session, rules, {e.prefecture + e.city + part.base + w.inside, &e, shown},
+                        false, inside, gen);
                     writings.push_back(part.base + w.inside);
                 }
                 if (!w.outside.empty())
-                    Run(session, {e.prefecture + e.city + part.base + w.outside, &e, shown}, true,
-                        outside, gen);
+                    Run(session, rules, {e.prefecture + e.city + part.base + w.outside, &e, shown},
+                        true, outside, gen);
             }
         }
         for (const auto& w : writings) {
-            Run(session, {e.prefecture + e.city + HalfDigits(w), &e, ""}, false, half, gen);
-            Run(session, {e.prefecture + e.city + FullDigits(HalfDigits(w)), &e, ""}, false, full,
-                gen);
+            Run(session, rules, {e.prefecture + e.city + HalfDigits(w), &e, ""}, false, half, gen);
+            Run(session, rules, {e.prefecture + e.city + FullDigits(HalfDigits(w)), &e, ""}, false,
+                full, gen);
         }
         // Forms people write: every Kyoto direction of the entry before its town name.
         if (address::HasStreetDirections(e.town))
@@ -526,20 +528,21 @@ int main(int argc, char** argv) {
                 for (const auto& piece :
                      address::SplitOutsideBrackets(part.expression, J("、"), false))
                     if (address::HasStreetDirections(piece))
-                        Run(session, {e.prefecture + e.city + piece + part.base, &e, ""}, false,
-                            kyoto, gen);
+                        Run(session, rules, {e.prefecture + e.city + piece + part.base, &e, ""},
+                            false, kyoto, gen);
         // The entry of a ward written without its ward (札幌市 for 札幌市中央区).
         if (size_t shiAt = text::FindAtCharStart(e.city, shi);
             !head.empty() && shiAt != std::string::npos && shiAt + shi.size() < e.city.size() &&
             e.city.compare(e.city.size() - ku.size(), ku.size(), ku) == 0)
-            Run(session, {e.prefecture + e.city.substr(0, shiAt + shi.size()) + head, &e, ""},
-                false, wards, gen);
+            Run(session, rules,
+                {e.prefecture + e.city.substr(0, shiAt + shi.size()) + head, &e, ""}, false, wards,
+                gen);
         // Block numbers and 条 in kanji numerals where the data has digits, and the other way.
         std::vector<std::string> numbered = {head};
         for (const auto& w : writings) numbered.push_back(w);
         for (const auto& w : numbered)
             if (std::string other = OtherNumerals(w); !other.empty())
-                Run(session, {e.prefecture + e.city + other, &e, ""}, false, numerals, gen);
+                Run(session, rules, {e.prefecture + e.city + other, &e, ""}, false, numerals, gen);
         // A building's floor written after the town's block numbers, as 38階, 38F and ３８Ｆ;
         // its 地階 entry as 地下1階 and B1.
         if (at != std::string::npos && head == e.town.substr(0, at)) {
@@ -561,15 +564,15 @@ int main(int argc, char** argv) {
                 std::string n = floor.substr(0, floor.size() - J("階").size());
                 for (const std::string& f :
                      {FullDigits(n) + J("階"), n + "F", FullDigits(n) + J("Ｆ")})
-                    Run(session, {written + f, &e, ""}, false, floors, gen);
+                    Run(session, rules, {written + f, &e, ""}, false, floors, gen);
             } else if (!townName.empty() && group == J("地階・階層不明")) {
                 for (const std::string& f : {J("地下１階"), std::string("B1")})
-                    Run(session, {written + f, &e, ""}, false, floors, gen);
+                    Run(session, rules, {written + f, &e, ""}, false, floors, gen);
             }
         }
         // The common form of every variant character of the name (梅沢 for 梅澤).
         if (std::string common = address::FoldVariantCharacters(head); common != head)
-            Run(session, {e.prefecture + e.city + common, &e, ""}, false, variants, gen);
+            Run(session, rules, {e.prefecture + e.city + common, &e, ""}, false, variants, gen);
     }
     Outcome businessForms;
     if (business) {
@@ -584,7 +587,8 @@ int main(int argc, char** argv) {
             if (!SplitNote(e.town).bracketed)
                 addressesWithoutNote.insert(e.prefecture + e.city + AddressKey(e.town));
         for (const auto& e : businesses) {
-            Run(session, {e.prefecture + e.city + e.town, &e, ""}, false, businessOutcome, biz);
+            Run(session, rules, {e.prefecture + e.city + e.town, &e, ""}, false, businessOutcome,
+                biz);
             // As people write them. A PO box note without brackets, blank before it, with
             // or without 第, digits of either width, one of several boxes, the post office
             // alone; any other note (a building, a floor) without its brackets. Without the
@@ -603,26 +607,28 @@ int main(int argc, char** argv) {
                       a.street + J("（") + a.office + wide + numbered + J("）"),
                       a.street + "(" + a.office + box + HalfDigits(first) + J("号") + ")",
                       a.office + numbered})
-                    Run(session, {head + w, &e, ""}, false, businessForms, biz);
+                    Run(session, rules, {head + w, &e, ""}, false, businessForms, biz);
             } else if (a.bracketed) {
-                Run(session, {head + a.unbracketed, &e, ""}, false, businessForms, biz);
+                Run(session, rules, {head + a.unbracketed, &e, ""}, false, businessForms, biz);
             }
             if (a.bracketed && !a.street.empty() &&
                 !addressesWithoutNote.count(head + AddressKey(a.street)))
-                Run(session, {head + a.street, &e, ""}, false, businessForms, biz);
+                Run(session, rules, {head + a.street, &e, ""}, false, businessForms, biz);
             if (size_t at = text::FindAtCharStart(e.town, hyphen);
                 at != std::string::npos && at > 0 && IsFullDigitAt(e.town, at - 2) &&
                 IsFullDigitAt(e.town, at + hyphen.size())) {
-                Run(session, {head + replaceFirst(e.town, at, hyphen.size(), J("ー")), &e, ""},
-                    false, businessForms, biz);
-                Run(session, {head + replaceFirst(e.town, at, hyphen.size(), J("の")), &e, ""},
-                    false, businessForms, biz);
+                Run(session, rules,
+                    {head + replaceFirst(e.town, at, hyphen.size(), J("ー")), &e, ""}, false,
+                    businessForms, biz);
+                Run(session, rules,
+                    {head + replaceFirst(e.town, at, hyphen.size(), J("の")), &e, ""}, false,
+                    businessForms, biz);
             }
             if (size_t at = text::FindAtCharStart(e.town, floorF);
                 at != std::string::npos && at > 0 && IsFullDigitAt(e.town, at - 2) &&
                 IsFullDigitAt(e.town, at + floorF.size()))
-                Run(session, {head + replaceFirst(e.town, at, J("Ｆ").size(), ""), &e, ""}, false,
-                    businessForms, biz);
+                Run(session, rules, {head + replaceFirst(e.town, at, J("Ｆ").size(), ""), &e, ""},
+                    false, businessForms, biz);
         }
     }
     std::printf("Whole-address accuracy over %s (%zu general entries)\n\n", data.c_str(),

@@ -35,6 +35,7 @@ using dictionary::GeneralRecord;
 struct Fixture {
     std::string folder;
     dictionary::Session session;
+    settings::RuleSet rules;
     std::vector<std::string> addresses;       // written in one piece
     std::vector<address::AddressHead> heads;  // the same, split
     ~Fixture() { std::filesystem::remove_all(folder); }
@@ -77,6 +78,7 @@ Fixture* TheFixture() {
         settings::InstallDefaultRuleFiles(f->folder);
         f->session.folder = f->folder;
         dictionary::LoadDictionarySession(f->session);
+        f->rules = settings::LoadRuleSet(f->folder);
         if (const char* list = std::getenv("ZELMORA_ADDRESS_LIST")) {
             std::ifstream in(list);
             for (std::string line; std::getline(in, line);)
@@ -84,7 +86,7 @@ Fixture* TheFixture() {
         }
         if (f->addresses.empty()) f->addresses = WrittenAddresses(f->session);
         for (const auto& a : f->addresses)
-            f->heads.push_back(address::SplitAddressHead(f->session, a));
+            f->heads.push_back(address::SplitAddressHead(f->session, f->rules, a));
         return f;
     }();
     return fixture.get();
@@ -107,7 +109,7 @@ void Run(benchmark::State& state, Step step) {
 
 void BM_SplitAddressHead(benchmark::State& state) {
     Run(state, [](Fixture& f, size_t i) {
-        benchmark::DoNotOptimize(address::SplitAddressHead(f.session, f.addresses[i]));
+        benchmark::DoNotOptimize(address::SplitAddressHead(f.session, f.rules, f.addresses[i]));
     });
 }
 BENCHMARK(BM_SplitAddressHead);
@@ -115,8 +117,9 @@ BENCHMARK(BM_SplitAddressHead);
 void BM_WholeAddressRows(benchmark::State& state) {
     Run(state, [](Fixture& f, size_t i) {
         const auto& h = f.heads[i];
-        benchmark::DoNotOptimize(address::WholeAddressRows(
-            f.session, h.prefecture, h.city, h.remainder, address::DictionarySelection::Both));
+        benchmark::DoNotOptimize(address::WholeAddressRows(f.session, f.rules, h.prefecture, h.city,
+                                                           h.remainder,
+                                                           address::DictionarySelection::Both));
     });
 }
 BENCHMARK(BM_WholeAddressRows);
@@ -124,9 +127,10 @@ BENCHMARK(BM_WholeAddressRows);
 // What one address costs a caller: split, then match both dictionaries.
 void BM_SplitAndMatch(benchmark::State& state) {
     Run(state, [](Fixture& f, size_t i) {
-        auto h = address::SplitAddressHead(f.session, f.addresses[i]);
-        benchmark::DoNotOptimize(address::WholeAddressRows(
-            f.session, h.prefecture, h.city, h.remainder, address::DictionarySelection::Both));
+        auto h = address::SplitAddressHead(f.session, f.rules, f.addresses[i]);
+        benchmark::DoNotOptimize(address::WholeAddressRows(f.session, f.rules, h.prefecture, h.city,
+                                                           h.remainder,
+                                                           address::DictionarySelection::Both));
     });
 }
 BENCHMARK(BM_SplitAndMatch);
@@ -141,9 +145,10 @@ void BM_SplitAndMatchWholeList(benchmark::State& state) {
     }
     for (auto _ : state)
         for (const auto& a : f->addresses) {
-            auto h = address::SplitAddressHead(f->session, a);
-            benchmark::DoNotOptimize(address::WholeAddressRows(
-                f->session, h.prefecture, h.city, h.remainder, address::DictionarySelection::Both));
+            auto h = address::SplitAddressHead(f->session, f->rules, a);
+            benchmark::DoNotOptimize(address::WholeAddressRows(f->session, f->rules, h.prefecture,
+                                                               h.city, h.remainder,
+                                                               address::DictionarySelection::Both));
         }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f->addresses.size()));
 }
@@ -153,8 +158,8 @@ BENCHMARK(BM_SplitAndMatchWholeList)->Iterations(1)->Unit(benchmark::kMillisecon
 void BM_WholeAddressSearchWithResultFile(benchmark::State& state) {
     Run(state, [](Fixture& f, size_t i) {
         const auto& h = f.heads[i];
-        auto result = address::WholeAddressSearch(f.session, h.prefecture, h.city, h.remainder,
-                                                  address::DictionarySelection::Both);
+        auto result = address::WholeAddressSearch(f.session, f.rules, h.prefecture, h.city,
+                                                  h.remainder, address::DictionarySelection::Both);
         benchmark::DoNotOptimize(dictionary::ReadResultFile(result.path));
     });
 }

@@ -89,13 +89,14 @@ void BM_AddressCodeFloor(benchmark::State& state) {
     dictionary::Session session;
     session.folder = w.folder;
     dictionary::LoadDictionarySession(session);
+    const settings::RuleSet rules = settings::LoadRuleSet(w.folder);
     size_t answered = 0;
     for (auto _ : state) {
         for (const auto& a : w.addresses) {
-            address::AddressHead head = address::SplitAddressHead(session, a);
+            address::AddressHead head = address::SplitAddressHead(session, rules, a);
             auto rows =
-                address::WholeAddressRows(session, head.prefecture, head.city, head.remainder,
-                                          address::DictionarySelection::General);
+                address::WholeAddressRows(session, rules, head.prefecture, head.city,
+                                          head.remainder, address::DictionarySelection::General);
             std::string code =
                 rows.size() == 1 ? text::TrimBlanks(text::GetField(rows[0], "\t", 2)) : "*";
             answered += !code.empty();

@@ -28,6 +28,7 @@ namespace {
 struct Workspace {
     std::string folder;
     dictionary::Session session;
+    settings::RuleSet rules;
     std::vector<std::string> addresses;  // prefecture + city + town of every general entry
 
     Workspace() {
@@ -38,6 +39,7 @@ struct Workspace {
                                            folder, progress);
         session.folder = folder;
         dictionary::LoadDictionarySession(session);
+        rules = settings::LoadRuleSet(folder);
         const auto& records = session.files->Open(folder, dictionary::files::kAddress);
         dictionary::PostalEntry e;
         for (int32_t r = 1; int32_t n = dictionary::ReadGeneralEntry(records, r, e); r += n)
@@ -58,8 +60,9 @@ void BM_NameSearchTownOnly(benchmark::State& state) {
     const std::string town = text::J("緑");
     int rows = 0;
     for (auto _ : state) {
-        auto result = address::NameSearch(w.session, "", "", town, "", address::SearchMode::Kanji,
-                                          address::DictionarySelection::General);
+        auto result =
+            address::NameSearch(w.session, w.rules, "", "", town, "", address::SearchMode::Kanji,
+                                address::DictionarySelection::General);
         rows = static_cast<int>(dictionary::ReadResultFile(result.path).size());
     }
     state.counters["rows"] = rows;
@@ -82,7 +85,7 @@ void BM_SplitAddressHead(benchmark::State& state) {
     Workspace& w = Data();
     size_t i = 0, found = 0;
     for (auto _ : state) {
-        auto head = address::SplitAddressHead(w.session, w.addresses[i]);
+        auto head = address::SplitAddressHead(w.session, w.rules, w.addresses[i]);
         found += !head.city.empty();
         i = (i + 7919) % w.addresses.size();  // spread over the country
     }

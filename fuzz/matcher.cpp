@@ -10,6 +10,7 @@
 #include "dictionary/builder.h"
 #include "dictionary/session.h"
 #include "fuzz_support.h"
+#include "settings/rule_files.h"
 #include "text/encoding.h"
 #include "text/line_file.h"
 
@@ -18,6 +19,7 @@ using namespace zelmora;
 namespace {
 
 dictionary::Session session;
+settings::RuleSet rules;
 
 void BuildSample(const char* name, bool business) {
     std::string utf8;
@@ -42,17 +44,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::WriteScratch("ZELMOXF2.CFG", text::Utf8ToSjis("番地\r\n"));
     session.folder = fuzz::ScratchFolder();
     dictionary::LoadDictionarySession(session);
+    rules = settings::LoadRuleSet(session.folder);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input = fuzz::Bytes(data, size);
-    address::AddressHead head = address::SplitAddressHead(session, input);
-    address::WholeAddressRows(session, head.prefecture, head.city, head.remainder,
+    address::AddressHead head = address::SplitAddressHead(session, rules, input);
+    address::WholeAddressRows(session, rules, head.prefecture, head.city, head.remainder,
                               address::DictionarySelection::Both);
     std::string_view rest = input;
     std::string_view written = fuzz::TakeUntil(rest, '\n');
-    address::NotationMatcher matcher(session);
+    address::NotationMatcher matcher(rules);
     matcher.MatchExpression(written, rest);
     return 0;
 }

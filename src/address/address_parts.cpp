@@ -77,15 +77,15 @@ uint32_t CharacterAt(std::string_view text, size_t i) {
     return CharLength(text, i) == 2 ? byte(i) << 8 | byte(i + 1) : byte(i);
 }
 
-std::string Rewritten(const Session& session, std::string_view text) {
-    return text::TrimBlanks(ApplyRewriteRules(text, RewriteMode::City, session));
+std::string Rewritten(const RuleSet& rules, std::string_view text) {
+    return text::TrimBlanks(ApplyRewriteRules(text, RewriteMode::City, rules));
 }
 
 // The rewritten city of every general city index entry, and the entries by the first
 // character of that city.
 struct CityTable {
     uint64_t mapping = 0;
-    std::vector<RewriteRule> rules;
+    std::vector<settings::RewriteRule> rules;
     std::vector<std::string> cities;  // of entry n at n - 1
     std::unordered_map<uint32_t, std::vector<int32_t>>
         byFirstCharacter;                       // entry numbers, ascending
@@ -94,18 +94,17 @@ struct CityTable {
 
 // The city table, kept while the index mapping and the city rules stay the same (the
 // session re-checks the mapping against the disk).
-const CityTable& RewrittenCities(const Session& session, const MappedFile& index) {
+const CityTable& RewrittenCities(const RuleSet& rules, const MappedFile& index) {
     using Cache = CityTable;
     thread_local Cache cache;
-    bool same =
-        cache.mapping == index.Id() && cache.rules.size() == session.cityRewriteRules.size();
+    bool same = cache.mapping == index.Id() && cache.rules.size() == rules.cityRewriteRules.size();
     for (size_t i = 0; same && i < cache.rules.size(); ++i)
-        same = cache.rules[i].before == session.cityRewriteRules[i].before &&
-               cache.rules[i].after == session.cityRewriteRules[i].after;
+        same = cache.rules[i].before == rules.cityRewriteRules[i].before &&
+               cache.rules[i].after == rules.cityRewriteRules[i].after;
     if (same) return cache;
-    cache = Cache{index.Id(), session.cityRewriteRules, {}, {}, {}};
+    cache = Cache{index.Id(), rules.cityRewriteRules, {}, {}, {}};
     for (int32_t n = 1; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
-        std::string city = Rewritten(session, FieldText(e + 8, 22));
+        std::string city = Rewritten(rules, FieldText(e + 8, 22));
         if (!city.empty()) {
             if (CharLength(city, 0) < 2 && text::IsLeadByte(static_cast<unsigned char>(city[0])))
                 cache.brokenFirstCharacter.push_back(n);
@@ -119,12 +118,12 @@ const CityTable& RewrittenCities(const Session& session, const MappedFile& index
 
 }  // namespace
 
-CityPosition CityInAddress(const Session& session, std::string_view address, std::string_view city,
+CityPosition CityInAddress(const RuleSet& rules, std::string_view address, std::string_view city,
                            std::string_view prefecture) {
-    return CityInRewritten(Rewritten(session, address), Rewritten(session, city), prefecture);
+    return CityInRewritten(Rewritten(rules, address), Rewritten(rules, city), prefecture);
 }
 
-CityPosition LeadingCity(const Session& session, std::string_view address,
+CityPosition LeadingCity(const Session& session, const RuleSet& rules, std::string_view address,
                          std::string_view prefecture) {
     int32_t start = 0;
     if (!prefecture.empty()) {
@@ -136,8 +135,8 @@ CityPosition LeadingCity(const Session& session, std::string_view address,
         }
     }
     const MappedFile& index = GeneralFile(session, files::kIdxCity);
-    const CityTable& table = RewrittenCities(session, index);
-    const std::string a = Rewritten(session, address);
+    const CityTable& table = RewrittenCities(rules, index);
+    const std::string a = Rewritten(rules, address);
     // Entries first..last are asked, in order; the first whose city stands in the address
     // answers. With a prefecture they end at the first entry of another prefecture.
     const int32_t first = start == 0 ? 1 : start;
@@ -178,13 +177,13 @@ namespace {
 // city whose wards are in the index (浜松市中央区 …) but names no ward that is. The city is
 // then the city without its ward, so the search looks in all its wards, and an unknown ward
 // name after it (up to four characters and 区, no digits or kanji numerals) is skipped.
-AddressHead DesignatedCityWithoutWard(const Session& session, std::string_view text,
-                                      AddressHead head) {
+AddressHead DesignatedCityWithoutWard(const Session& session, const RuleSet& rules,
+                                      std::string_view text, AddressHead head) {
     static const std::string &shi = J("市"), &ku = J("区");
     const MappedFile& index = GeneralFile(session, files::kIdxCity);
     if (text.empty()) return head;
     // Only the cities that begin with the text's first character can begin it.
-    const CityTable& table = RewrittenCities(session, index);
+    const CityTable& table = RewrittenCities(rules, index);
     auto bucket = table.byFirstCharacter.find(CharacterAt(text, 0));
     if (bucket == table.byFirstCharacter.end()) return head;
     for (int32_t n : bucket->second) {
@@ -227,7 +226,8 @@ AddressHead DesignatedCityWithoutWard(const Session& session, std::string_view t
 
 }  // namespace
 
-AddressHead SplitAddressHead(const Session& session, std::string_view address) {
+AddressHead SplitAddressHead(const Session& session, const RuleSet& rules,
+                             std::string_view address) {
     std::string text;
     for (size_t i = 0; i < address.size();) {
         unsigned char c = address[i];
@@ -242,9 +242,9 @@ AddressHead SplitAddressHead(const Session& session, std::string_view address) {
         head.prefecture = pref.prefecture;
         text.erase(0, pref.prefecture.size());
     }
-    CityPosition city = LeadingCity(session, text, head.prefecture);
+    CityPosition city = LeadingCity(session, rules, text, head.prefecture);
     head.remainder = text;
-    if (city.position == 0) return DesignatedCityWithoutWard(session, text, head);
+    if (city.position == 0) return DesignatedCityWithoutWard(session, rules, text, head);
     head.prefecture = city.prefecture;
     head.city = city.city;
     // The remainder follows the first 市, 町, 村 or 区 from the city's last character on.

@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "dictionary/session.h"
+#include "settings/rule_files.h"
 #include "text/sjis_string.h"
 
 namespace zelmora::address {
 
 using dictionary::Session;
+using settings::RuleSet;
 
 struct LeadingPrefectureResult {
     bool found = false;
@@ -24,12 +26,13 @@ struct CityPosition {
     SjisString city;        // the city after the city rewrite rules
     SjisString prefecture;  // of the matching city index entry, trailing blanks removed
 };
-// Where city (a city index field) stands in address, with the Tokyo-ward rule.
-CityPosition CityInAddress(const Session& session, std::string_view address, std::string_view city,
+// Where city (a city index field) stands in address, both after the city rewrite rules,
+// with the Tokyo-ward rule.
+CityPosition CityInAddress(const RuleSet& rules, std::string_view address, std::string_view city,
                            std::string_view prefecture);
 // The first city of the general city index (of the prefecture, when one is given) found in
 // the address.
-CityPosition LeadingCity(const Session& session, std::string_view address,
+CityPosition LeadingCity(const Session& session, const RuleSet& rules, std::string_view address,
                          std::string_view prefecture);
 
 struct AddressHead {
@@ -41,7 +44,8 @@ struct AddressHead {
     bool wardLeftOut = false;
 };
 // Splits blanks-free address text into prefecture, city and the rest.
-AddressHead SplitAddressHead(const Session& session, std::string_view address);
+AddressHead SplitAddressHead(const Session& session, const RuleSet& rules,
+                             std::string_view address);
 
 // One postal code (NNN-NNNN) for the given names, or ""; next = true resumes after the
 // last hit (through the session's shared cursor), so a second code means ambiguity.

@@ -170,18 +170,18 @@ class RowSink {
     int number_ = 0;
 };
 
-bool CityIndexEntryPasses(const NameQuery& q, const Session& session, const CityIndexEntry& entry,
+bool CityIndexEntryPasses(const NameQuery& q, const RuleSet& rules, const CityIndexEntry& entry,
                           bool general) {
     if (!q.prefecture.empty() && !FieldContains(q.prefecture, entry.prefecture, 8)) return false;
     if (q.city.empty()) return true;
     if (q.mode == SearchMode::Reading)
         return general && FieldContains(q.cityReading, entry.cityReading, 40);
-    std::string rewritten =
-        ApplyRewriteRules(FieldText(entry.city, 22), RewriteMode::City, session);
+    std::string rewritten = ApplyRewriteRules(FieldText(entry.city, 22), RewriteMode::City, rules);
     return FieldContains(q.city, rewritten.c_str(), 22);
 }
 
-void SearchCities(const NameQuery& q, const Session& session, bool general, RowSink& rows) {
+void SearchCities(const NameQuery& q, const Session& session, const RuleSet& rules, bool general,
+                  RowSink& rows) {
     const MappedFile& index =
         general ? GeneralFile(session, files::kIdxCity) : BusinessFile(session, files::kIdxCityJ);
     const MappedFile& records =
@@ -189,7 +189,7 @@ void SearchCities(const NameQuery& q, const Session& session, bool general, RowS
     PostalEntry e;
     for (int32_t n = 1; const char* ie = index.Entry(n, CityIndexEntry::kSize); ++n) {
         auto entry = CityIndexEntry::Decode(ie);
-        if (!CityIndexEntryPasses(q, session, entry, general)) continue;
+        if (!CityIndexEntryPasses(q, rules, entry, general)) continue;
         size_t size = general ? GeneralRecord::kSize : BusinessRecord::kSize;
         for (int32_t r = entry.recordNumber; const char* rec = records.Entry(r, size);) {
             if (std::memcmp(rec + GeneralRecord::kCity, entry.city, 22) != 0) break;
@@ -227,10 +227,10 @@ void SearchAllBusiness(const NameQuery& q, const Session& session, RowSink& rows
 
 }  // namespace
 
-SearchResult NameSearch(Session& session, std::string_view prefecture, std::string_view city,
-                        std::string_view town, std::string_view name, SearchMode mode,
-                        DictionarySelection selection) {
-    NameQuery q{std::string(prefecture), ApplyRewriteRules(city, RewriteMode::City, session),
+SearchResult NameSearch(Session& session, const RuleSet& rules, std::string_view prefecture,
+                        std::string_view city, std::string_view town, std::string_view name,
+                        SearchMode mode, DictionarySelection selection) {
+    NameQuery q{std::string(prefecture), ApplyRewriteRules(city, RewriteMode::City, rules),
                 std::string(town),       std::string(name),
                 text::FullToHalf(city),  text::FullToHalf(town),
                 text::FullToHalf(name),  mode};
@@ -240,8 +240,8 @@ SearchResult NameSearch(Session& session, std::string_view prefecture, std::stri
     if (!firstGeneral && q.name.empty()) return out.Finish();
     if (!q.prefecture.empty() || !city.empty()) {
         if (firstGeneral && selection != DictionarySelection::Business && q.name.empty())
-            SearchCities(q, session, true, rows);
-        if (selection != DictionarySelection::General) SearchCities(q, session, false, rows);
+            SearchCities(q, session, rules, true, rows);
+        if (selection != DictionarySelection::General) SearchCities(q, session, rules, false, rows);
     } else {
         // Only a town and/or a name: the selection does not apply.
         if (firstGeneral && q.name.empty()) SearchAllGeneral(q, session, rows);

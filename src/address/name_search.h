@@ -7,11 +7,13 @@
 
 #include "dictionary/result_file.h"
 #include "dictionary/session.h"
+#include "settings/rule_files.h"
 #include "text/sjis_string.h"
 
 namespace zelmora::address {
 
 using dictionary::Session;
+using settings::RuleSet;
 
 enum class DictionarySelection { General, Business, Both };
 enum class SearchMode { Kanji, Reading };
@@ -34,10 +36,11 @@ struct CityEntry {
 CityEntry CityEntries(Session& session, std::string_view prefecture, std::string_view city,
                       bool next);
 
-// Every entry matching the fragments, as ResultRow lines in a ResultFile.
-dictionary::SearchResult NameSearch(Session& session, std::string_view prefecture,
-                                    std::string_view city, std::string_view town,
-                                    std::string_view name, SearchMode mode,
+// Every entry matching the fragments, as ResultRow lines in a ResultFile. City names are
+// compared after the city rewrite rules.
+dictionary::SearchResult NameSearch(Session& session, const RuleSet& rules,
+                                    std::string_view prefecture, std::string_view city,
+                                    std::string_view town, std::string_view name, SearchMode mode,
                                     DictionarySelection selection);
 
 }  // namespace zelmora::address

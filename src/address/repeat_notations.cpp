@@ -230,8 +230,8 @@ SjisString ApplyRepeatNotations(std::string_view expression, const RepeatNotatio
     return result;
 }
 
-SjisString ApplyRepeatNotations(std::string_view expression, const dictionary::Session& session) {
-    return ApplyRepeatNotations(expression, session.repeatNotations);
+SjisString ApplyRepeatNotations(std::string_view expression, const settings::RuleSet& rules) {
+    return ApplyRepeatNotations(expression, rules.repeatNotations);
 }
 
 }  // namespace zelmora::address

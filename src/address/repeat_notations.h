@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "dictionary/session.h"
+#include "settings/rule_files.h"
 #include "text/sjis_string.h"
 
 namespace zelmora::address {
 
-// One notation as the session holds it: Connector, TAB, joiner, TAB, start items, TAB,
+// One notation as the rule set holds it: Connector, TAB, joiner, TAB, start items, TAB,
 // repeat items, TAB, last items.
 using RepeatNotation = std::vector<SjisString>;
 using RepeatNotationList = std::vector<RepeatNotation>;
@@ -44,6 +44,6 @@ NotationRun FindRun(const std::vector<SjisString>& members, const NotationGroups
 bool ExtendRun(std::vector<SjisString>& members, const NotationRun& run);
 
 SjisString ApplyRepeatNotations(std::string_view expression, const RepeatNotationList& notations);
-SjisString ApplyRepeatNotations(std::string_view expression, const dictionary::Session& session);
+SjisString ApplyRepeatNotations(std::string_view expression, const settings::RuleSet& rules);
 
 }  // namespace zelmora::address

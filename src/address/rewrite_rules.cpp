@@ -7,7 +7,7 @@ namespace zelmora::address {
 
 namespace {
 
-SjisString ApplyRules(SjisString text, const std::vector<dictionary::RewriteRule>& rules) {
+SjisString ApplyRules(SjisString text, const std::vector<settings::RewriteRule>& rules) {
     for (const auto& rule : rules) text = ReplaceAllChars(text, rule.before, rule.after);
     return text;
 }
@@ -30,10 +30,10 @@ SjisString ReplaceAllChars(std::string_view text, std::string_view before, std::
 }
 
 SjisString ApplyRewriteRules(std::string_view text, RewriteMode mode,
-                             const dictionary::Session& session) {
-    if (mode == RewriteMode::City) return ApplyRules(SjisString(text), session.cityRewriteRules);
-    SjisString result = ApplyRules(text::FullToHalf(text), session.townRewriteRules);
-    for (const auto& word : session.blockWords) result = ReplaceAllChars(result, word, "-");
+                             const settings::RuleSet& rules) {
+    if (mode == RewriteMode::City) return ApplyRules(SjisString(text), rules.cityRewriteRules);
+    SjisString result = ApplyRules(text::FullToHalf(text), rules.townRewriteRules);
+    for (const auto& word : rules.blockWords) result = ReplaceAllChars(result, word, "-");
     return result;
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dictionary/session.h"
+#include "settings/rule_files.h"
 #include "text/sjis_string.h"
 
 namespace zelmora::address {
@@ -16,7 +16,7 @@ enum class RewriteMode {
 };
 
 SjisString ApplyRewriteRules(std::string_view text, RewriteMode mode,
-                             const dictionary::Session& session);
+                             const settings::RuleSet& rules);
 
 // Every occurrence of before that starts at a character start, left to right and without
 // overlap, replaced by after; the replacement is not searched again. "" changes nothing.

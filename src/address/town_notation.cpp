@@ -165,10 +165,10 @@ std::vector<SjisString> SplitOutsideBrackets(std::string_view text, std::string_
     return pieces;
 }
 
-SjisString PreparedExpressionText(std::string_view expression, const Session& session) {
+SjisString PreparedExpressionText(std::string_view expression, const RuleSet& rules) {
     static const SjisString& oyobi = J("及び");
     static const SjisString& comma = J("、");
-    return ApplyRepeatNotations(ReplaceAll(expression, oyobi, comma), session);
+    return ApplyRepeatNotations(ReplaceAll(expression, oyobi, comma), rules);
 }
 
 namespace {
@@ -194,8 +194,8 @@ std::vector<SjisString> CutAndDecompose(std::string_view prepared) {
 
 }  // namespace
 
-std::vector<SjisString> PrepareExpression(std::string_view expression, const Session& session) {
-    return CutAndDecompose(PreparedExpressionText(expression, session));
+std::vector<SjisString> PrepareExpression(std::string_view expression, const RuleSet& rules) {
+    return CutAndDecompose(PreparedExpressionText(expression, rules));
 }
 
 // ---------------------------------------------------------------- DecomposeRange
@@ -490,7 +490,7 @@ bool AlignRangeEnds(TokenList& s, TokenList& e) {
 void NotationMatcher::Normalise(TokenList& list) const {
     for (auto& token : list)
         if (token.kind == TokenKind::Text)
-            token.text = ApplyRewriteRules(token.text, RewriteMode::TownAndBlocks, session_);
+            token.text = ApplyRewriteRules(token.text, RewriteMode::TownAndBlocks, rules_);
 }
 
 bool NotationMatcher::SpecialWordTest(std::string_view piece, std::string_view u) const {
@@ -634,17 +634,17 @@ bool NotationMatcher::MatchSubList(std::string_view u, const std::vector<SjisStr
 }
 
 std::vector<SjisString> NotationMatcher::SubPieces(std::string_view subList) const {
-    return CutAndDecompose(ApplyRepeatNotations(text::HalfToFull(subList), session_));
+    return CutAndDecompose(ApplyRepeatNotations(text::HalfToFull(subList), rules_));
 }
 
 size_t NotationMatcher::RewrittenLength(std::string_view piece) const {
-    return ApplyRewriteRules(piece, RewriteMode::TownAndBlocks, session_).size();
+    return ApplyRewriteRules(piece, RewriteMode::TownAndBlocks, rules_).size();
 }
 
 ExpressionResult NotationMatcher::MatchExpression(std::string_view u, std::string_view x) {
     ExpressionResult result;
     if (x.empty()) return result;
-    result.prepared = PreparedExpressionText(x, session_);
+    result.prepared = PreparedExpressionText(x, rules_);
     if (x == Word::Chome() || x == Word::Banchi()) {
         result.outcome = ExpressionOutcome::SetScore;
         result.score = !u.empty() && IsDigit(u[0]) ? 9999 : 0;

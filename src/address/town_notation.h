@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "dictionary/session.h"
+#include "settings/rule_files.h"
 #include "text/sjis_string.h"
 
 namespace zelmora::address {
 
 using dictionary::DictionaryKind;
 using dictionary::Session;
+using settings::RuleSet;
 
 struct TownPart {
     SjisString base;          // TownBase: compared with the start of the written town
@@ -33,9 +35,9 @@ std::vector<SjisString> SplitOutsideBrackets(std::string_view text, std::string_
                                              bool convert);
 
 // "及び" -> "、" and the repeat notations: the form an expression is shown in.
-SjisString PreparedExpressionText(std::string_view expression, const Session& session);
+SjisString PreparedExpressionText(std::string_view expression, const RuleSet& rules);
 // The prepared expression cut into FullToHalf pieces, ranges decomposed.
-std::vector<SjisString> PrepareExpression(std::string_view expression, const Session& session);
+std::vector<SjisString> PrepareExpression(std::string_view expression, const RuleSet& rules);
 // A FullToHalf range piece whose ends differ in their first number, as "、"-joined pieces
 // that can be compared level by level; other pieces come back unchanged.
 SjisString DecomposeRange(std::string_view piece);
@@ -77,7 +79,7 @@ struct ExpressionResult {
 // comparisons of one city share.
 class NotationMatcher {
   public:
-    explicit NotationMatcher(const Session& session) : session_(session) {}
+    explicit NotationMatcher(const RuleSet& rules) : rules_(rules) {}
 
     // The score of the last successful comparison; reset to 0 for each city.
     int score = 0;
@@ -99,7 +101,7 @@ class NotationMatcher {
     // Byte length that piece accounts for in u: the piece in the form u has.
     size_t RewrittenLength(std::string_view piece) const;
 
-    const Session& session_;
+    const RuleSet& rules_;
 };
 
 }  // namespace zelmora::address

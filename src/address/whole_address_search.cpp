@@ -164,8 +164,8 @@ const std::array<const SjisString*, 2>& Aza() {
 // The state that the town tests of one city share.
 class CityMatch {
   public:
-    CityMatch(const Session& session, const CityTowns& city)
-        : session_(session), city_(city), notation_(session) {}
+    CityMatch(const RuleSet& rules, const CityTowns& city)
+        : rules_(rules), city_(city), notation_(rules) {}
 
     // True when the row written is the city's not-listed row.
     bool Run(std::string_view remainder, int& number, std::vector<ExplainedRow>& rows);
@@ -209,7 +209,7 @@ class CityMatch {
     }
     std::string Why(const Candidate& c) const;
 
-    const Session& session_;
+    const RuleSet& rules_;
     const CityTowns& city_;
     NotationMatcher notation_;
     std::vector<Candidate> candidates_;
@@ -325,7 +325,7 @@ void CityMatch::MatchBlocks(std::string_view t) {
                     }
                     break;
                 }
-        c.expression = &folded == &x ? r.prepared : PreparedExpressionText(x, session_);
+        c.expression = &folded == &x ? r.prepared : PreparedExpressionText(x, rules_);
         if (r.outcome == ExpressionOutcome::Failed) continue;
         if (r.outcome == ExpressionOutcome::SetScore) c.score = r.score, c.anyNumber = true;
         if (r.outcome == ExpressionOutcome::Matched) c.score += r.score;
@@ -443,7 +443,7 @@ SjisString CityMatch::BuildingForm(std::string_view t) const {
 void CityMatch::WrittenBusinessAddress(std::string_view r, int& number,
                                        std::vector<ExplainedRow>& rows) {
     SjisString t =
-        BusinessForm(ApplyRewriteRules(WithoutNote(r), RewriteMode::TownAndBlocks, session_));
+        BusinessForm(ApplyRewriteRules(WithoutNote(r), RewriteMode::TownAndBlocks, rules_));
     if (t.empty()) return;
     for (size_t i = 0; i < city_.items.size(); ++i) {
         const TownItem& item = city_.items[i];
@@ -458,8 +458,7 @@ void CityMatch::WrittenBusinessAddress(std::string_view r, int& number,
 // alone after the address: the businesses of that box. A written box that no business at
 // that address has answers nothing: the street address's other businesses are not it.
 void CityMatch::WrittenPoBox(const PoBoxNote& box, int& number, std::vector<ExplainedRow>& rows) {
-    SjisString t =
-        BusinessForm(ApplyRewriteRules(box.before, RewriteMode::TownAndBlocks, session_));
+    SjisString t = BusinessForm(ApplyRewriteRules(box.before, RewriteMode::TownAndBlocks, rules_));
     if (t.empty()) return;
     for (size_t i = 0; i < city_.items.size(); ++i) {
         const TownItem& item = city_.items[i];
@@ -487,8 +486,7 @@ void CityMatch::WrittenPoBox(const PoBoxNote& box, int& number, std::vector<Expl
 // The same with directions that no entry lists: every entry of the town name after them.
 bool CityMatch::StreetDirectionsFirst(const StreetDirections& d, int& number,
                                       std::vector<ExplainedRow>& rows) {
-    SjisString t =
-        ApplyRewriteRules(FoldWrittenForms(d.rest), RewriteMode::TownAndBlocks, session_);
+    SjisString t = ApplyRewriteRules(FoldWrittenForms(d.rest), RewriteMode::TownAndBlocks, rules_);
     Collect(t);
     std::erase_if(candidates_,
                   [&](const Candidate& c) { return city_.items[c.item].rewrittenBase.empty(); });
@@ -552,7 +550,7 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
     // 駒場南一条通) also gets the folded comparison, and gives way when that fits better.
     std::vector<ExplainedRow> plain;
     int plainNumber = number;
-    const SjisString plainT = ApplyRewriteRules(r, RewriteMode::TownAndBlocks, session_);
+    const SjisString plainT = ApplyRewriteRules(r, RewriteMode::TownAndBlocks, rules_);
     bool answered = Attempt(plainT, plainNumber, plain);
     bool weak = answered && !candidates_.empty() &&
                 (!coveredAll_ ||
@@ -589,7 +587,7 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
                folded = FoldHyphens(numerals);
     folded_ = true;
     SjisString foldedT =
-        folded == r ? plainT : ApplyRewriteRules(folded, RewriteMode::TownAndBlocks, session_);
+        folded == r ? plainT : ApplyRewriteRules(folded, RewriteMode::TownAndBlocks, rules_);
     // With the written text as it was, only an entry whose name folding changed can answer
     // differently.
     bool worth = folded != r ||
@@ -727,18 +725,18 @@ TownItem::Base MakeBase(SjisString rewritten, bool business) {
 
 }  // namespace
 
-void PrepareTownItems(const Session& session, CityTowns& city) {
+void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
     city.streetDirections = false;
     city.foldedBases = false;
     bool business = city.kind == DictionaryKind::Business;
     for (auto& item : city.items) {
-        item.rewrittenBase = ApplyRewriteRules(item.part.base, RewriteMode::TownAndBlocks, session);
+        item.rewrittenBase = ApplyRewriteRules(item.part.base, RewriteMode::TownAndBlocks, rules);
         item.plain = MakeBase(item.rewrittenBase, business);
         item.folded.reset();
         SjisString foldedBase = FoldWrittenForms(item.part.base);
         if (foldedBase != item.part.base) {
             item.folded = std::make_shared<TownItem::Base>(MakeBase(
-                ApplyRewriteRules(foldedBase, RewriteMode::TownAndBlocks, session), business));
+                ApplyRewriteRules(foldedBase, RewriteMode::TownAndBlocks, rules), business));
             city.foldedBases = true;
         }
         item.foldedExpression = FoldWrittenForms(item.part.expression);
@@ -751,7 +749,7 @@ void PrepareTownItems(const Session& session, CityTowns& city) {
         item.boxOffice.clear();
         if (business) {
             auto form = [&](std::string_view t) {
-                return BusinessForm(ApplyRewriteRules(t, RewriteMode::TownAndBlocks, session));
+                return BusinessForm(ApplyRewriteRules(t, RewriteMode::TownAndBlocks, rules));
             };
             item.businessForm = form(item.businessWithoutNote);
             // The note follows the address (the entry's base has lost its brackets).
@@ -773,9 +771,9 @@ void PrepareTownItems(const Session& session, CityTowns& city) {
     }
 }
 
-bool MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
+bool MatchTowns(const RuleSet& rules, const CityTowns& city, std::string_view remainder,
                 int& number, std::vector<ExplainedRow>& rows, long* best) {
-    CityMatch match(session, city);
+    CityMatch match(rules, city);
     bool notListed = match.Run(remainder, number, rows);
     if (best) *best = match.best;
     return notListed;
@@ -802,8 +800,8 @@ FileStamp StampOf(const std::string& path) {
     return s;
 }
 
-bool SameRules(const std::vector<dictionary::RewriteRule>& a,
-               const std::vector<dictionary::RewriteRule>& b) {
+bool SameRules(const std::vector<settings::RewriteRule>& a,
+               const std::vector<settings::RewriteRule>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
         return x.before == y.before && x.after == y.after;
     });
@@ -827,17 +825,17 @@ MappingKey KeyOf(const dictionary::MappedFile& file) {
 struct KindCache {
     FileStamp index;
     MappingKey records;
-    std::vector<dictionary::RewriteRule> cityRules, townRules;
+    std::vector<settings::RewriteRule> cityRules, townRules;
     std::vector<SjisString> blockWords;
     std::vector<SjisString> rewrittenCities;  // per city index entry
     std::unordered_map<std::string, std::vector<size_t>> queries;
     std::unordered_map<size_t, std::unique_ptr<CityTowns>> cities;
 
-    bool Current(const FileStamp& i, const MappingKey& r, const Session& s) const {
+    bool Current(const FileStamp& i, const MappingKey& r, const RuleSet& s) const {
         return i == index && r == records && SameRules(s.cityRewriteRules, cityRules) &&
                SameRules(s.townRewriteRules, townRules) && s.blockWords == blockWords;
     }
-    void Reset(const FileStamp& i, const MappingKey& r, const Session& s) {
+    void Reset(const FileStamp& i, const MappingKey& r, const RuleSet& s) {
         *this = KindCache{};
         index = i, records = r;
         cityRules = s.cityRewriteRules, townRules = s.townRewriteRules, blockWords = s.blockWords;
@@ -863,7 +861,7 @@ SjisString JoinedChunks(const dictionary::MappedFile& records, size_t n, int cou
 }
 
 // The entries of the city that an index entry starts, cut into items.
-std::unique_ptr<CityTowns> CollectCityTowns(const Session& session, DictionaryKind kind,
+std::unique_ptr<CityTowns> CollectCityTowns(const RuleSet& rules, DictionaryKind kind,
                                             const CityIndexEntry& entry,
                                             const dictionary::MappedFile& records) {
     auto city = std::make_unique<CityTowns>();
@@ -905,22 +903,21 @@ std::unique_ptr<CityTowns> CollectCityTowns(const Session& session, DictionaryKi
             n += 1;
         }
     }
-    PrepareTownItems(session, *city);
+    PrepareTownItems(rules, *city);
     return city;
 }
 
 // The city index entries whose rewritten city contains city (and whose prefecture
 // contains prefecture, when given).
-const std::vector<size_t>& MatchingCities(KindCache& cache, const Session& session,
+const std::vector<size_t>& MatchingCities(KindCache& cache, const RuleSet& rules,
                                           const dictionary::MappedFile& index,
                                           std::string_view prefecture, const SjisString& city) {
     size_t count = index.EntryCount(CityIndexEntry::kSize);
     if (cache.rewrittenCities.size() != count) {
         cache.rewrittenCities.clear();
         for (size_t n = 1; n <= count; ++n)
-            cache.rewrittenCities.push_back(
-                ApplyRewriteRules(GetText(index.Entry(n, CityIndexEntry::kSize) + 8, 22),
-                                  RewriteMode::City, session));
+            cache.rewrittenCities.push_back(ApplyRewriteRules(
+                GetText(index.Entry(n, CityIndexEntry::kSize) + 8, 22), RewriteMode::City, rules));
     }
     std::string key = std::string(prefecture) + '\0' + city;
     auto found = cache.queries.find(key);
@@ -938,9 +935,9 @@ const std::vector<size_t>& MatchingCities(KindCache& cache, const Session& sessi
     return cache.queries.emplace(std::move(key), std::move(matches)).first->second;
 }
 
-void SearchKind(Session& session, DictionaryKind kind, std::string_view prefecture,
-                const SjisString& city, std::string_view remainder, int& number,
-                std::vector<ExplainedRow>& rows) {
+void SearchKind(Session& session, const RuleSet& rules, DictionaryKind kind,
+                std::string_view prefecture, const SjisString& city, std::string_view remainder,
+                int& number, std::vector<ExplainedRow>& rows) {
     bool general = kind == DictionaryKind::General;
     const char* indexName = general ? dictionary::files::kIdxCity : dictionary::files::kIdxCityJ;
     const char* recordName = general ? dictionary::files::kAddress : dictionary::files::kAddressJ;
@@ -952,8 +949,8 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
     if (index.Missing()) MissingFile(session.Path(indexName));
     if (records.Missing()) MissingFile(session.Path(recordName));
     KindCache& cache = general ? generalCache : businessCache;
-    if (!cache.Current(indexStamp, KeyOf(records), session))
-        cache.Reset(indexStamp, KeyOf(records), session);
+    if (!cache.Current(indexStamp, KeyOf(records), rules))
+        cache.Reset(indexStamp, KeyOf(records), rules);
     if (city.empty()) return;  // an empty city matches no entry
     // The written city is contained in several index entries: the runs of a city whose
     // entries are interrupted by another city's, and other cities (秋田市 is contained in
@@ -969,7 +966,7 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
     // A city written without its ward (浜松市) stands for its wards, not for other cities that
     // contain its name (大阪市 is contained in 東大阪市).
     static const SjisString &shi = J("市"), &ku = J("区");
-    std::vector<size_t> matches = MatchingCities(cache, session, index, prefecture, city);
+    std::vector<size_t> matches = MatchingCities(cache, rules, index, prefecture, city);
     auto isWard = [&](size_t n) {
         const SjisString& c = cache.rewrittenCities[n - 1];
         return c.size() > city.size() && StartsWith(c, city) && EndsWith(c, ku);
@@ -980,10 +977,10 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
         auto& towns = cache.cities[n];
         if (!towns) {
             CityIndexEntry entry = CityIndexEntry::Decode(index.Entry(n, CityIndexEntry::kSize));
-            towns = CollectCityTowns(session, kind, entry, records);
+            towns = CollectCityTowns(rules, kind, entry, records);
         }
         CityRun run{towns.get(), {}, false};
-        run.notListed = MatchTowns(session, *towns, remainder, number, run.rows, &run.best);
+        run.notListed = MatchTowns(rules, *towns, remainder, number, run.rows, &run.best);
         runs.push_back(std::move(run));
     }
     // Searched in every ward: the wards whose entries fit best answer (梅田１丁目 is 北区's
@@ -1020,40 +1017,44 @@ void SearchKind(Session& session, DictionaryKind kind, std::string_view prefectu
 
 }  // namespace
 
-std::vector<ExplainedRow> ExplainedWholeAddressRows(Session& session, std::string_view prefecture,
+std::vector<ExplainedRow> ExplainedWholeAddressRows(Session& session, const RuleSet& rules,
+                                                    std::string_view prefecture,
                                                     std::string_view city,
                                                     std::string_view remainder,
                                                     DictionarySelection selection) {
     std::vector<ExplainedRow> rows;
-    SjisString rewrittenCity = ApplyRewriteRules(city, RewriteMode::City, session);
+    SjisString rewrittenCity = ApplyRewriteRules(city, RewriteMode::City, rules);
     if (prefecture.empty() && rewrittenCity.empty()) return rows;
     int number = 0;
     if (selection != DictionarySelection::Business)
-        SearchKind(session, DictionaryKind::General, prefecture, rewrittenCity, remainder, number,
-                   rows);
+        SearchKind(session, rules, DictionaryKind::General, prefecture, rewrittenCity, remainder,
+                   number, rows);
     if (selection != DictionarySelection::General)
-        SearchKind(session, DictionaryKind::Business, prefecture, rewrittenCity, remainder, number,
-                   rows);
+        SearchKind(session, rules, DictionaryKind::Business, prefecture, rewrittenCity, remainder,
+                   number, rows);
     // Rows are numbered in their final order: rows left out above leave no gaps.
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i].row.replace(0, 7, RowNumber(rows[i].row[0], static_cast<int>(i) + 1));
     return rows;
 }
 
-std::vector<SjisString> WholeAddressRows(Session& session, std::string_view prefecture,
-                                         std::string_view city, std::string_view remainder,
+std::vector<SjisString> WholeAddressRows(Session& session, const RuleSet& rules,
+                                         std::string_view prefecture, std::string_view city,
+                                         std::string_view remainder,
                                          DictionarySelection selection) {
     std::vector<SjisString> rows;
-    for (auto& r : ExplainedWholeAddressRows(session, prefecture, city, remainder, selection))
+    for (auto& r :
+         ExplainedWholeAddressRows(session, rules, prefecture, city, remainder, selection))
         rows.push_back(std::move(r.row));
     return rows;
 }
 
-dictionary::SearchResult WholeAddressSearch(Session& session, std::string_view prefecture,
-                                            std::string_view city, std::string_view remainder,
+dictionary::SearchResult WholeAddressSearch(Session& session, const RuleSet& rules,
+                                            std::string_view prefecture, std::string_view city,
+                                            std::string_view remainder,
                                             DictionarySelection selection) {
     dictionary::ResultFileWriter writer(session.folder);
-    for (auto& row : WholeAddressRows(session, prefecture, city, remainder, selection))
+    for (auto& row : WholeAddressRows(session, rules, prefecture, city, remainder, selection))
         writer.Add(std::move(row));
     return writer.Finish();
 }

@@ -17,19 +17,21 @@
 namespace zelmora::address {
 
 // Writes the rows into a ResultFile in the session folder and returns their number.
-dictionary::SearchResult WholeAddressSearch(Session& session, std::string_view prefecture,
-                                            std::string_view city, std::string_view remainder,
+dictionary::SearchResult WholeAddressSearch(Session& session, const RuleSet& rules,
+                                            std::string_view prefecture, std::string_view city,
+                                            std::string_view remainder,
                                             DictionarySelection selection);
 // The same rows, handed over directly.
-std::vector<SjisString> WholeAddressRows(Session& session, std::string_view prefecture,
-                                         std::string_view city, std::string_view remainder,
-                                         DictionarySelection selection);
+std::vector<SjisString> WholeAddressRows(Session& session, const RuleSet& rules,
+                                         std::string_view prefecture, std::string_view city,
+                                         std::string_view remainder, DictionarySelection selection);
 // The rows with, for each, the form or rule that made it match (plain ASCII text).
 struct ExplainedRow {
     SjisString row;
     std::string why;
 };
-std::vector<ExplainedRow> ExplainedWholeAddressRows(Session& session, std::string_view prefecture,
+std::vector<ExplainedRow> ExplainedWholeAddressRows(Session& session, const RuleSet& rules,
+                                                    std::string_view prefecture,
                                                     std::string_view city,
                                                     std::string_view remainder,
                                                     DictionarySelection selection);
@@ -81,14 +83,14 @@ struct CityTowns {
     bool foldedBases = false;                  // some item's base changes when folded
 };
 
-// Fills rewrittenBase and basePieces of every item from the session's rules.
-void PrepareTownItems(const Session& session, CityTowns& city);
+// Fills rewrittenBase and basePieces of every item from the rules.
+void PrepareTownItems(const RuleSet& rules, CityTowns& city);
 
 // Appends the rows of one city for the written remainder (and, for each, why it matched);
 // number is the running number of the search's rows. True when the row written is the
 // city's not-listed row.
 // best, when given, receives how well the rows fit (for choosing among a city's wards).
-bool MatchTowns(const Session& session, const CityTowns& city, std::string_view remainder,
+bool MatchTowns(const RuleSet& rules, const CityTowns& city, std::string_view remainder,
                 int& number, std::vector<ExplainedRow>& rows, long* best = nullptr);
 
 }  // namespace zelmora::address

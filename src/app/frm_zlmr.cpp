@@ -493,7 +493,9 @@ void TfrmZLMR::CreateStep() {
     cmbKen->setCurrentIndex(0);
     cmbCity->setCurrentIndex(0);
     try {
-        copyOptions_.yHiphon = settings::LoadSettings(session_).yHiphon;
+        settings::MainSettings loaded = settings::LoadSettings(session_);
+        copyOptions_.yHiphon = loaded.yHiphon;
+        rules_ = std::move(loaded.rules);
     } catch (const std::exception&) {
     }
     GR1->ClearResults();

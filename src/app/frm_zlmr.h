@@ -27,6 +27,7 @@
 #include "app/ret_controls.h"
 #include "dictionary/session.h"
 #include "settings/registry.h"
+#include "settings/rule_files.h"
 
 namespace zelmora::app {
 
@@ -164,6 +165,7 @@ class TfrmZLMR : public QMainWindow {
     QTimer* Timer1;
 
     dictionary::Session& session_;
+    settings::RuleSet rules_;  // loaded with the session, reloaded when the options close
     settings::TReg reg_;
     CopyOptions copyOptions_;
     std::array<QVBoxLayout*, 4> gridSlots_{};

@@ -23,7 +23,7 @@ SjisString TfrmZLMR::BuildCopyText(int mode) {
         return {};
     }
     CopyOptions options = copyOptions_;
-    options.omitList = session_.omitList;
+    options.omitList = rules_.omitList;
     return app::BuildCopyText(*row, mode, options);
 }
 

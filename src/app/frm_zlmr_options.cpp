@@ -10,9 +10,11 @@ namespace zelmora::app {
 
 void TfrmZLMR::OpenOptions() {
     ShowOptions(this, [this](const SjisString& layout) { pnlCopy->setText(Q(layout)); });
-    // Cancel too: the panel shows the stored layout again, the session the stored lists.
+    // Cancel too: the panel shows the stored layout again, the searches the stored lists.
     Guard([&] {
-        copyOptions_.yHiphon = settings::LoadSettings(session_).yHiphon;
+        settings::MainSettings loaded = settings::LoadSettings(session_);
+        copyOptions_.yHiphon = loaded.yHiphon;
+        rules_ = std::move(loaded.rules);
         copyOptions_.layout = settings::StoredCopyLayout();
         pnlCopy->setText(Q(copyOptions_.layout));
     });

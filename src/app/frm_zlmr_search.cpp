@@ -146,7 +146,7 @@ void TfrmZLMR::SearchNames(bool kanjiButton) {
     dictionary::SearchResult result;
     {
         platform::WaitCursor wait;
-        result = address::NameSearch(session_, prefecture, city, S(edCho->text()),
+        result = address::NameSearch(session_, rules_, prefecture, city, S(edCho->text()),
                                      S(edJName->text()), mode, Selection());
     }
     if (result.count > 0) {
@@ -165,12 +165,12 @@ void TfrmZLMR::SearchWholeAddress() {
         return;
     }
     GR1->ClearResults();
-    address::AddressHead head = address::SplitAddressHead(session_, S(edAddress->text()));
+    address::AddressHead head = address::SplitAddressHead(session_, rules_, S(edAddress->text()));
     dictionary::SearchResult result;
     {
         platform::WaitCursor wait;
-        result = address::WholeAddressSearch(session_, head.prefecture, head.city, head.remainder,
-                                             Selection());
+        result = address::WholeAddressSearch(session_, rules_, head.prefecture, head.city,
+                                             head.remainder, Selection());
     }
     if (result.count > 0) {
         GR1->FillFromResultFile(result.path);

@@ -108,19 +108,19 @@ std::string JsonAnswer(const std::string& input, const std::vector<std::string>&
            "\n";
 }
 
-std::string Answer(Session& session, const std::string& input,
+std::string Answer(Session& session, const settings::RuleSet& rules, const std::string& input,
                    address::DictionarySelection selection, Output output, bool explain, bool json) {
-    address::AddressHead head = address::SplitAddressHead(session, input);
+    address::AddressHead head = address::SplitAddressHead(session, rules, input);
     if (!explain && json)
         return JsonAnswer(input,
-                          address::WholeAddressRows(session, head.prefecture, head.city,
+                          address::WholeAddressRows(session, rules, head.prefecture, head.city,
                                                     head.remainder, selection),
                           nullptr);
     if (!explain)
-        return Format(address::WholeAddressRows(session, head.prefecture, head.city, head.remainder,
-                                                selection),
+        return Format(address::WholeAddressRows(session, rules, head.prefecture, head.city,
+                                                head.remainder, selection),
                       output);
-    auto explained = address::ExplainedWholeAddressRows(session, head.prefecture, head.city,
+    auto explained = address::ExplainedWholeAddressRows(session, rules, head.prefecture, head.city,
                                                         head.remainder, selection);
     std::vector<std::string> rows;
     for (auto& r : explained) {
@@ -131,7 +131,7 @@ std::string Answer(Session& session, const std::string& input,
     return Format(rows, output) + Explanation(explained);
 }
 
-// Rule files that are missing are installed before the session reads them; a folder that
+// Rule files that are missing are installed before they are read; a folder that
 // cannot take them still answers, with the lists it has.
 void InstallRules(const std::string& folder) {
     try {
@@ -157,12 +157,14 @@ unsigned Jobs(const Args& args) {
 }
 
 // The addresses of a list in blocks: each block is answered by all jobs at once and
-// written in input order. A job keeps its own session (its own file mappings and caches).
+// written in input order. A job keeps its own session (its own file mappings and caches);
+// the rules, only read, are shared.
 class Answerer {
   public:
-    Answerer(const Args& args, Session& first, unsigned jobs,
+    Answerer(const Args& args, Session& first, const settings::RuleSet& rules, unsigned jobs,
              address::DictionarySelection selection, Output output)
         : codec_(args),
+          rules_(rules),
           selection_(selection),
           output_(output),
           explain_(args.Has("explain")),
@@ -189,8 +191,8 @@ class Answerer {
                 try {
                     std::string& line = lines[i];
                     if (!line.empty() && line.back() == '\r') line.pop_back();
-                    std::string answer =
-                        Answer(session, codec_.In(line), selection_, output_, explain_, json_);
+                    std::string answer = Answer(session, rules_, codec_.In(line), selection_,
+                                                output_, explain_, json_);
                     out[i] = json_ ? answer : codec_.Out(answer);
                 } catch (...) {
                     errors[i] = std::current_exception();
@@ -216,6 +218,7 @@ class Answerer {
 
   private:
     TextCodec codec_;
+    const settings::RuleSet& rules_;
     address::DictionarySelection selection_;
     Output output_;
     bool explain_;
@@ -241,10 +244,10 @@ int RunAddress(const std::vector<std::string>& argv) {
         throw UsageError("no general dictionary (Address.DAT) in " + session.folder +
                          ": build one first with zelmora-cli build KEN_ALL.CSV");
     InstallRules(session.folder);
-    LoadDictionarySession(session);
+    settings::RuleSet rules = settings::LoadRuleSet(session.folder);
     session.businessEnabled = session.businessPresent;
     address::DictionarySelection selection = Selection(args, session);
-    Answerer answerer(args, session, jobs, selection, output);
+    Answerer answerer(args, session, rules, jobs, selection, output);
     std::vector<std::string> block;
     if (!args.Positional().empty()) {
         block = args.Positional();

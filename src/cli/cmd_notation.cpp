@@ -12,7 +12,6 @@
 #include "address/repeat_notations.h"
 #include "cli/args.h"
 #include "cli/dictionary_option.h"
-#include "dictionary/session.h"
 #include "text/encoding.h"
 
 namespace zelmora::cli {
@@ -20,10 +19,10 @@ namespace zelmora::cli {
 int RunNotation(const std::vector<std::string>& argv) {
     Args args(argv, {"dir", "encoding"}, {});
     TextCodec codec(args);
-    dictionary::Session session = LoadRulesSession(args);
+    settings::RuleSet rules = LoadCliRules(args);
     auto print = [&](std::string text) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
-        std::string out = codec.Out(address::ApplyRepeatNotations(codec.In(text), session));
+        std::string out = codec.Out(address::ApplyRepeatNotations(codec.In(text), rules));
         out += '\n';
         std::fwrite(out.data(), 1, out.size(), stdout);
     };

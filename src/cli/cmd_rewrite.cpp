@@ -11,7 +11,6 @@
 #include "address/rewrite_rules.h"
 #include "cli/args.h"
 #include "cli/dictionary_option.h"
-#include "dictionary/session.h"
 #include "text/encoding.h"
 
 namespace zelmora::cli {
@@ -23,11 +22,11 @@ int RunRewrite(const std::vector<std::string>& argv) {
             "give --city TEXT or --town TEXT (rules from the program folder, or --dir DIR)");
     bool city = args.Has("city");
     TextCodec codec(args);
-    dictionary::Session session = LoadRulesSession(args);
+    settings::RuleSet rules = LoadCliRules(args);
     auto mode = city ? address::RewriteMode::City : address::RewriteMode::TownAndBlocks;
     std::string out;
     for (const auto& text : args.Values(city ? "city" : "town")) {
-        out += codec.Out(address::ApplyRewriteRules(codec.In(text), mode, session));
+        out += codec.Out(address::ApplyRewriteRules(codec.In(text), mode, rules));
         out += '\n';
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

@@ -28,11 +28,12 @@ int RunSearch(const std::vector<std::string>& argv) {
     if (pref.empty() && city.empty() && town.empty() && name.empty())
         throw UsageError("say what to search for: --pref, --city, --town or --name");
     auto session = LoadCliSession(args);
+    settings::RuleSet rules = settings::LoadRuleSet(session.folder);
     auto selection = args.Has("general")    ? DictionarySelection::General
                      : args.Has("business") ? DictionarySelection::Business
                                             : DictionarySelection::Both;
     auto result =
-        NameSearch(session, pref, city, town, name,
+        NameSearch(session, rules, pref, city, town, name,
                    args.Has("reading") ? SearchMode::Reading : SearchMode::Kanji, selection);
     for (const auto& row : dictionary::ReadResultFile(result.path))
         PrintLine(format == OutputFormat::Json ? ResultRowJson(row) : codec.Out(row));

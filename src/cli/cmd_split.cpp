@@ -16,9 +16,10 @@ int RunSplit(const std::vector<std::string>& argv) {
     TextCodec codec(args);
     OutputFormat format = OutputFormatOption(args);
     auto session = LoadCliSession(args);
+    settings::RuleSet rules = settings::LoadRuleSet(session.folder);
     auto split = [&](const std::string& input) {
         std::string address = codec.In(input);
-        auto head = address::SplitAddressHead(session, address);
+        auto head = address::SplitAddressHead(session, rules, address);
         if (format == OutputFormat::Json)
             PrintLine(JsonObject()
                           .Text("address", text::SjisToUtf8(address))

@@ -19,15 +19,12 @@ dictionary::Session LoadCliSession(const Args& args) {
     return session;
 }
 
-dictionary::Session LoadRulesSession(const Args& args) {
-    dictionary::Session session;
-    session.folder = DictionaryFolderOption(args);
+settings::RuleSet LoadCliRules(const Args& args) {
+    std::string folder = DictionaryFolderOption(args);
     struct stat st {};
-    if (stat(session.folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        throw UsageError("no folder " +
-                         text::Utf8ToSjis(session.folder, text::Unmappable::Substitute));
-    dictionary::LoadDictionarySession(session);
-    return session;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw UsageError("no folder " + text::Utf8ToSjis(folder, text::Unmappable::Substitute));
+    return settings::LoadRuleSet(folder);
 }
 
 void PrintLine(const std::string& text) {

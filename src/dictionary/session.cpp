@@ -8,17 +8,10 @@
 #include "dictionary/dictionary_writer.h"
 #include "dictionary/records.h"
 #include "text/encoding.h"
-#include "text/henkanj.h"
 #include "text/line_file.h"
 #include "text/service.h"
-#include "text/tstr.h"
 
 namespace zelmora::dictionary {
-
-using text::FullToHalf;
-using text::GetField;
-using text::LoadLines;
-using text::SplitFields;
 
 Session& TheSession() {
     static Session session;
@@ -36,39 +29,6 @@ std::array<PrefectureIndexEntry, kMaxPrefectures> ReadPrefectureIndex(const std:
     for (size_t i = 0; i < count; ++i)
         entries[i] = PrefectureIndexEntry::Decode(content.data() + i * PrefectureIndexEntry::kSize);
     return entries;
-}
-
-std::vector<RewriteRule> LoadRules(const std::string& path, bool normalise) {
-    std::vector<RewriteRule> rules;
-    for (const auto& line : LoadLines(path)) {
-        RewriteRule rule{GetField(line, "\t", 1), GetField(line, "\t", 2)};
-        if (normalise) {
-            rule.before = FullToHalf(rule.before);
-            rule.after = FullToHalf(rule.after);
-        }
-        rules.push_back(std::move(rule));
-    }
-    return rules;
-}
-
-std::vector<std::vector<SjisString>> LoadRepeatNotations(const std::string& path) {
-    const SjisString tab = "\t";
-    std::vector<std::vector<SjisString>> notations;
-    for (const auto& line : LoadLines(path)) {
-        std::vector<SjisString> entry;
-        entry.push_back(GetField(line, tab, 1));
-        entry.push_back(tab);
-        entry.push_back(GetField(line, tab, 2));
-        entry.push_back(tab);
-        for (size_t field = 3; field <= 5; ++field) {
-            // The field must outlive the views that SplitFields returns into it.
-            SjisString items = GetField(line, tab, field);
-            for (auto item : SplitFields(items, "#")) entry.emplace_back(item);
-            if (field < 5) entry.push_back(tab);
-        }
-        notations.push_back(std::move(entry));
-    }
-    return notations;
 }
 
 bool FileExists(const std::string& path) {
@@ -95,14 +55,6 @@ void LoadDictionarySession(Session& session) {
     auto business = ReadPrefectureIndex(session.Path(files::kIdxKenJ));
     for (int i = 0; i < kMaxPrefectures; ++i)
         session.prefectures[i].businessStart = business[i].cityIndexNumber;
-
-    session.cityRewriteRules = LoadRules(session.Path(files::kCityRules), false);
-    session.townRewriteRules = LoadRules(session.Path(files::kTownRules), true);
-    session.blockWords.clear();
-    for (const auto& line : LoadLines(session.Path(files::kBlockWords)))
-        session.blockWords.push_back(FullToHalf(line));
-    session.repeatNotations = LoadRepeatNotations(session.Path(files::kRepeatNotations));
-    session.omitList = LoadLines(session.Path(files::kOmitList));
 
     session.generalPresent = FileExists(session.Path(files::kAddress));
     session.businessPresent = FileExists(session.Path(files::kAddressJ));

@@ -1,6 +1,7 @@
 #pragma once
 // The dictionary session: prefecture table, presence of the two dictionaries, the
-// DictionaryKind switches, the user's rule lists and the one shared first/next cursor.
+// DictionaryKind switches and the one shared first/next cursor. The user's rule lists are
+// not dictionary state: settings::RuleSet (settings/rule_files.h).
 
 #include <array>
 #include <cstdint>
@@ -21,11 +22,6 @@ struct PrefectureEntry {
     int32_t businessStart = 0;  // 1-based entry in IdxCityJ.IDX, 0 = none
 };
 
-struct RewriteRule {
-    SjisString before;
-    SjisString after;
-};
-
 constexpr int kMaxPrefectures = 50;
 
 class DictionaryFiles;
@@ -34,13 +30,6 @@ std::shared_ptr<DictionaryFiles> NewDictionaryFiles();
 struct Session {
     std::string folder;  // DictionaryFolder, no trailing "/"; set once
     std::array<PrefectureEntry, kMaxPrefectures> prefectures{};
-    std::vector<RewriteRule> cityRewriteRules;  // ZELMOXF0.CFG
-    std::vector<RewriteRule> townRewriteRules;  // ZELMOXF1.CFG, FullToHalf
-    std::vector<SjisString> blockWords;         // ZELMOXF2.CFG, FullToHalf
-    // ZEDOROR3.CFG: per line field1, TAB, field2, TAB, items of field 3, TAB, items of
-    // field 4, TAB, items of field 5 (items split at "#").
-    std::vector<std::vector<SjisString>> repeatNotations;
-    std::vector<SjisString> omitList;  // ZELMOCP1.CFG as it stands
     bool generalPresent = false;
     bool businessPresent = false;
     bool generalEnabled = true;
@@ -65,14 +54,14 @@ struct SessionError : std::runtime_error {
 };
 
 // Fills the session from its folder (set from the program folder when empty). Missing
-// files give empty tables and lists. Throws SessionError with "郵便番号データが取得
+// files give empty tables. Throws SessionError with "郵便番号データが取得
 // できませんでした。" (CP932) when no folder can be found.
 void LoadDictionarySession(Session& session);
 // Name of table entry i (1..50), cut at the first NUL, trailing spaces kept; "" = none.
 SjisString PrefectureName(const Session& session, int i);
 void SetDictionaryKinds(Session& session, bool general, bool business);
 
-// File names of the eight dictionary files and the five rule files.
+// File names of the eight dictionary files.
 namespace files {
 inline constexpr const char* kAddress = "Address.DAT";
 inline constexpr const char* kIdxYub = "IdxYub.IDX";
@@ -82,11 +71,6 @@ inline constexpr const char* kAddressJ = "AddressJ.DAT";
 inline constexpr const char* kIdxYubJ = "IdxYubJ.IDX";
 inline constexpr const char* kIdxCityJ = "IdxCityJ.IDX";
 inline constexpr const char* kIdxKenJ = "IdxKenJ.IDX";
-inline constexpr const char* kCityRules = "ZELMOXF0.CFG";
-inline constexpr const char* kTownRules = "ZELMOXF1.CFG";
-inline constexpr const char* kBlockWords = "ZELMOXF2.CFG";
-inline constexpr const char* kRepeatNotations = "ZEDOROR3.CFG";
-inline constexpr const char* kOmitList = "ZELMOCP1.CFG";
 }  // namespace files
 
 }  // namespace zelmora::dictionary

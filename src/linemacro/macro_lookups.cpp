@@ -18,11 +18,11 @@ std::string_view Fit(std::string_view text, size_t maxBytes) {
     return text.substr(0, text::FitWholeChars(text, maxBytes));
 }
 
-SjisString Omitted(const Session& session, const SjisString& text) {
-    return TrimBlanks(settings::ApplyOmitList(TrimBlanks(text), session.omitList));
+SjisString Omitted(const RuleSet& rules, const SjisString& text) {
+    return TrimBlanks(settings::ApplyOmitList(TrimBlanks(text), rules.omitList));
 }
 
-SjisString AddressFields(const Session& session, const dictionary::PostalEntry& e,
+SjisString AddressFields(const RuleSet& rules, const dictionary::PostalEntry& e,
                          std::string_view sep) {
     bool business = e.kind == static_cast<int>(dictionary::DictionaryKind::Business);
     SjisString fields[8];
@@ -31,13 +31,13 @@ SjisString AddressFields(const Session& session, const dictionary::PostalEntry& 
         fields[1] = TrimBlanks(e.prefecture);
         fields[2] = TrimBlanks(e.city);
         if (business) {
-            fields[3] = Omitted(session, e.townBlock);
+            fields[3] = Omitted(rules, e.townBlock);
             fields[4] = TrimBlanks(e.businessName);
             fields[7] = TrimBlanks(e.businessReading);
         } else {
-            fields[3] = Omitted(session, e.town);
+            fields[3] = Omitted(rules, e.town);
             fields[5] = TrimBlanks(e.cityReading);
-            fields[6] = Omitted(session, e.townReading);
+            fields[6] = Omitted(rules, e.townReading);
         }
     }
     SjisString out = fields[0];
@@ -65,7 +65,8 @@ SjisString LineField(std::string_view line, std::string_view Tok, int32_t FldNo)
     return text::StripQuotes(text::GetField(line, Tok, static_cast<size_t>(FldNo)));
 }
 
-SjisString GetAddress(Session& session, std::string_view Yub, std::string_view Sep) {
+SjisString GetAddress(Session& session, const RuleSet& rules, std::string_view Yub,
+                      std::string_view Sep) {
     if (TrimBlanks(Yub).empty()) return {};
     std::string_view code = Yub.substr(0, 8);
     dictionary::PostalEntry entry;
@@ -76,7 +77,7 @@ SjisString GetAddress(Session& session, std::string_view Yub, std::string_view S
     } else {
         entry.recordNumber = 0;
     }
-    return AddressFields(session, entry, Sep);
+    return AddressFields(rules, entry, Sep);
 }
 
 SjisString GetZip(Session& session, std::string_view Ken, std::string_view City,
@@ -88,7 +89,8 @@ SjisString GetJZip(Session& session, std::string_view JName) {
     return UniqueCode(session, {}, {}, {}, JName);
 }
 
-SjisString GetZip2(Session& session, std::string_view Address, int32_t FKind) {
+SjisString GetZip2(Session& session, const RuleSet& rules, std::string_view Address,
+                   int32_t FKind) {
     using address::DictionarySelection;
     DictionarySelection selection = FKind == 1   ? DictionarySelection::General
                                     : FKind == 2 ? DictionarySelection::Business
@@ -97,9 +99,9 @@ SjisString GetZip2(Session& session, std::string_view Address, int32_t FKind) {
         if (selection == DictionarySelection::Business) return {};
         selection = DictionarySelection::General;
     }
-    address::AddressHead head = address::SplitAddressHead(session, Address);
-    std::vector<SjisString> rows =
-        address::WholeAddressRows(session, head.prefecture, head.city, head.remainder, selection);
+    address::AddressHead head = address::SplitAddressHead(session, rules, Address);
+    std::vector<SjisString> rows = address::WholeAddressRows(session, rules, head.prefecture,
+                                                             head.city, head.remainder, selection);
     if (rows.size() > 1) return "*";
     if (rows.empty()) return {};
     return TrimBlanks(text::GetField(rows[0], "\t", 2));

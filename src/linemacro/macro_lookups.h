@@ -8,11 +8,13 @@
 #include <string_view>
 
 #include "dictionary/session.h"
+#include "settings/rule_files.h"
 #include "text/sjis_string.h"
 
 namespace zelmora::linemacro {
 
 using dictionary::Session;
+using settings::RuleSet;
 
 // Field FldNo (from 1, empty fields counted) of line cut at every Tok, with one leading
 // and one trailing double quote removed; "" for 0 or a number beyond the last field.
@@ -23,7 +25,8 @@ SjisString LineField(std::string_view line, std::string_view Tok, int32_t FldNo)
 // applied), business name, city reading, town reading (omit list applied), business
 // reading. "*" + code when several entries share the prefix, "" for a blank Yub; a code
 // that finds nothing gives seven Seps.
-SjisString GetAddress(Session& session, std::string_view Yub, std::string_view Sep);
+SjisString GetAddress(Session& session, const RuleSet& rules, std::string_view Yub,
+                      std::string_view Sep);
 
 // The postal code of the names ("*" when several entries match, "" when none). Texts
 // longer than the lookup takes (Ken 8, City 40, Town 999, JName 150 bytes) are cut at the
@@ -36,7 +39,7 @@ SjisString GetJZip(Session& session, std::string_view JName);
 // The postal code of a whole written address ("*" / ""). FKind 1 searches the general
 // dictionary, 2 the business one, anything else both; the DictionaryKind switches of the
 // window do not apply. A missing business dictionary finds nothing.
-SjisString GetZip2(Session& session, std::string_view Address, int32_t FKind);
+SjisString GetZip2(Session& session, const RuleSet& rules, std::string_view Address, int32_t FKind);
 
 // The representative code of the first city that matches (8 bytes, blanks when the city
 // has none), or "". Ken empty means any prefecture; iComp 0 compares beginnings, anything

@@ -108,6 +108,7 @@ TYMacro::TYMacro(dictionary::Session& session, platform::Clipboard& clipboard,
                  platform::ProgressReporter& progress)
     : session_(session), clipboard_(clipboard), progress_(progress) {
     dictionary::LoadDictionarySession(session_);
+    rules_ = settings::LoadRuleSet(session_.folder);
     DeclareHost();
 }
 
@@ -148,11 +149,11 @@ void TYMacro::CallStrFunc(const std::string& name, const macro::ArgumentList& ar
     if (name == "LINEFIELD")
         result = LineField(pp_.GetStrVar("Line"), Str(args, 0), Int(args, 1));
     else if (name == "GETADDRESS")
-        result = GetAddress(session_, Str(args, 0), Str(args, 1));
+        result = GetAddress(session_, rules_, Str(args, 0), Str(args, 1));
     else if (name == "GETZIP")
         result = GetZip(session_, Str(args, 0), Str(args, 1), Str(args, 2), Str(args, 3));
     else if (name == "GETZIP2")
-        result = GetZip2(session_, Str(args, 0), Int(args, 1));
+        result = GetZip2(session_, rules_, Str(args, 0), Int(args, 1));
     else if (name == "GETZIPX")  // declared without a prefecture: any prefecture
         result = GetZipX(session_, {}, Str(args, 0), Int(args, 1));
     else if (name == "GETJZIP")

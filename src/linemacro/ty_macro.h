@@ -14,6 +14,7 @@
 #include "macro/poor_pascal.h"
 #include "platform/clipboard.h"
 #include "platform/progress.h"
+#include "settings/rule_files.h"
 
 namespace zelmora::linemacro {
 
@@ -48,7 +49,7 @@ void DeclareLineMacroHost(macro::TPoorPascal& pp, const SjisString& exePath);
 
 class TYMacro {
   public:
-    // Reloads the session (the rule lists as the CFG files hold them now) and declares the
+    // Reloads the session and the rule lists (as the files hold them now) and declares the
     // host variables and routines. The clipboard and the progress window are the caller's;
     // message boxes, file dialogs, the message pump and the wait cursor are the platform's
     // current ones.
@@ -112,6 +113,7 @@ class TYMacro {
     void Message(const std::string& text, uint32_t flags = 0);
 
     dictionary::Session& session_;
+    settings::RuleSet rules_;
     platform::Clipboard& clipboard_;
     platform::ProgressReporter& progress_;
     macro::TPoorPascal pp_;

@@ -106,6 +106,7 @@ MainSettings LoadSettings(dictionary::Session& session) {
     MainSettings settings;
     settings.yHiphon = ReadProfileInt(IniPath(), kCopySection, kHyphenKey, 0) != 0;
     dictionary::LoadDictionarySession(session);
+    settings.rules = LoadRuleSet(session.folder);
     return settings;
 }
 

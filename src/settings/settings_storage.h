@@ -1,12 +1,13 @@
 #pragma once
 // Loading and saving the user's settings: ZELMO.INI (copy options, macro folder) and the
-// five CFG lists, all in the program folder.
+// five rule files (settings/rule_files.h), all in the program folder.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "dictionary/session.h"
+#include "settings/rule_files.h"
 #include "text/sjis_string.h"
 
 namespace zelmora::settings {
@@ -14,6 +15,7 @@ namespace zelmora::settings {
 // What the main window keeps from the settings.
 struct MainSettings {
     bool yHiphon = false;  // leave "-" out of postal codes copied with the layout
+    RuleSet rules;         // the five rule lists of the session's folder
 };
 
 // Everything the options window edits, as it hands it back on OK. Lists hold the stored
@@ -40,9 +42,9 @@ std::vector<SjisString> StartingCopyItems();
 
 // Writes the starting copy items when there is no ZELMO.INI yet (an existing INI, even
 // without copy items, is the user's) and the default macro folder when none is set, reads
-// Copy/YHiphon and reloads the dictionary session (and with it the five lists). Failed
-// writes are ignored: they must not keep the lists from loading.
-MainSettings LoadSettings(dictionary::Session& session = dictionary::TheSession());
+// Copy/YHiphon, reloads the dictionary session and reads the five rule lists of its folder.
+// Failed writes are ignored: they must not keep the lists from loading.
+MainSettings LoadSettings(dictionary::Session& session);
 
 // The values the options window starts from; missing files give defaults and empty lists.
 OptionValues ReadOptionValues();

@@ -42,10 +42,12 @@ class AddressPartsTest : public ::testing::Test {
         dir.Write("ZELMOXF0.CFG", Sjis("ヶ\tケ\r\n"));
         session.folder = dir.Path();
         dictionary::LoadDictionarySession(session);
+        rules = settings::LoadRuleSet(dir.Path());
     }
 
     test::TempDir dir;
     dictionary::Session session;
+    settings::RuleSet rules;
 };
 
 TEST_F(AddressPartsTest, SplitAddressHead) {
@@ -72,7 +74,7 @@ TEST_F(AddressPartsTest, SplitAddressHead) {
         {"神奈川県札幌市伏見", "神奈川県", "", "札幌市伏見"},
     };
     for (const auto& c : cases) {
-        auto head = SplitAddressHead(session, Sjis(c.address));
+        auto head = SplitAddressHead(session, rules, Sjis(c.address));
         EXPECT_EQ(head.prefecture, Sjis(c.prefecture)) << c.address;
         EXPECT_EQ(head.city, Sjis(c.city)) << c.address;
         EXPECT_EQ(head.remainder, Sjis(c.remainder)) << c.address;
@@ -83,17 +85,16 @@ TEST_F(AddressPartsTest, SplitAddressHead) {
 
 TEST_F(AddressPartsTest, TokyoWardStandsAtTheStartOrAfterTokyo) {
     std::string ward = Sjis("中央区"), tokyo = Sjis("東京都");
-    EXPECT_EQ(CityInAddress(session, Sjis("中央区銀座"), ward, tokyo).position, 1u);
-    EXPECT_EQ(CityInAddress(session, Sjis("東京都中央区銀座"), ward, tokyo).position, 7u);
-    EXPECT_EQ(CityInAddress(session, Sjis("札幌市中央区北一条"), ward, tokyo).position, 0u);
-    EXPECT_EQ(
-        CityInAddress(session, Sjis("札幌市中央区北一条"), Sjis("札幌市中央区"), Sjis("北海道"))
-            .position,
-        1u);
+    EXPECT_EQ(CityInAddress(rules, Sjis("中央区銀座"), ward, tokyo).position, 1u);
+    EXPECT_EQ(CityInAddress(rules, Sjis("東京都中央区銀座"), ward, tokyo).position, 7u);
+    EXPECT_EQ(CityInAddress(rules, Sjis("札幌市中央区北一条"), ward, tokyo).position, 0u);
+    EXPECT_EQ(CityInAddress(rules, Sjis("札幌市中央区北一条"), Sjis("札幌市中央区"), Sjis("北海道"))
+                  .position,
+              1u);
 }
 
 TEST_F(AddressPartsTest, CityRulesApplyToBothSides) {
-    auto found = LeadingCity(session, Sjis("札幌市中央区旭ヶ丘"), "");
+    auto found = LeadingCity(session, rules, Sjis("札幌市中央区旭ヶ丘"), "");
     EXPECT_EQ(found.position, 1u);
     EXPECT_EQ(found.prefecture, Sjis("北海道"));
 }
@@ -118,7 +119,7 @@ TEST_F(AddressPartsTest, LeadingCityTakesTheFirstIndexEntryFoundAnywhere) {
         {pasted, "", 0, "", ""},
     };
     for (const auto& c : cases) {
-        auto found = LeadingCity(session, c.address, c.prefecture);
+        auto found = LeadingCity(session, rules, c.address, c.prefecture);
         std::string shown = c.address.substr(0, 40);
         EXPECT_EQ(found.position, c.position) << shown;
         EXPECT_EQ(found.city, Sjis(c.city)) << shown;
@@ -128,10 +129,10 @@ TEST_F(AddressPartsTest, LeadingCityTakesTheFirstIndexEntryFoundAnywhere) {
 
 TEST_F(AddressPartsTest, ChangedCityRulesAreSeenByTheNextSplit) {
     std::string written = Sjis("さっぽろ市中央区伏見");
-    EXPECT_EQ(SplitAddressHead(session, written).city, "");
+    EXPECT_EQ(SplitAddressHead(session, rules, written).city, "");
     dir.Write("ZELMOXF0.CFG", Sjis("ヶ\tケ\r\nさっぽろ市\t札幌市\r\n"));
-    dictionary::LoadDictionarySession(session);
-    EXPECT_EQ(SplitAddressHead(session, written).city, Sjis("札幌市中央区"));
+    rules = settings::LoadRuleSet(dir.Path());
+    EXPECT_EQ(SplitAddressHead(session, rules, written).city, Sjis("札幌市中央区"));
 }
 
 TEST_F(AddressPartsTest, LeadingPrefecture) {
@@ -181,21 +182,23 @@ class RealDataParts : public ::testing::Test {
         if (!real) GTEST_SKIP() << "published data not found";
         session.folder = real->dir.Path();
         dictionary::LoadDictionarySession(session);
+        rules = settings::LoadRuleSet(session.folder);
     }
     static std::unique_ptr<test::RealDictionaries> real;
     dictionary::Session session;
+    settings::RuleSet rules;
 };
 std::unique_ptr<test::RealDictionaries> RealDataParts::real;
 
 TEST_F(RealDataParts, SplitsARealAddress) {
-    auto head = SplitAddressHead(session, Sjis("神奈川県 横浜市緑区十日市場町"));
+    auto head = SplitAddressHead(session, rules, Sjis("神奈川県 横浜市緑区十日市場町"));
     EXPECT_EQ(head.prefecture, Sjis("神奈川県"));
     EXPECT_EQ(head.city, Sjis("横浜市緑区"));
     EXPECT_EQ(head.remainder, Sjis("十日市場町"));
 }
 
 TEST_F(RealDataParts, ReadingSearchForYokohamaFindsYokohamaEntries) {
-    auto result = NameSearch(session, "", Sjis("よこはま"), "", "", SearchMode::Reading,
+    auto result = NameSearch(session, rules, "", Sjis("よこはま"), "", "", SearchMode::Reading,
                              DictionarySelection::Both);
     auto rows = dictionary::ReadResultFile(result.path);
     int yokohamaCity = 0;

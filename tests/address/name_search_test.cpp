@@ -49,8 +49,8 @@ class NameSearchTest : public ::testing::Test {
                                     const std::string& town, const std::string& name,
                                     SearchMode mode,
                                     DictionarySelection selection = DictionarySelection::Both) {
-        auto result =
-            NameSearch(session, Sjis(pref), Sjis(city), Sjis(town), Sjis(name), mode, selection);
+        auto result = NameSearch(session, rules, Sjis(pref), Sjis(city), Sjis(town), Sjis(name),
+                                 mode, selection);
         auto rows = dictionary::ReadResultFile(result.path);
         EXPECT_EQ(static_cast<int>(rows.size()), result.count);
         std::vector<std::string> codes;
@@ -60,6 +60,7 @@ class NameSearchTest : public ::testing::Test {
 
     test::TempDir dir;
     dictionary::Session session;
+    settings::RuleSet rules;  // none: names are compared as they stand
 };
 
 TEST_F(NameSearchTest, CityListOfAPrefecture) {
@@ -192,8 +193,8 @@ TEST_F(NameSearchTest, Searches) {
 }
 
 TEST_F(NameSearchTest, RowsHaveTheResultRowLayout) {
-    auto result =
-        NameSearch(session, "", Sjis("緑区"), "", "", SearchMode::Kanji, DictionarySelection::Both);
+    auto result = NameSearch(session, rules, "", Sjis("緑区"), "", "", SearchMode::Kanji,
+                             DictionarySelection::Both);
     auto rows = dictionary::ReadResultFile(result.path);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(

@@ -36,13 +36,14 @@ class RealDataWholeAddress : public ::testing::Test {
         if (!real) GTEST_SKIP() << "published data not found";
         session.folder = real->dir.Path();
         dictionary::LoadDictionarySession(session);
+        rules = settings::LoadRuleSet(session.folder);
     }
     // Every distinct code of the rows, in row order, separated by blanks.
     std::string Codes(const char* address, DictionarySelection selection) {
-        AddressHead head = SplitAddressHead(session, text::J(address));
+        AddressHead head = SplitAddressHead(session, rules, text::J(address));
         std::string codes;
-        for (const auto& row :
-             WholeAddressRows(session, head.prefecture, head.city, head.remainder, selection)) {
+        for (const auto& row : WholeAddressRows(session, rules, head.prefecture, head.city,
+                                                head.remainder, selection)) {
             std::string code = text::GetField(row, "\t", 2);
             if (codes.find(code) == std::string::npos) codes += (codes.empty() ? "" : " ") + code;
         }
@@ -51,6 +52,7 @@ class RealDataWholeAddress : public ::testing::Test {
 
     static std::unique_ptr<test::RealDictionaries> real;
     dictionary::Session session;
+    settings::RuleSet rules;
 };
 
 std::unique_ptr<test::RealDictionaries> RealDataWholeAddress::real;

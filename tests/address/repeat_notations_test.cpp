@@ -173,13 +173,11 @@ TEST(FindRun, AbandonsARunWithoutEndAndLooksForANewStart) {
     EXPECT_EQ(FindRun(members, groups, 4).start, -1);
 }
 
-TEST(ApplyRepeatNotations, ReadsNotationsAsTheSessionLoadsThem) {
+TEST(ApplyRepeatNotations, ReadsNotationsAsTheRuleFileLoadsThem) {
     test::TempDir dir;
     dir.Write("ZEDOROR3.CFG", J("・\t、\t$#9\t9\t9\r\n"));
-    dictionary::Session session;
-    session.folder = dir.Path();
-    dictionary::LoadDictionarySession(session);
-    EXPECT_EQ(ApplyRepeatNotations(J("第１・２・３"), session), J("第１、第２、第３"));
+    EXPECT_EQ(ApplyRepeatNotations(J("第１・２・３"), settings::LoadRuleSet(dir.Path())),
+              J("第１、第２、第３"));
 }
 
 TEST(ApplyRepeatNotations, GarbageNotationsNeitherCrashNorHang) {

@@ -7,18 +7,18 @@
 namespace zelmora::address {
 namespace {
 
-using dictionary::RewriteRule;
-using dictionary::Session;
+using settings::RewriteRule;
+using settings::RuleSet;
 using text::J;
 
-// Lists as the session holds them: town rules and block words already in half-width form.
-Session WithLists(std::vector<RewriteRule> city, std::vector<RewriteRule> town,
+// Lists as the rule set holds them: town rules and block words already in half-width form.
+RuleSet WithLists(std::vector<RewriteRule> city, std::vector<RewriteRule> town,
                   std::vector<std::string> blockWords) {
-    Session session;
-    session.cityRewriteRules = std::move(city);
-    session.townRewriteRules = std::move(town);
-    session.blockWords = std::move(blockWords);
-    return session;
+    RuleSet rules;
+    rules.cityRewriteRules = std::move(city);
+    rules.townRewriteRules = std::move(town);
+    rules.blockWords = std::move(blockWords);
+    return rules;
 }
 
 TEST(ApplyRewriteRules, CityModeReplacesEveryOccurrenceInListOrder) {
@@ -40,9 +40,8 @@ TEST(ApplyRewriteRules, CityModeReplacesEveryOccurrenceInListOrder) {
         {"no full-width conversion", {{J("1"), J("一")}}, "１市", "１市"},
     };
     for (const auto& c : cases) {
-        Session session = WithLists(c.rules, {}, {});
-        EXPECT_EQ(ApplyRewriteRules(J(c.text), RewriteMode::City, session), J(c.expected))
-            << c.name;
+        RuleSet rules = WithLists(c.rules, {}, {});
+        EXPECT_EQ(ApplyRewriteRules(J(c.text), RewriteMode::City, rules), J(c.expected)) << c.name;
     }
 }
 
@@ -65,15 +64,15 @@ TEST(ApplyRewriteRules, TownModeNormalisesThenRewritesThenMarksBlockWords) {
         {"block word after the rules", {{J("ﾁｮｳﾒ"), J("丁目")}}, {J("丁目")}, "２チョウメ", "2-"},
     };
     for (const auto& c : cases) {
-        Session session = WithLists({{J("大字"), "x"}}, c.rules, c.blockWords);
-        EXPECT_EQ(ApplyRewriteRules(J(c.text), RewriteMode::TownAndBlocks, session), J(c.expected))
+        RuleSet rules = WithLists({{J("大字"), "x"}}, c.rules, c.blockWords);
+        EXPECT_EQ(ApplyRewriteRules(J(c.text), RewriteMode::TownAndBlocks, rules), J(c.expected))
             << c.name;
     }
 }
 
 TEST(ApplyRewriteRules, CityModeLeavesTextUnchangedWithEmptyLists) {
-    Session session;
-    EXPECT_EQ(ApplyRewriteRules(J("札幌市中央区１"), RewriteMode::City, session),
+    RuleSet rules;
+    EXPECT_EQ(ApplyRewriteRules(J("札幌市中央区１"), RewriteMode::City, rules),
               J("札幌市中央区１"));
 }
 

@@ -12,7 +12,6 @@
 namespace zelmora::address {
 namespace {
 
-using dictionary::Session;
 using text::J;
 
 // U8 of a CP932 text, for readable failure messages.
@@ -20,10 +19,10 @@ std::string U(const std::string& sjis) {
     return text::SjisToUtf8(sjis);
 }
 
-Session WithBlockWords(std::vector<std::string> words = {"丁目", "番地", "番", "号"}) {
-    Session session;
-    for (auto& w : words) session.blockWords.push_back(text::FullToHalf(J(w.c_str())));
-    return session;
+RuleSet WithBlockWords(std::vector<std::string> words = {"丁目", "番地", "番", "号"}) {
+    RuleSet rules;
+    for (auto& w : words) rules.blockWords.push_back(text::FullToHalf(J(w.c_str())));
+    return rules;
 }
 
 TEST(SplitTownField, CutsNameExpressionAndReading) {
@@ -81,11 +80,11 @@ TEST(SplitOutsideBrackets, CutsOutsideBracketsAndDropsEmptyPieces) {
 }
 
 TEST(PrepareExpression, ReplacesOyobiAndDecomposesRanges) {
-    Session session;
+    RuleSet rules;
     std::vector<std::string> got;
-    for (auto& p : PrepareExpression(J("１－５～３－２及び７"), session)) got.push_back(U(p));
+    for (auto& p : PrepareExpression(J("１－５～３－２及び７"), rules)) got.push_back(U(p));
     EXPECT_EQ(got, (std::vector<std::string>{"1-5～1-999999999", "2", "3-0～3-2", "7"}));
-    EXPECT_EQ(U(PreparedExpressionText(J("１及び２"), session)), "１、２");
+    EXPECT_EQ(U(PreparedExpressionText(J("１及び２"), rules)), "１、２");
 }
 
 TEST(DecomposeRange, SplitsRangesWhoseEndsDifferInTheirFirstNumber) {
@@ -177,11 +176,11 @@ struct ExpressionCase {
     bool matches;
 };
 
-void ExpectExpressions(const Session& session, std::initializer_list<ExpressionCase> cases) {
+void ExpectExpressions(const RuleSet& rules, std::initializer_list<ExpressionCase> cases) {
     for (const auto& c : cases) {
-        NotationMatcher matcher(session);
+        NotationMatcher matcher(rules);
         std::string u = text::FullToHalf(J(c.written));
-        for (const auto& w : session.blockWords) {
+        for (const auto& w : rules.blockWords) {
             std::string out;
             for (size_t at = 0;;) {
                 size_t hit = u.find(w, at);
@@ -296,8 +295,8 @@ TEST(MatchExpression, ExclusionSubListIsComparedAfterTheRewrittenPiece) {
 }
 
 TEST(MatchExpression, BlockWordExpressionsSetTheScoreAndWeakWordsStay) {
-    Session session = WithBlockWords();
-    NotationMatcher matcher(session);
+    RuleSet rules = WithBlockWords();
+    NotationMatcher matcher(rules);
     struct Case {
         const char* expression;
         const char* written;

@@ -45,27 +45,30 @@ class WholeAddressTest : public ::testing::Test {
         session = Session();
         session.folder = dir.Path();
         dictionary::LoadDictionarySession(session);
+        rules = settings::LoadRuleSet(dir.Path());
     }
     // "code town" of each row, in UTF-8.
     std::vector<std::string> Rows(const std::string& prefecture, const std::string& city,
                                   const std::string& remainder,
                                   DictionarySelection selection = DictionarySelection::General) {
         std::vector<std::string> out;
-        for (auto& row :
-             WholeAddressRows(session, Sjis(prefecture), Sjis(city), Sjis(remainder), selection))
+        for (auto& row : WholeAddressRows(session, rules, Sjis(prefecture), Sjis(city),
+                                          Sjis(remainder), selection))
             out.push_back(U(text::GetField(row, "\t", 2)) + " " + U(text::GetField(row, "\t", 5)));
         return out;
     }
     std::vector<std::string> RawRows(const std::string& city, const std::string& remainder,
                                      DictionarySelection selection = DictionarySelection::General) {
         std::vector<std::string> out;
-        for (auto& row : WholeAddressRows(session, "", Sjis(city), Sjis(remainder), selection))
+        for (auto& row :
+             WholeAddressRows(session, rules, "", Sjis(city), Sjis(remainder), selection))
             out.push_back(U(row));
         return out;
     }
 
     TempDir dir;
     Session session;
+    settings::RuleSet rules;
 };
 
 using Strings = std::vector<std::string>;
@@ -224,7 +227,7 @@ TEST_F(WholeAddressTest, ExplainedRowsSayWhichFormMatched) {
            KenAllLine("0600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）"),
            KenAllLine("0600043", "北海道", "札幌市中央区", "本町")});
     auto why = [&](const char* remainder) {
-        auto rows = ExplainedWholeAddressRows(session, Sjis("北海道"), Sjis("札幌市中央区"),
+        auto rows = ExplainedWholeAddressRows(session, rules, Sjis("北海道"), Sjis("札幌市中央区"),
                                               Sjis(remainder), DictionarySelection::General);
         return rows.size() == 1 ? rows[0].why : "rows: " + std::to_string(rows.size());
     };
@@ -245,15 +248,15 @@ TEST_F(WholeAddressTest, CityWrittenWithoutItsWardIsSearchedInAllWards) {
            KenAllLine("5770000", "大阪府", "東大阪市", "以下に掲載がない場合"),
            KenAllLine("5770001", "大阪府", "東大阪市", "梅田")});
     auto rows = [&](const char* address) {
-        AddressHead head = SplitAddressHead(session, Sjis(address));
+        AddressHead head = SplitAddressHead(session, rules, Sjis(address));
         return Rows(U(head.prefecture), U(head.city), U(head.remainder));
     };
     // Another city that contains the name (東大阪市) is not one of the wards; the ward whose
     // entry fits best answers (梅田 exactly, not 梅町 with the 町 left out).
     EXPECT_EQ(rows("大阪府大阪市梅田１丁目"), Strings{"530-0001 梅田"});
     // Rows are numbered in their final order: the rows of the other wards leave no gap.
-    AddressHead umeda = SplitAddressHead(session, Sjis("大阪府大阪市梅田１丁目"));
-    auto raw = WholeAddressRows(session, umeda.prefecture, umeda.city, umeda.remainder,
+    AddressHead umeda = SplitAddressHead(session, rules, Sjis("大阪府大阪市梅田１丁目"));
+    auto raw = WholeAddressRows(session, rules, umeda.prefecture, umeda.city, umeda.remainder,
                                 DictionarySelection::General);
     ASSERT_EQ(raw.size(), 1u);
     EXPECT_EQ(raw[0].substr(0, 8), "0000001\t");
@@ -382,7 +385,8 @@ TEST_F(WholeAddressTest, EmptyCityGivesNoRowsAndRowsNameTheirPrefecture) {
            KenAllLine("0200000", "岩手県", "盛岡市", "以下に掲載がない場合")});
     EXPECT_TRUE(Rows("", "", "本町").empty());
     EXPECT_TRUE(Rows("青森県", "", "本町").empty());
-    auto rows = WholeAddressRows(session, "", Sjis("外ヶ浜町"), "", DictionarySelection::General);
+    auto rows =
+        WholeAddressRows(session, rules, "", Sjis("外ヶ浜町"), "", DictionarySelection::General);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(U(text::GetField(rows[0], "\t", 3)), "青森県");
 }
@@ -484,7 +488,7 @@ TEST_F(WholeAddressTest, PoBoxWrittenAsPeopleWriteItAnswersThatBoxOnly) {
     for (const auto& c : cases)
         EXPECT_EQ(Rows("岩手県", "盛岡市", c.remainder, business), c.rows) << c.remainder;
     auto why = [&](const char* remainder) {
-        auto rows = ExplainedWholeAddressRows(session, Sjis("岩手県"), Sjis("盛岡市"),
+        auto rows = ExplainedWholeAddressRows(session, rules, Sjis("岩手県"), Sjis("盛岡市"),
                                               Sjis(remainder), business);
         return rows.size() == 1 ? rows[0].why : "rows: " + std::to_string(rows.size());
     };
@@ -496,13 +500,13 @@ TEST_F(WholeAddressTest, PoBoxWrittenAsPeopleWriteItAnswersThatBoxOnly) {
 TEST_F(WholeAddressTest, SearchWritesTheResultFile) {
     Build({KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
            KenAllLine("3940005", "長野県", "岡谷市", "本町")});
-    auto result = WholeAddressSearch(session, Sjis("長野県"), Sjis("岡谷市"), Sjis("本町"),
+    auto result = WholeAddressSearch(session, rules, Sjis("長野県"), Sjis("岡谷市"), Sjis("本町"),
                                      DictionarySelection::General);
     EXPECT_EQ(result.count, 1);
     std::ifstream in(result.path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(U(bytes), "0000001\t394-0005\t長野県\t岡谷市\t本町\t\t\t\r\n");
-    auto none = WholeAddressSearch(session, "", "", "", DictionarySelection::General);
+    auto none = WholeAddressSearch(session, rules, "", "", "", DictionarySelection::General);
     EXPECT_EQ(none.count, 0);
     EXPECT_TRUE(dictionary::ReadResultFile(none.path).empty());
     dictionary::ReadResultFile(result.path);

@@ -27,10 +27,12 @@ class MacroLookups : public ::testing::Test {
     void SetUp() override {
         session.folder = dir->Path();
         dictionary::LoadDictionarySession(session);
+        rules = settings::LoadRuleSet(dir->Path());
     }
 
     static std::unique_ptr<test::TempDir> dir;
     dictionary::Session session;
+    settings::RuleSet rules;
 };
 
 std::unique_ptr<test::TempDir> MacroLookups::dir;
@@ -82,14 +84,14 @@ TEST_F(MacroLookups, GetAddressGivesEightFieldsOfOneEntry) {
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Utf8(GetAddress(session, Sjis(c.yub), "|")), c.expected) << c.yub;
+        EXPECT_EQ(Utf8(GetAddress(session, rules, Sjis(c.yub), "|")), c.expected) << c.yub;
 }
 
 TEST_F(MacroLookups, GetAddressSkipsBusinessEntriesWhileTheyAreSwitchedOff) {
     session.businessEnabled = false;
-    EXPECT_EQ(GetAddress(session, "100-8111", "|"), "|||||||");
+    EXPECT_EQ(GetAddress(session, rules, "100-8111", "|"), "|||||||");
     // 100-0 now has general entries only, still several of them
-    EXPECT_EQ(GetAddress(session, "100-0", ","), "*100-0");
+    EXPECT_EQ(GetAddress(session, rules, "100-0", ","), "*100-0");
 }
 
 TEST_F(MacroLookups, GetZipAndGetJZipAnswerOneCodeOrStar) {
@@ -126,7 +128,7 @@ TEST_F(MacroLookups, GetZip2IgnoresBlanksAndFollowsFKind) {
         {"", 0, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetZip2(session, Sjis(c.address), c.fkind), c.expected)
+        EXPECT_EQ(GetZip2(session, rules, Sjis(c.address), c.fkind), c.expected)
             << c.address << " " << c.fkind;
 }
 
@@ -136,10 +138,11 @@ TEST(MacroLookupsWithoutBusiness, GetZip2SearchesTheGeneralDictionaryAlone) {
     dictionary::Session session;
     session.folder = dir.Path();
     dictionary::LoadDictionarySession(session);
-    EXPECT_EQ(GetZip2(session, Sjis("神奈川県横浜市緑区長津田町"), 0), "226-0026");
-    EXPECT_EQ(GetZip2(session, Sjis("神奈川県横浜市緑区長津田町"), 2), "");
+    settings::RuleSet rules;
+    EXPECT_EQ(GetZip2(session, rules, Sjis("神奈川県横浜市緑区長津田町"), 0), "226-0026");
+    EXPECT_EQ(GetZip2(session, rules, Sjis("神奈川県横浜市緑区長津田町"), 2), "");
     EXPECT_EQ(GetJZip(session, Sjis("ゼルモラ銀行")), "");
-    EXPECT_EQ(GetAddress(session, "100-8111", ","), ",,,,,,,");
+    EXPECT_EQ(GetAddress(session, rules, "100-8111", ","), ",,,,,,,");
 }
 
 TEST_F(MacroLookups, GetZipXGivesTheCityCode) {

@@ -44,6 +44,7 @@ class RealData : public ::testing::Test {
         text::SetProgramFolder(real->dir.Path());
         session.folder = real->dir.Path();
         dictionary::LoadDictionarySession(session);
+        rules = settings::LoadRuleSet(session.folder);
     }
 
     // A default macro over the lines (UTF-8), clipboard to clipboard.
@@ -60,21 +61,22 @@ class RealData : public ::testing::Test {
 
     static std::unique_ptr<test::RealDictionaries> real;
     dictionary::Session session;
+    settings::RuleSet rules;
 };
 
 std::unique_ptr<test::RealDictionaries> RealData::real;
 
 TEST_F(RealData, GetAddressOfOneCodeOfManyAndOfABusiness) {
-    EXPECT_EQ(Utf8(GetAddress(session, "100-0001", "|")),
+    EXPECT_EQ(Utf8(GetAddress(session, rules, "100-0001", "|")),
               "100-0001|東京都|千代田区|千代田||ﾁﾖﾀﾞｸ|ﾁﾖﾀﾞ|");
-    EXPECT_EQ(GetAddress(session, "100", "|"), "*100");
-    EXPECT_EQ(GetAddress(session, "452-0961", "|"), "*452-0961");  // 66 towns share it
-    EXPECT_EQ(Utf8(GetAddress(session, "100-8111", "|")),
+    EXPECT_EQ(GetAddress(session, rules, "100", "|"), "*100");
+    EXPECT_EQ(GetAddress(session, rules, "452-0961", "|"), "*452-0961");  // 66 towns share it
+    EXPECT_EQ(Utf8(GetAddress(session, rules, "100-8111", "|")),
               "100-8111|東京都|千代田区|千代田１－１|宮内庁|||ｸﾅｲﾁﾖｳ");
-    EXPECT_EQ(GetAddress(session, "1000001", "|"), "|||||||");
-    EXPECT_EQ(GetAddress(session, "  ", "|"), "");
+    EXPECT_EQ(GetAddress(session, rules, "1000001", "|"), "|||||||");
+    EXPECT_EQ(GetAddress(session, rules, "  ", "|"), "");
     // the omit list takes the catch-all text out of the town, not out of its reading
-    EXPECT_EQ(Utf8(GetAddress(session, "060-0000", "|")),
+    EXPECT_EQ(Utf8(GetAddress(session, rules, "060-0000", "|")),
               "060-0000|北海道|札幌市中央区|||ｻｯﾎﾟﾛｼﾁｭｳｵｳｸ|ｲｶﾆｹｲｻｲｶﾞﾅｲﾊﾞｱｲ|");
 }
 
@@ -91,15 +93,15 @@ TEST_F(RealData, GetZip2AnswersAddressesAsPeopleWriteThem) {
         {"東京都港区六本木６丁目１０－１六本木ヒルズ森タワー３８Ｆ", "106-6138"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetZip2(session, Sjis(c.address), 1), c.code) << c.address;
+        EXPECT_EQ(GetZip2(session, rules, Sjis(c.address), 1), c.code) << c.address;
 }
 
 TEST_F(RealData, GetZip2WithAndWithoutBlanksAndGetJZipWithBusinessOff) {
-    EXPECT_EQ(GetZip2(session, Sjis("神奈川県 横浜市緑区 長津田町"), 0), "226-0026");
-    EXPECT_EQ(GetZip2(session, Sjis("神奈川県横浜市緑区長津田町"), 0), "226-0026");
-    EXPECT_EQ(GetZip2(session, Sjis("東京都千代田区千代田1-1"), 0), "*");  // 宮内庁 too
-    EXPECT_EQ(GetZip2(session, Sjis("東京都千代田区千代田1-1"), 1), "100-0001");
-    EXPECT_EQ(GetZip2(session, Sjis("東京都千代田区千代田1-1"), 2), "100-8111");
+    EXPECT_EQ(GetZip2(session, rules, Sjis("神奈川県 横浜市緑区 長津田町"), 0), "226-0026");
+    EXPECT_EQ(GetZip2(session, rules, Sjis("神奈川県横浜市緑区長津田町"), 0), "226-0026");
+    EXPECT_EQ(GetZip2(session, rules, Sjis("東京都千代田区千代田1-1"), 0), "*");  // 宮内庁 too
+    EXPECT_EQ(GetZip2(session, rules, Sjis("東京都千代田区千代田1-1"), 1), "100-0001");
+    EXPECT_EQ(GetZip2(session, rules, Sjis("東京都千代田区千代田1-1"), 2), "100-8111");
     EXPECT_EQ(GetJZip(session, Sjis("参議院議員会館")), "100-8962");
     EXPECT_EQ(GetJZip(session, Sjis("宮内庁")), "*");  // and its Kyoto office
     session.businessEnabled = false;

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "settings/cfg_files.h"
 #include "settings/copy_layout.h"
 #include "settings/profile_file.h"
 #include "settings/settings_error.h"
@@ -125,16 +124,15 @@ TEST_F(SettingsTest, LoadSettingsWritesTheDefaultReadsTheHyphenAndLoadsTheLists)
     dir_.Write("ZELMOXF2.CFG", J("丁目\r番地"));
     dictionary::Session session;
     session.folder = dir_.Path();
-    session.cityRewriteRules = {{"stale", "stale"}};
     MainSettings settings = LoadSettings(session);
     EXPECT_TRUE(settings.yHiphon);
     EXPECT_EQ(Ini("Folder", "Macro"), dir_.Path() + "/Macro");
-    EXPECT_FALSE(IsFolder(dir_.Path() + "/Macro"));  // not created here
-    EXPECT_TRUE(session.cityRewriteRules.empty());   // ZELMOXF0.CFG is missing
-    ASSERT_EQ(session.townRewriteRules.size(), 2u);
-    EXPECT_EQ(session.townRewriteRules[0].after, J("ｹ"));
-    EXPECT_EQ(session.townRewriteRules[1].before, "1");
-    EXPECT_EQ(session.blockWords, (Lines{J("丁目"), J("番地")}));
+    EXPECT_FALSE(IsFolder(dir_.Path() + "/Macro"));        // not created here
+    EXPECT_TRUE(settings.rules.cityRewriteRules.empty());  // ZELMOXF0.CFG is missing
+    ASSERT_EQ(settings.rules.townRewriteRules.size(), 2u);
+    EXPECT_EQ(settings.rules.townRewriteRules[0].after, J("ｹ"));
+    EXPECT_EQ(settings.rules.townRewriteRules[1].before, "1");
+    EXPECT_EQ(settings.rules.blockWords, (Lines{J("丁目"), J("番地")}));
 }
 
 TEST_F(SettingsTest, LoadSettingsStillLoadsTheListsWhenTheIniCannotBeWritten) {
@@ -142,8 +140,7 @@ TEST_F(SettingsTest, LoadSettingsStillLoadsTheListsWhenTheIniCannotBeWritten) {
     chmod(dir_.Path().c_str(), 0500);
     dictionary::Session session;
     session.folder = dir_.Path();
-    LoadSettings(session);
-    EXPECT_EQ(session.blockWords, Lines{J("丁目")});
+    EXPECT_EQ(LoadSettings(session).rules.blockWords, Lines{J("丁目")});
 }
 
 TEST_F(SettingsTest, AFirstStartWritesTheStartingCopyLayout) {
@@ -281,11 +278,13 @@ TEST_F(SettingsTest, BadSettingsFilesReadAsTheNearestSensibleLists) {
     dir_.Write("ZELMO.INI", binary + "\r\n[Copy]\r\nYHiphon=1\r\n");
     dictionary::Session session;
     session.folder = dir_.Path();
-    EXPECT_TRUE(LoadSettings(session).yHiphon);
-    ASSERT_EQ(session.cityRewriteRules.size(), 3u);
-    EXPECT_EQ(session.cityRewriteRules[0].after, "short");
-    EXPECT_EQ(session.omitList, Lines{"a"});  // nothing after a NUL
-    EXPECT_EQ(session.repeatNotations.size(), text::LoadLines(dir_.File("ZEDOROR3.CFG")).size());
+    MainSettings settings = LoadSettings(session);
+    EXPECT_TRUE(settings.yHiphon);
+    ASSERT_EQ(settings.rules.cityRewriteRules.size(), 3u);
+    EXPECT_EQ(settings.rules.cityRewriteRules[0].after, "short");
+    EXPECT_EQ(settings.rules.omitList, Lines{"a"});  // nothing after a NUL
+    EXPECT_EQ(settings.rules.repeatNotations.size(),
+              text::LoadLines(dir_.File("ZEDOROR3.CFG")).size());
     OptionValues values = ReadOptionValues();
     EXPECT_EQ(values.cityRules.size(), 3u);
     EXPECT_EQ(values.macroFolder, dir_.Path() + "/Macro");
