@@ -586,4 +586,22 @@ TEST_F(OptionTest, OmitBoxLinesAreStoredWithoutBlankOnes) {
     EXPECT_EQ(dir.Read("ZELMOCP1.CFG"), Sjis("以下に掲載がない場合\r\n（*）\r\n"));
 }
 
+TEST_F(OptionTest, ListsSavedWithOkAreUsedByTheNextCopyWithoutARestart) {
+    Open();
+    TypePostal("0600042");
+    SelectRow("060-0042");
+    window->CopyToClipboard(app::kCopyTown);
+    EXPECT_EQ(Utf8(clipboard.GetText()), "大通西（１～１９丁目）");
+    bool seen = false;
+    WhenOptionsOpen(
+        [](app::TDlgOption1& w) {
+            w.findChild<QPlainTextEdit*>("memOmit")->setPlainText(app::U("（*）"));
+        },
+        "OKBtn", &seen);
+    Window<QToolButton>("tbCOpt")->click();
+    ASSERT_TRUE(seen);
+    window->CopyToClipboard(app::kCopyTown);
+    EXPECT_EQ(Utf8(clipboard.GetText()), "大通西");
+}
+
 }  // namespace zelmora::test
