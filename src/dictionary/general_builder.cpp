@@ -59,11 +59,34 @@ std::string PathText(const CsvSource& csv) {
                      J(" 行目に別の項目があります: ") + PathText(csv));
 }
 
-// Whether pattern stands in text at a character start, as CharPos finds it; a plain byte
-// search first, since most lines hold no candidate at all.
+// Byte offset of pattern in text from byte from on, or npos. memmem rather than find: the
+// patterns begin with lead bytes that most town names are full of, and find calls memchr
+// again at each of them.
+size_t FindBytes(std::string_view text, std::string_view pattern, size_t from) {
+    if (text.size() - from < pattern.size()) return std::string_view::npos;  // no null to memmem
+    const void* hit =
+        memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
+    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data())
+               : std::string_view::npos;
+}
+
+// The character start after the one at byte at; a lead byte at the very end stands alone.
+size_t NextCharStart(std::string_view text, size_t at) {
+    bool pair = text::IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size();
+    return at + (pair ? 2 : 1);
+}
+
+// Whether pattern stands in text at a character start, as CharPos finds it. A plain byte
+// search first, since most lines hold no candidate at all; the characters are walked only
+// up to a hit.
 bool ContainsAtCharStart(std::string_view text, std::string_view pattern) {
-    size_t hit = text.find(pattern);
-    return hit != std::string_view::npos && (hit == 0 || text::CharPos(pattern, text) != 0);
+    size_t at = 0;  // always a character start
+    for (size_t hit = FindBytes(text, pattern, 0); hit != std::string_view::npos;
+         hit = FindBytes(text, pattern, at)) {
+        while (at < hit) at = NextCharStart(text, at);
+        if (at == hit) return true;
+    }
+    return false;
 }
 
 // Reads the next entry; false at the end of the file.
