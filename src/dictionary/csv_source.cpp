@@ -182,14 +182,6 @@ CsvColumns::CsvColumns(std::string_view line, size_t maxColumns) {
     }
 }
 
-std::string_view CsvColumns::operator[](size_t k) const {
-    if (k == 0 || k > count_) return {};
-    std::string_view f = fields_[k - 1];
-    if (!f.empty() && f.front() == '"') f.remove_prefix(1);
-    if (!f.empty() && f.back() == '"') f.remove_suffix(1);
-    return f;
-}
-
 bool IsSevenDigits(std::string_view s) {
     if (s.size() != 7) return false;
     for (char c : s)

@@ -60,7 +60,14 @@ class CsvColumns {
     // Splits no further than maxColumns: the rest of the line is not looked at.
     explicit CsvColumns(std::string_view line, size_t maxColumns = kMax);
     // Column k (1-based) with one leading and one trailing quote removed; "" beyond the end.
-    std::string_view operator[](size_t k) const;
+    // Inline: the builders take several columns of every line.
+    std::string_view operator[](size_t k) const {
+        if (k == 0 || k > count_) return {};
+        std::string_view f = fields_[k - 1];
+        if (!f.empty() && f.front() == '"') f.remove_prefix(1);
+        if (!f.empty() && f.back() == '"') f.remove_suffix(1);
+        return f;
+    }
     size_t Count() const { return count_; }
 
   private:

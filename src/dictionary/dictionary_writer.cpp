@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "dictionary/csv_source.h"
@@ -89,26 +88,20 @@ void EntryFile::CloseForReplacement() {
     if (close(fd) != 0) Fail("辞書ファイルに書き込めません: ", path_, errno);
 }
 
-PostalKey MakePostalKey(const char (&code)[8], int32_t recordNumber) {
-    uint64_t digits = 0;
-    for (int i : {0, 1, 2, 4, 5, 6, 7}) digits = digits << 4 | static_cast<unsigned>(code[i] - '0');
-    return digits << 32 | static_cast<uint32_t>(recordNumber);
-}
-
 namespace {
 
 // Keys arrive in record-number order, so a stable sort on the code alone gives the order
-// by code, then by record number: three counting passes over the 28 bits of the code,
-// each with few enough buckets that the counts and the write positions stay in cache.
+// by code, then by record number: two counting passes over 14 bits each of the code's 28.
 void SortKeys(std::vector<PostalKey>& keys) {
     std::vector<PostalKey> scratch(keys.size());
     std::vector<uint32_t> start;
-    for (auto [shift, bits] : {std::pair{32, 8}, {40, 8}, {48, 12}}) {
-        uint64_t mask = (uint64_t{1} << bits) - 1;
-        start.assign((size_t{1} << bits) + 1, 0);
-        for (PostalKey k : keys) ++start[((k >> shift) & mask) + 1];
+    constexpr int kBits = 14;
+    constexpr uint64_t kMask = (uint64_t{1} << kBits) - 1;
+    for (int shift : {32, 32 + kBits}) {
+        start.assign(kMask + 2, 0);
+        for (PostalKey k : keys) ++start[((k >> shift) & kMask) + 1];
         for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-        for (PostalKey k : keys) scratch[start[(k >> shift) & mask]++] = k;
+        for (PostalKey k : keys) scratch[start[(k >> shift) & kMask]++] = k;
         keys.swap(scratch);
     }
 }

@@ -32,10 +32,6 @@ bool IndexRuns::Enter(const char (&prefecture)[8], const char (&city)[22]) {
     return newCity;
 }
 
-void IndexRuns::AddKey(const char (&code)[8], int32_t recordNumber) {
-    keys_.push_back(MakePostalKey(code, recordNumber));
-}
-
 void IndexRuns::WritePendingCity() {
     if (!pending_) return;
     char bytes[CityIndexEntry::kSize];

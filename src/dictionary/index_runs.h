@@ -23,7 +23,9 @@ class IndexRuns {
     // lasts.
     bool Enter(const char (&prefecture)[8], const char (&city)[22]);
     CityIndexEntry& Run() { return current_; }
-    void AddKey(const char (&code)[8], int32_t recordNumber);
+    void AddKey(const char (&code)[8], int32_t recordNumber) {
+        keys_.push_back(MakePostalKey(code, recordNumber));
+    }
     // Writes the pending run and closes both index files.
     void Close();
 

@@ -12,11 +12,6 @@ int32_t GetInt32(const char* at) {
                                 uint32_t(b[3]) << 24);
 }
 
-void PutInt32(char* at, int32_t value) {
-    auto v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
 void PutText(char* at, size_t width, std::string_view value) {
     size_t n = value.size() <= width ? value.size() : text::FitWholeChars(value, width);
     if (n > 0) std::memcpy(at, value.data(), n);  // an empty view may have no data
@@ -35,7 +30,7 @@ void PutPostalCode(char (&field)[8], std::string_view digits) {
     std::memcpy(field + 4, digits.data() + 3, 4);
 }
 
-// Field-by-field copies in file order; the codecs are the only place with offsets.
+// Field-by-field copies in file order, as the encoders in records.h write them.
 namespace {
 struct Reader {
     const char* p;
@@ -49,18 +44,6 @@ struct Reader {
         p += 4;
     }
 };
-struct Writer {
-    char* p;
-    template <size_t N>
-    void Text(const char (&field)[N]) {
-        std::memcpy(p, field, N);
-        p += N;
-    }
-    void Int(int32_t v) {
-        PutInt32(p, v);
-        p += 4;
-    }
-};
 }  // namespace
 
 GeneralRecord GeneralRecord::Decode(const char* bytes) {
@@ -71,12 +54,6 @@ GeneralRecord GeneralRecord::Decode(const char* bytes) {
     return r;
 }
 
-void GeneralRecord::Encode(char* bytes) const {
-    Writer out{bytes};
-    out.Text(code), out.Text(prefecture), out.Text(city), out.Text(townChunk);
-    out.Text(cityReading), out.Text(readingChunk), out.Int(chunkCount);
-}
-
 BusinessRecord BusinessRecord::Decode(const char* bytes) {
     BusinessRecord r;
     Reader in{bytes};
@@ -85,22 +62,11 @@ BusinessRecord BusinessRecord::Decode(const char* bytes) {
     return r;
 }
 
-void BusinessRecord::Encode(char* bytes) const {
-    Writer out{bytes};
-    out.Text(code), out.Text(prefecture), out.Text(city), out.Text(townBlock);
-    out.Text(name), out.Text(nameReading);
-}
-
 PostalIndexEntry PostalIndexEntry::Decode(const char* bytes) {
     PostalIndexEntry e;
     Reader in{bytes};
     in.Text(e.code), in.Int(e.recordNumber);
     return e;
-}
-
-void PostalIndexEntry::Encode(char* bytes) const {
-    Writer out{bytes};
-    out.Text(code), out.Int(recordNumber);
 }
 
 CityIndexEntry CityIndexEntry::Decode(const char* bytes) {
@@ -111,22 +77,11 @@ CityIndexEntry CityIndexEntry::Decode(const char* bytes) {
     return e;
 }
 
-void CityIndexEntry::Encode(char* bytes) const {
-    Writer out{bytes};
-    out.Text(prefecture), out.Text(city), out.Text(cityReading);
-    out.Text(catchAllCode), out.Text(banchiFollowsCode), out.Int(recordNumber);
-}
-
 PrefectureIndexEntry PrefectureIndexEntry::Decode(const char* bytes) {
     PrefectureIndexEntry e;
     Reader in{bytes};
     in.Text(e.prefecture), in.Int(e.cityIndexNumber);
     return e;
-}
-
-void PrefectureIndexEntry::Encode(char* bytes) const {
-    Writer out{bytes};
-    out.Text(prefecture), out.Int(cityIndexNumber);
 }
 
 }  // namespace zelmora::dictionary

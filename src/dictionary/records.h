@@ -3,6 +3,7 @@
 // Text fields are CP932, left-aligned and space padded; integers are 32-bit little-endian.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,10 @@ namespace zelmora::dictionary {
 
 // Little-endian 32-bit integers and space-padded text fields.
 int32_t GetInt32(const char* at);
-void PutInt32(char* at, int32_t value);
+inline void PutInt32(char* at, int32_t value) {
+    auto v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
 // Copies value into a field of width bytes, padded with spaces; a longer value is cut at
 // the last whole character that fits.
 void PutText(char* at, size_t width, std::string_view value);
@@ -22,6 +26,24 @@ SjisString GetText(const char* at, size_t width);
 // 7 digits "1000001" -> "100-0001" (first three, "-", characters 4 to 7); sevenDigits must
 // hold seven characters.
 void PutPostalCode(char (&field)[8], std::string_view sevenDigits);
+
+// The encoders are inline, since the builders call them once per entry; they and the
+// decoders (records.cpp) copy field by field in file order and are the only place with
+// offsets.
+namespace detail {
+struct FieldWriter {
+    char* p;
+    template <size_t N>
+    void Text(const char (&field)[N]) {
+        std::memcpy(p, field, N);
+        p += N;
+    }
+    void Int(int32_t v) {
+        PutInt32(p, v);
+        p += 4;
+    }
+};
+}  // namespace detail
 
 struct GeneralRecord {
     static constexpr size_t kSize = 132;
@@ -99,5 +121,33 @@ struct PrefectureIndexEntry {
     static PrefectureIndexEntry Decode(const char* bytes);
     void Encode(char* bytes) const;
 };
+
+inline void GeneralRecord::Encode(char* bytes) const {
+    detail::FieldWriter out{bytes};
+    out.Text(code), out.Text(prefecture), out.Text(city), out.Text(townChunk);
+    out.Text(cityReading), out.Text(readingChunk), out.Int(chunkCount);
+}
+
+inline void BusinessRecord::Encode(char* bytes) const {
+    detail::FieldWriter out{bytes};
+    out.Text(code), out.Text(prefecture), out.Text(city), out.Text(townBlock);
+    out.Text(name), out.Text(nameReading);
+}
+
+inline void PostalIndexEntry::Encode(char* bytes) const {
+    detail::FieldWriter out{bytes};
+    out.Text(code), out.Int(recordNumber);
+}
+
+inline void CityIndexEntry::Encode(char* bytes) const {
+    detail::FieldWriter out{bytes};
+    out.Text(prefecture), out.Text(city), out.Text(cityReading);
+    out.Text(catchAllCode), out.Text(banchiFollowsCode), out.Int(recordNumber);
+}
+
+inline void PrefectureIndexEntry::Encode(char* bytes) const {
+    detail::FieldWriter out{bytes};
+    out.Text(prefecture), out.Int(cityIndexNumber);
+}
 
 }  // namespace zelmora::dictionary
