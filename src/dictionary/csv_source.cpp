@@ -182,13 +182,6 @@ CsvColumns::CsvColumns(std::string_view line, size_t maxColumns) {
     }
 }
 
-bool IsSevenDigits(std::string_view s) {
-    if (s.size() != 7) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 bool IsGeneralSourceName(const std::string& path) {
     std::string name = Lower(text::PathFileName(path));
     return name == "ken_all.csv" || name == "ken_all.zip";

@@ -75,7 +75,12 @@ class CsvColumns {
     size_t count_ = 0;
 };
 
-// True when s is exactly seven ASCII digits.
-bool IsSevenDigits(std::string_view s);
+// True when s is exactly seven ASCII digits. Inline: the builders check every line.
+inline bool IsSevenDigits(std::string_view s) {
+    if (s.size() != 7) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
 
 }  // namespace zelmora::dictionary

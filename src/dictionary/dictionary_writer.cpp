@@ -108,11 +108,9 @@ void SortKeys(std::vector<PostalKey>& keys) {
 
 // "100-0001" from the code's seven digits, one in each 4 bits.
 void PutKeyCode(char* at, uint64_t digits) {
-    for (int i : {7, 6, 5, 4, 2, 1, 0}) {
-        at[i] = static_cast<char>('0' + (digits & 0xF));
-        digits >>= 4;
-    }
-    at[3] = '-';
+    auto digit = [digits](int k) { return static_cast<char>('0' + ((digits >> (4 * k)) & 0xF)); };
+    at[0] = digit(6), at[1] = digit(5), at[2] = digit(4), at[3] = '-';
+    at[4] = digit(3), at[5] = digit(2), at[6] = digit(1), at[7] = digit(0);
 }
 
 }  // namespace
@@ -120,11 +118,12 @@ void PutKeyCode(char* at, uint64_t digits) {
 void WritePostalIndex(std::vector<PostalKey>& keys, const std::string& path) {
     SortKeys(keys);
     EntryFile file(path);
+    // Straight into the file's buffer: a copy through PostalIndexEntry would read back
+    // the code's bytes as one word just after writing them one by one, which stalls.
     for (PostalKey key : keys) {
-        PostalIndexEntry entry;
-        PutKeyCode(entry.code, key >> 32);
-        entry.recordNumber = static_cast<int32_t>(key & 0xFFFFFFFFu);
-        entry.Encode(file.Extend(PostalIndexEntry::kSize));
+        char* out = file.Extend(PostalIndexEntry::kSize);
+        PutKeyCode(out + PostalIndexEntry::kCode, key >> 32);
+        PutInt32(out + PostalIndexEntry::kRecordNumber, static_cast<int32_t>(key & 0xFFFFFFFFu));
     }
     file.CloseForReplacement();
 }

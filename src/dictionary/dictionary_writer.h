@@ -43,7 +43,8 @@ class EntryFile {
 // Postal index keys: the seven digits of the code (4 bits each) above the record number,
 // so that sorting the numbers orders by code, then by record number, as the index wants.
 using PostalKey = uint64_t;
-inline PostalKey MakePostalKey(const char (&code)[8], int32_t recordNumber) {
+// code: the 8 bytes of a code field ("100-0001").
+inline PostalKey MakePostalKey(const char* code, int32_t recordNumber) {
     auto digit = [&code](int i) { return uint64_t(static_cast<unsigned char>(code[i]) - '0'); };
     uint64_t digits = digit(0) << 24 | digit(1) << 20 | digit(2) << 16 | digit(4) << 12 |
                       digit(5) << 8 | digit(6) << 4 | digit(7);  // "100-0001": no digit at 3

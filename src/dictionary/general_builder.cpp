@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,15 +60,13 @@ std::string PathText(const CsvSource& csv) {
                      J(" 行目に別の項目があります: ") + PathText(csv));
 }
 
-// Byte offset of pattern in text from byte from on, or npos. memmem rather than find: the
-// patterns begin with lead bytes that most town names are full of, and find calls memchr
-// again at each of them.
+// Byte offset of pattern in text from byte from on, or npos. A plain loop: town names are
+// a few bytes long, shorter than the set-up of a library search, and most hold no byte
+// equal to the pattern's first.
 size_t FindBytes(std::string_view text, std::string_view pattern, size_t from) {
-    if (text.size() - from < pattern.size()) return std::string_view::npos;  // no null to memmem
-    const void* hit =
-        memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data())
-               : std::string_view::npos;
+    for (size_t i = from; i + pattern.size() <= text.size(); ++i)
+        if (text[i] == pattern[0] && text.substr(i, pattern.size()) == pattern) return i;
+    return std::string_view::npos;
 }
 
 // The character start after the one at byte at; a lead byte at the very end stands alone.
@@ -136,22 +135,22 @@ void CutPieces(std::string_view text, size_t width, std::vector<std::string_view
     }
 }
 
-// A record whose text fields are all spaces.
-const GeneralRecord& BlankRecord() {
-    static const GeneralRecord blank = [] {
-        GeneralRecord r;
-        std::memset(&r, ' ', sizeof r);
-        r.chunkCount = 0;
-        return r;
-    }();
+// A record whose text fields are all spaces; the count is written on top.
+constexpr auto kBlankRecord = [] {
+    std::array<char, GeneralRecord::kSize> blank{};
+    blank.fill(' ');
     return blank;
+}();
+
+// Copies value into the field at offset of record, width bytes that hold only spaces; a
+// longer value is cut as PutText cuts it.
+void CopyText(char* record, size_t offset, size_t width, std::string_view value) {
+    size_t n = value.size() <= width ? value.size() : text::FitWholeChars(value, width);
+    if (n > 0) std::memcpy(record + offset, value.data(), n);
 }
 
-// Copies value into a field that holds only spaces; a longer value is cut as PutText cuts it.
-template <size_t N>
-void CopyText(char (&field)[N], std::string_view value) {
-    size_t n = value.size() <= N ? value.size() : text::FitWholeChars(value, N);
-    if (n > 0) std::memcpy(field, value.data(), n);
+std::string_view Piece(const std::vector<std::string_view>& pieces, size_t k) {
+    return k < pieces.size() ? pieces[k] : std::string_view();
 }
 
 class GeneralBuild {
@@ -163,29 +162,15 @@ class GeneralBuild {
                 replacement_.TemporaryPath(files::kIdxKen)) {}
 
     void Add(const GeneralLine& entry) {
-        auto& towns = townPieces_;
-        auto& readings = readingPieces_;
-        CutPieces(entry.town, kTownWidth, towns);
-        CutPieces(entry.townReading, kReadingWidth, readings);
-        size_t n = std::max<size_t>({towns.size(), readings.size(), 1});
-        // The fields go onto a blank record: each is copied once, without padding of its own.
-        GeneralRecord record = BlankRecord();
-        PutPostalCode(record.code, entry.code7);
-        CopyText(record.prefecture, entry.prefecture);
-        CopyText(record.city, entry.city);
-        CopyText(record.cityReading, entry.cityReading);
-        if (!towns.empty()) CopyText(record.townChunk, towns[0]);
-        if (!readings.empty()) CopyText(record.readingChunk, readings[0]);
-        record.chunkCount = static_cast<int32_t>(n);
-        record.Encode(records_.Extend(GeneralRecord::kSize));
-        for (size_t k = 1; k < n; ++k) {  // the rest of a long town name, one record each
-            PutText(record.townChunk, kTownWidth, k < towns.size() ? towns[k] : std::string_view());
-            PutText(record.readingChunk, kReadingWidth,
-                    k < readings.size() ? readings[k] : std::string_view());
-            record.Encode(records_.Extend(GeneralRecord::kSize));
-        }
-        runs_.AddKey(record.code, written_ + 1);
-        UpdateRuns(record, entry);
+        CutPieces(entry.town, kTownWidth, townPieces_);
+        CutPieces(entry.townReading, kReadingWidth, readingPieces_);
+        size_t n = std::max<size_t>({townPieces_.size(), readingPieces_.size(), 1});
+        const char* first = WriteRecord(entry, 0, n);
+        // The indexes read the fields from the record just written, before a further
+        // record of the entry can flush the buffer.
+        runs_.AddKey(first + GeneralRecord::kCode, written_ + 1);
+        UpdateRuns(first, entry);
+        for (size_t k = 1; k < n; ++k) WriteRecord(entry, k, n);  // the rest of a long name
         written_ += static_cast<int32_t>(n);
         ++entries_;
     }
@@ -204,22 +189,41 @@ class GeneralBuild {
     }
 
   private:
-    void UpdateRuns(const GeneralRecord& record, const GeneralLine& entry) {
+    // Writes record k of the entry's count straight into the record file's buffer (a
+    // record built apart and then copied would be read back just after being written
+    // piecemeal, which stalls); returns where it stands in the buffer.
+    const char* WriteRecord(const GeneralLine& entry, size_t k, size_t count) {
+        using R = GeneralRecord;
+        char* out = records_.Extend(R::kSize);
+        std::memcpy(out, kBlankRecord.data(), kBlankRecord.size());
+        PutPostalCode(out + R::kCode, entry.code7);
+        CopyText(out, R::kPrefecture, sizeof R::prefecture, entry.prefecture);
+        CopyText(out, R::kCity, sizeof R::city, entry.city);
+        CopyText(out, R::kTownChunk, sizeof R::townChunk, Piece(townPieces_, k));
+        CopyText(out, R::kCityReading, sizeof R::cityReading, entry.cityReading);
+        CopyText(out, R::kReadingChunk, sizeof R::readingChunk, Piece(readingPieces_, k));
+        PutInt32(out + R::kChunkCount, static_cast<int32_t>(count));
+        return out;
+    }
+
+    void UpdateRuns(const char* record, const GeneralLine& entry) {
+        using R = GeneralRecord;
         CityIndexEntry& run = runs_.Run();
-        if (runs_.Enter(record.prefecture, record.city)) {
-            std::memcpy(run.prefecture, record.prefecture, 8);
-            std::memcpy(run.city, record.city, 22);
-            std::memcpy(run.cityReading, record.cityReading, 40);
+        const char* code = record + R::kCode;
+        if (runs_.Enter(record + R::kPrefecture, record + R::kCity)) {
+            std::memcpy(run.prefecture, record + R::kPrefecture, sizeof run.prefecture);
+            std::memcpy(run.city, record + R::kCity, sizeof run.city);
+            std::memcpy(run.cityReading, record + R::kCityReading, sizeof run.cityReading);
             std::memset(run.catchAllCode, ' ', 8);
             std::memset(run.banchiFollowsCode, ' ', 8);
             run.recordNumber = written_ + 1;
         }
         static const std::string& catchAll = J("以下に掲載がない場合");
         static const std::string& banchiFollows = J("の次に番地がくる場合");
-        if (run.catchAllCode[0] == ' ' && entry.town.compare(0, catchAll.size(), catchAll) == 0)
-            std::memcpy(run.catchAllCode, record.code, 8);
+        if (run.catchAllCode[0] == ' ' && entry.town.starts_with(catchAll))
+            std::memcpy(run.catchAllCode, code, 8);
         if (run.banchiFollowsCode[0] == ' ' && ContainsAtCharStart(entry.town, banchiFollows))
-            std::memcpy(run.banchiFollowsCode, record.code, 8);
+            std::memcpy(run.banchiFollowsCode, code, 8);
     }
 
     DictionaryReplacement replacement_;  // first in, last out: it removes the closed "_" files

@@ -9,7 +9,7 @@ IndexRuns::IndexRuns(const std::string& cityPath, const std::string& prefectureP
     keys_.reserve(kExpectedKeys);
 }
 
-bool IndexRuns::Enter(const char (&prefecture)[8], const char (&city)[22]) {
+bool IndexRuns::Enter(const char* prefecture, const char* city) {
     bool newPrefecture = first_ || std::memcmp(prefecture, previousPrefecture_, 8) != 0;
     bool newCity = newPrefecture || std::memcmp(city, previousCity_, 22) != 0;
     if (newCity) {

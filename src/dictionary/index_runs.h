@@ -17,13 +17,14 @@ class IndexRuns {
   public:
     IndexRuns(const std::string& cityPath, const std::string& prefecturePath);
 
-    // Starts a new city run when prefecture or city (full field widths) differ from the
-    // previous entry's, and a new prefecture run when the prefecture differs. True when a
-    // new city run began: the caller then fills Run(), which it may change while the run
+    // Starts a new city run when prefecture or city (fields of 8 and 22 bytes) differ from
+    // the previous entry's, and a new prefecture run when the prefecture differs. True when
+    // a new city run began: the caller then fills Run(), which it may change while the run
     // lasts.
-    bool Enter(const char (&prefecture)[8], const char (&city)[22]);
+    bool Enter(const char* prefecture, const char* city);
     CityIndexEntry& Run() { return current_; }
-    void AddKey(const char (&code)[8], int32_t recordNumber) {
+    // code: the 8 bytes of a code field ("100-0001").
+    void AddKey(const char* code, int32_t recordNumber) {
         keys_.push_back(MakePostalKey(code, recordNumber));
     }
     // Writes the pending run and closes both index files.

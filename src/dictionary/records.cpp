@@ -24,7 +24,7 @@ SjisString GetText(const char* at, size_t width) {
     return SjisString(at, n);
 }
 
-void PutPostalCode(char (&field)[8], std::string_view digits) {
+void PutPostalCode(char* field, std::string_view digits) {
     std::memcpy(field, digits.data(), 3);
     field[3] = '-';
     std::memcpy(field + 4, digits.data() + 3, 4);

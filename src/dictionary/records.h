@@ -23,9 +23,9 @@ void PutText(char* at, size_t width, std::string_view value);
 // The field without trailing spaces, stopping at a NUL byte.
 SjisString GetText(const char* at, size_t width);
 
-// 7 digits "1000001" -> "100-0001" (first three, "-", characters 4 to 7); sevenDigits must
-// hold seven characters.
-void PutPostalCode(char (&field)[8], std::string_view sevenDigits);
+// 7 digits "1000001" -> "100-0001" (first three, "-", characters 4 to 7) into the 8 bytes
+// at field; sevenDigits must hold seven characters.
+void PutPostalCode(char* field, std::string_view sevenDigits);
 
 // The encoders are inline, since the builders call them once per entry; they and the
 // decoders (records.cpp) copy field by field in file order and are the only place with
