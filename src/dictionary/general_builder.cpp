@@ -60,15 +60,6 @@ std::string PathText(const CsvSource& csv) {
                      J(" 行目に別の項目があります: ") + PathText(csv));
 }
 
-// Byte offset of pattern in text from byte from on, or npos. A plain loop: town names are
-// a few bytes long, shorter than the set-up of a library search, and most hold no byte
-// equal to the pattern's first.
-size_t FindBytes(std::string_view text, std::string_view pattern, size_t from) {
-    for (size_t i = from; i + pattern.size() <= text.size(); ++i)
-        if (text[i] == pattern[0] && text.substr(i, pattern.size()) == pattern) return i;
-    return std::string_view::npos;
-}
-
 // The character start after the one at byte at; a lead byte at the very end stands alone.
 size_t NextCharStart(std::string_view text, size_t at) {
     bool pair = text::IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size();
@@ -80,8 +71,8 @@ size_t NextCharStart(std::string_view text, size_t at) {
 // up to a hit.
 bool ContainsAtCharStart(std::string_view text, std::string_view pattern) {
     size_t at = 0;  // always a character start
-    for (size_t hit = FindBytes(text, pattern, 0); hit != std::string_view::npos;
-         hit = FindBytes(text, pattern, at)) {
+    for (size_t hit = text.find(pattern); hit != std::string_view::npos;
+         hit = text.find(pattern, at)) {
         while (at < hit) at = NextCharStart(text, at);
         if (at == hit) return true;
     }
@@ -127,6 +118,10 @@ bool ReadEntry(CsvSource& csv, GeneralLine& entry) {
 // Pieces of at most width bytes, never ending in the first byte of a double-byte character.
 void CutPieces(std::string_view text, size_t width, std::vector<std::string_view>& pieces) {
     pieces.clear();
+    if (text.size() <= width) {  // nearly every name: one piece, no cutting
+        if (!text.empty()) pieces.push_back(text);
+        return;
+    }
     while (!text.empty()) {
         size_t n = text.size() <= width ? text.size() : text::FitWholeChars(text, width);
         if (n == 0) n = text.size() < width ? text.size() : width;  // malformed tail
@@ -142,11 +137,32 @@ constexpr auto kBlankRecord = [] {
     return blank;
 }();
 
+// Copies n bytes, n at most a few dozen, without a library call: record fields are short,
+// and calling memcpy for each cost more than the copy. Two fixed-size moves, overlapping
+// as needed, cover every length from the move size to twice it.
+inline void CopyShort(char* to, const char* from, size_t n) {
+    if (n >= 16) {
+        if (n > 32) return void(std::memcpy(to, from, n));
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // Copies value into the field at offset of record, width bytes that hold only spaces; a
 // longer value is cut as PutText cuts it.
 void CopyText(char* record, size_t offset, size_t width, std::string_view value) {
     size_t n = value.size() <= width ? value.size() : text::FitWholeChars(value, width);
-    if (n > 0) std::memcpy(record + offset, value.data(), n);
+    CopyShort(record + offset, value.data(), n);
 }
 
 std::string_view Piece(const std::vector<std::string_view>& pieces, size_t k) {
