@@ -61,6 +61,24 @@ TEST(GeneralBuilder, RecordFieldsSitAtTheirOffsets) {
     EXPECT_EQ(bytes.substr(128, 4), std::string("\x01\x00\x00\x00", 4));
 }
 
+// Fields are copied in pieces whose size depends on the text's length; every length up to
+// the widest field must come out whole and padded.
+TEST(GeneralBuilder, FieldTextOfEveryLengthIsCopiedWhole) {
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::vector<std::string> lines;
+    for (size_t n = 0; n <= 40; ++n)
+        lines.push_back(KenAllLine(std::to_string(1000000 + n), "東京都", "千代田区",
+                                   letters.substr(0, n % 21), letters.substr(0, n)));
+    TempDir dir;
+    Build(dir, lines);
+    auto records = ReadEntries<GeneralRecord>(dir, "Address.DAT");
+    ASSERT_EQ(records.size(), lines.size());
+    for (size_t n = 0; n < records.size(); ++n) {
+        EXPECT_EQ(Field(records[n].cityReading, 40), Padded(letters.substr(0, n), 40)) << n;
+        EXPECT_EQ(Field(records[n].townChunk, 20), Padded(letters.substr(0, n % 21), 20)) << n;
+    }
+}
+
 TEST(GeneralBuilder, ContinuationLinesJoinIntoOneEntryWithTheReadingTakenOnce) {
     TempDir dir;
     auto summary =
