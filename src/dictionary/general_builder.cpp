@@ -118,10 +118,6 @@ bool ReadEntry(CsvSource& csv, GeneralLine& entry) {
 // Pieces of at most width bytes, never ending in the first byte of a double-byte character.
 void CutPieces(std::string_view text, size_t width, std::vector<std::string_view>& pieces) {
     pieces.clear();
-    if (text.size() <= width) {  // nearly every name: one piece, no cutting
-        if (!text.empty()) pieces.push_back(text);
-        return;
-    }
     while (!text.empty()) {
         size_t n = text.size() <= width ? text.size() : text::FitWholeChars(text, width);
         if (n == 0) n = text.size() < width ? text.size() : width;  // malformed tail
@@ -160,7 +156,7 @@ inline void CopyShort(char* to, const char* from, size_t n) {
 
 // Copies value into the field at offset of record, width bytes that hold only spaces; a
 // longer value is cut as PutText cuts it.
-void CopyText(char* record, size_t offset, size_t width, std::string_view value) {
+inline void CopyText(char* record, size_t offset, size_t width, std::string_view value) {
     size_t n = value.size() <= width ? value.size() : text::FitWholeChars(value, width);
     CopyShort(record + offset, value.data(), n);
 }
@@ -178,15 +174,22 @@ class GeneralBuild {
                 replacement_.TemporaryPath(files::kIdxKen)) {}
 
     void Add(const GeneralLine& entry) {
-        CutPieces(entry.town, kTownWidth, townPieces_);
-        CutPieces(entry.townReading, kReadingWidth, readingPieces_);
-        size_t n = std::max<size_t>({townPieces_.size(), readingPieces_.size(), 1});
-        const char* first = WriteRecord(entry, 0, n);
+        size_t n = 1;
+        const char* first;
+        if (entry.town.size() <= kTownWidth && entry.townReading.size() <= kReadingWidth) {
+            first = WriteRecord(entry, entry.town, entry.townReading, n);  // nearly every entry
+        } else {
+            CutPieces(entry.town, kTownWidth, townPieces_);
+            CutPieces(entry.townReading, kReadingWidth, readingPieces_);
+            n = std::max<size_t>({townPieces_.size(), readingPieces_.size(), 1});
+            first = WriteRecord(entry, Piece(townPieces_, 0), Piece(readingPieces_, 0), n);
+        }
         // The indexes read the fields from the record just written, before a further
         // record of the entry can flush the buffer.
         runs_.AddKey(first + GeneralRecord::kCode, written_ + 1);
         UpdateRuns(first, entry);
-        for (size_t k = 1; k < n; ++k) WriteRecord(entry, k, n);  // the rest of a long name
+        for (size_t k = 1; k < n; ++k)  // the rest of a long name
+            WriteRecord(entry, Piece(townPieces_, k), Piece(readingPieces_, k), n);
         written_ += static_cast<int32_t>(n);
         ++entries_;
     }
@@ -205,19 +208,21 @@ class GeneralBuild {
     }
 
   private:
-    // Writes record k of the entry's count straight into the record file's buffer (a
-    // record built apart and then copied would be read back just after being written
-    // piecemeal, which stalls); returns where it stands in the buffer.
-    const char* WriteRecord(const GeneralLine& entry, size_t k, size_t count) {
+    // Writes a record of the entry, one of count, with the given pieces of its town name
+    // and reading, straight into the record file's buffer (a record built apart and then
+    // copied would be read back just after being written piecemeal, which stalls);
+    // returns where it stands in the buffer.
+    const char* WriteRecord(const GeneralLine& entry, std::string_view town,
+                            std::string_view reading, size_t count) {
         using R = GeneralRecord;
         char* out = records_.Extend(R::kSize);
         std::memcpy(out, kBlankRecord.data(), kBlankRecord.size());
         PutPostalCode(out + R::kCode, entry.code7);
         CopyText(out, R::kPrefecture, sizeof R::prefecture, entry.prefecture);
         CopyText(out, R::kCity, sizeof R::city, entry.city);
-        CopyText(out, R::kTownChunk, sizeof R::townChunk, Piece(townPieces_, k));
+        CopyText(out, R::kTownChunk, sizeof R::townChunk, town);
         CopyText(out, R::kCityReading, sizeof R::cityReading, entry.cityReading);
-        CopyText(out, R::kReadingChunk, sizeof R::readingChunk, Piece(readingPieces_, k));
+        CopyText(out, R::kReadingChunk, sizeof R::readingChunk, reading);
         PutInt32(out + R::kChunkCount, static_cast<int32_t>(count));
         return out;
     }

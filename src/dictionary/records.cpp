@@ -24,12 +24,6 @@ SjisString GetText(const char* at, size_t width) {
     return SjisString(at, n);
 }
 
-void PutPostalCode(char* field, std::string_view digits) {
-    std::memcpy(field, digits.data(), 3);
-    field[3] = '-';
-    std::memcpy(field + 4, digits.data() + 3, 4);
-}
-
 // Field-by-field copies in file order, as the encoders in records.h write them.
 namespace {
 struct Reader {

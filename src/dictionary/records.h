@@ -25,7 +25,11 @@ SjisString GetText(const char* at, size_t width);
 
 // 7 digits "1000001" -> "100-0001" (first three, "-", characters 4 to 7) into the 8 bytes
 // at field; sevenDigits must hold seven characters.
-void PutPostalCode(char* field, std::string_view sevenDigits);
+inline void PutPostalCode(char* field, std::string_view sevenDigits) {
+    std::memcpy(field, sevenDigits.data(), 3);
+    field[3] = '-';
+    std::memcpy(field + 4, sevenDigits.data() + 3, 4);
+}
 
 // The encoders are inline, since the builders call them once per entry; they and the
 // decoders (records.cpp) copy field by field in file order and are the only place with
