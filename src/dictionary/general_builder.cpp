@@ -133,32 +133,11 @@ constexpr auto kBlankRecord = [] {
     return blank;
 }();
 
-// Copies n bytes, n at most a few dozen, without a library call: record fields are short,
-// and calling memcpy for each cost more than the copy. Two fixed-size moves, overlapping
-// as needed, cover every length from the move size to twice it.
-inline void CopyShort(char* to, const char* from, size_t n) {
-    if (n >= 16) {
-        if (n > 32) return void(std::memcpy(to, from, n));
-        std::memcpy(to, from, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
-    }
-}
-
 // Copies value into the field at offset of record, width bytes that hold only spaces; a
 // longer value is cut as PutText cuts it.
 inline void CopyText(char* record, size_t offset, size_t width, std::string_view value) {
     size_t n = value.size() <= width ? value.size() : text::FitWholeChars(value, width);
-    CopyShort(record + offset, value.data(), n);
+    if (n > 0) std::memcpy(record + offset, value.data(), n);  // an empty view may have no data
 }
 
 std::string_view Piece(const std::vector<std::string_view>& pieces, size_t k) {
