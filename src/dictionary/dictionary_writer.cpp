@@ -21,8 +21,6 @@ namespace zelmora::dictionary {
 
 namespace {
 
-constexpr size_t kBufferSize = 256 * 1024;
-
 [[noreturn]] void Fail(const char* what, const std::string& path, int error) {
     throw BuildError(text::J(what) + text::Utf8ToSjis(path, text::Unmappable::Substitute) + " (" +
                      std::strerror(error) + ")");
@@ -47,13 +45,6 @@ void EntryFile::Append(const char* bytes, size_t size) {
         size -= kBufferSize;
     }
     if (size > 0) std::memcpy(Extend(size), bytes, size);
-}
-
-char* EntryFile::Extend(size_t size) {
-    if (used_ + size > kBufferSize) Flush();
-    char* room = buffer_.get() + used_;
-    used_ += size;
-    return room;
 }
 
 void EntryFile::Flush() {

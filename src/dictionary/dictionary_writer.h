@@ -21,15 +21,23 @@ class EntryFile {
     EntryFile& operator=(const EntryFile&) = delete;
 
     void Append(const char* bytes, size_t size);
-    // Room for size bytes (at most 256 KiB) at the end of the file, to be filled in place
-    // before the next call: a record built field by field needs no copy of its own.
-    char* Extend(size_t size);
+    // Room for size bytes (at most kBufferSize) at the end of the file, to be filled in
+    // place before the next call: a record built field by field needs no copy of its own.
+    // Inline: the builders call it for every entry.
+    char* Extend(size_t size) {
+        if (used_ + size > kBufferSize) Flush();
+        char* room = buffer_.get() + used_;
+        used_ += size;
+        return room;
+    }
     // Flushes, syncs and closes; the file is complete only after this.
     void Close();
     // Flushes, starts writing to disk and closes without waiting: for the files of a
     // DictionaryReplacement, whose Commit syncs them all together.
     void CloseForReplacement();
     const std::string& Path() const { return path_; }
+
+    static constexpr size_t kBufferSize = 256 * 1024;
 
   private:
     void Flush();
