@@ -9,14 +9,11 @@ IndexRuns::IndexRuns(const std::string& cityPath, const std::string& prefectureP
     keys_.reserve(kExpectedKeys);
 }
 
-bool IndexRuns::Enter(const char* prefecture, const char* city) {
+void IndexRuns::StartCity(const char* prefecture, const char* city) {
     bool newPrefecture = first_ || std::memcmp(prefecture, previousPrefecture_, 8) != 0;
-    bool newCity = newPrefecture || std::memcmp(city, previousCity_, 22) != 0;
-    if (newCity) {
-        WritePendingCity();
-        pending_ = true;
-        ++cities_;
-    }
+    WritePendingCity();
+    pending_ = true;
+    ++cities_;
     if (newPrefecture) {
         PrefectureIndexEntry entry;
         std::memcpy(entry.prefecture, prefecture, 8);
@@ -29,7 +26,6 @@ bool IndexRuns::Enter(const char* prefecture, const char* city) {
     std::memcpy(previousPrefecture_, prefecture, 8);
     std::memcpy(previousCity_, city, 22);
     first_ = false;
-    return newCity;
 }
 
 void IndexRuns::WritePendingCity() {

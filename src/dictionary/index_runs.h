@@ -21,7 +21,14 @@ class IndexRuns {
     // the previous entry's, and a new prefecture run when the prefecture differs. True when
     // a new city run began: the caller then fills Run(), which it may change while the run
     // lasts.
-    bool Enter(const char* prefecture, const char* city);
+    // Inline: nearly every entry stays in the run of the one before.
+    bool Enter(const char* prefecture, const char* city) {
+        if (!first_ && std::memcmp(prefecture, previousPrefecture_, 8) == 0 &&
+            std::memcmp(city, previousCity_, 22) == 0)
+            return false;
+        StartCity(prefecture, city);
+        return true;
+    }
     CityIndexEntry& Run() { return current_; }
     // code: the 8 bytes of a code field ("100-0001").
     void AddKey(const char* code, int32_t recordNumber) {
@@ -38,6 +45,8 @@ class IndexRuns {
     // Room for every entry of KEN_ALL.CSV (about 125,000) without growing.
     static constexpr size_t kExpectedKeys = 1 << 17;
 
+    // A new city run, and a new prefecture run when the prefecture changed too.
+    void StartCity(const char* prefecture, const char* city);
     void WritePendingCity();
 
     EntryFile cityFile_;
