@@ -2,6 +2,9 @@
 // The published CSV file as a stream of lines, read from the file itself or from the
 // entry inside Japan Post's zip file, in 128 KiB chunks.
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
@@ -73,6 +76,57 @@ class CsvColumns {
   private:
     std::string_view fields_[kMax];
     size_t count_ = 0;
+};
+
+// The first N columns of a CSV line, split as CsvColumns(line, N) splits them, in one pass
+// over the line eight bytes at a time. The general build takes 6 of the first 9 columns of
+// every line: a library byte search per column costs a call and its set-up each, for
+// fields of a few bytes.
+template <size_t N>
+class CsvLeadingColumns {
+  public:
+    explicit CsvLeadingColumns(std::string_view line) {
+        const char* bytes = line.data();
+        size_t at = 0;
+        // The N-th comma ends the N-th column; nothing after it is looked at.
+        for (; at + 8 <= line.size() && commas_ < N; at += 8)
+            for (uint64_t hits = CommaBytes(LoadWord(bytes + at)); hits != 0 && commas_ < N;
+                 hits &= hits - 1)
+                comma_[commas_++] = at + static_cast<size_t>(std::countr_zero(hits)) / 8;
+        for (; at < line.size() && commas_ < N; ++at)
+            if (bytes[at] == ',') comma_[commas_++] = at;
+        line_ = line;
+    }
+    // Column k (1-based) as CsvColumns::operator[] gives it.
+    std::string_view operator[](size_t k) const {
+        if (k == 0 || k > Count()) return {};
+        size_t begin = k == 1 ? 0 : comma_[k - 2] + 1;
+        size_t end = k <= commas_ ? comma_[k - 1] : line_.size();
+        std::string_view f = line_.substr(begin, end - begin);
+        if (!f.empty() && f.front() == '"') f.remove_prefix(1);
+        if (!f.empty() && f.back() == '"') f.remove_suffix(1);
+        return f;
+    }
+    size_t Count() const { return commas_ < N ? commas_ + 1 : N; }
+
+  private:
+    static uint64_t LoadWord(const char* p) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        // Byte 0 of the line in the low bits, so that counting trailing zeros finds it first.
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        return word;
+    }
+    // 0x80 in every byte of word that is ",", 0 elsewhere; exact, as no carry crosses bytes.
+    static uint64_t CommaBytes(uint64_t word) {
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        uint64_t x = word ^ 0x2C2C2C2C2C2C2C2Cull;  // "," becomes 0
+        return ~(((x & kLow7) + kLow7) | x | kLow7);
+    }
+
+    std::string_view line_;
+    size_t comma_[N];
+    size_t commas_ = 0;
 };
 
 // True when s is exactly seven ASCII digits. Inline: the builders check every line.
