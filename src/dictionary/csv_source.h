@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -79,9 +82,9 @@ class CsvColumns {
 };
 
 // The first N columns of a CSV line, split as CsvColumns(line, N) splits them, in one pass
-// over the line eight bytes at a time. The general build takes 6 of the first 9 columns of
-// every line: a library byte search per column costs a call and its set-up each, for
-// fields of a few bytes.
+// over the line sixteen or eight bytes at a time. The general build takes 6 of the first 9 columns
+// of every line: a library byte search per column costs a call and its set-up each, for fields of a
+// few bytes.
 template <size_t N>
 class CsvLeadingColumns {
   public:
@@ -89,6 +92,16 @@ class CsvLeadingColumns {
         const char* bytes = line.data();
         size_t at = 0;
         // The N-th comma ends the N-th column; nothing after it is looked at.
+#if defined(__SSE2__)
+        // Sixteen bytes a step where the processor has it (every x86-64): a line's leading
+        // columns then take a handful of steps.
+        const __m128i comma = _mm_set1_epi8(',');
+        for (; at + 16 <= line.size() && commas_ < N; at += 16)
+            for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), comma)));
+                 hits != 0 && commas_ < N; hits &= hits - 1)
+                comma_[commas_++] = at + static_cast<size_t>(std::countr_zero(hits));
+#endif
         for (; at + 8 <= line.size() && commas_ < N; at += 8)
             for (uint64_t hits = CommaBytes(LoadWord(bytes + at)); hits != 0 && commas_ < N;
                  hits &= hits - 1)

@@ -11,7 +11,8 @@ namespace zelmora::dictionary {
 namespace {
 
 TEST(CsvLeadingColumns, SplitsAsCsvColumns) {
-    // Commas on either side of the eight-byte steps, in the last partial step, and none.
+    // Commas on either side of the sixteen- and eight-byte steps, in the last partial step,
+    // and none.
     const std::string longField(23, 'x');
     const std::string lines[] = {
         "",
@@ -21,7 +22,10 @@ TEST(CsvLeadingColumns, SplitsAsCsvColumns) {
         "1234567,",
         "12345678,next",
         "1234567,12345678,123456,1",
-        ",-,--,-,,-,-,-,-",  // "-" is "," + 1: a byte test with borrows would see commas
+        // "-" is "," + 1: a byte test with borrows would take it for a comma (in the
+        // sixteen-byte steps and in the eight-byte step after them).
+        ",-,--,-,,-,-,-,-",
+        "0123456789abcdef,-,--,-x",
 
         ",,,,,,,,,,,,,,,,,,",
         "1,2,3,4,5,6,7,8,9",
