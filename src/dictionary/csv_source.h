@@ -90,18 +90,8 @@ class CsvLeadingColumns {
   public:
     explicit CsvLeadingColumns(std::string_view line) {
         const char* bytes = line.data();
-        size_t at = 0;
         // The N-th comma ends the N-th column; nothing after it is looked at.
-#if defined(__SSE2__)
-        // Sixteen bytes a step where the processor has it (every x86-64): a line's leading
-        // columns then take a handful of steps.
-        const __m128i comma = _mm_set1_epi8(',');
-        for (; at + 16 <= line.size() && commas_ < N; at += 16)
-            for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), comma)));
-                 hits != 0 && commas_ < N; hits &= hits - 1)
-                comma_[commas_++] = at + static_cast<size_t>(std::countr_zero(hits));
-#endif
+        size_t at = ScanSixteenBytesAStep(bytes, line.size());
         for (; at + 8 <= line.size() && commas_ < N; at += 8)
             for (uint64_t hits = CommaBytes(LoadWord(bytes + at)); hits != 0 && commas_ < N;
                  hits &= hits - 1)
@@ -123,6 +113,23 @@ class CsvLeadingColumns {
     size_t Count() const { return commas_ < N ? commas_ + 1 : N; }
 
   private:
+    // Records the commas of the whole sixteen-byte steps of the line where the processor
+    // has SSE2 (every x86-64): a line's leading columns then take a handful of steps.
+    // Returns where it stopped.
+    size_t ScanSixteenBytesAStep(const char* bytes, size_t size) {
+        size_t at = 0;
+#if defined(__SSE2__)
+        const __m128i comma = _mm_set1_epi8(',');
+        for (; at + 16 <= size && commas_ < N; at += 16)
+            for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), comma)));
+                 hits != 0 && commas_ < N; hits &= hits - 1)
+                comma_[commas_++] = at + static_cast<size_t>(std::countr_zero(hits));
+#else
+        (void)bytes, (void)size;
+#endif
+        return at;
+    }
     static uint64_t LoadWord(const char* p) {
         uint64_t word;
         std::memcpy(&word, p, 8);
