@@ -101,14 +101,15 @@ class CsvLeadingColumns {
         line_ = line;
     }
     // Column k (1-based) as CsvColumns::operator[] gives it.
+    // Pointers rather than substr: the comma positions lie inside the line, so substr's
+    // range check and remove_prefix's bookkeeping are work for nothing on every column.
     std::string_view operator[](size_t k) const {
         if (k == 0 || k > Count()) return {};
-        size_t begin = k == 1 ? 0 : comma_[k - 2] + 1;
-        size_t end = k <= commas_ ? comma_[k - 1] : line_.size();
-        std::string_view f = line_.substr(begin, end - begin);
-        if (!f.empty() && f.front() == '"') f.remove_prefix(1);
-        if (!f.empty() && f.back() == '"') f.remove_suffix(1);
-        return f;
+        const char* begin = line_.data() + (k == 1 ? 0 : comma_[k - 2] + 1);
+        const char* end = line_.data() + (k <= commas_ ? comma_[k - 1] : line_.size());
+        if (begin < end && *begin == '"') ++begin;
+        if (begin < end && end[-1] == '"') --end;
+        return {begin, static_cast<size_t>(end - begin)};
     }
     size_t Count() const { return commas_ < N ? commas_ + 1 : N; }
 
