@@ -69,7 +69,8 @@ size_t NextCharStart(std::string_view text, size_t at) {
 // Whether pattern stands in text at a character start, as CharPos finds it. A plain byte
 // search first, since most lines hold no candidate at all; the characters are walked only
 // up to a hit.
-bool ContainsAtCharStart(std::string_view text, std::string_view pattern) {
+inline bool ContainsAtCharStart(std::string_view text, std::string_view pattern) {
+    if (text.size() < pattern.size()) return false;  // most town names, for the long phrases
     size_t at = 0;  // always a character start
     for (size_t hit = text.find(pattern); hit != std::string_view::npos;
          hit = text.find(pattern, at)) {
