@@ -70,7 +70,8 @@ size_t NextCharStart(std::string_view text, size_t at) {
 // search first, since most lines hold no candidate at all; the characters are walked only
 // up to a hit.
 inline bool ContainsAtCharStart(std::string_view text, std::string_view pattern) {
-    if (text.size() < pattern.size()) return false;  // most town names, for the long phrases
+    // Most town names are shorter than the long phrases: no byte search for them.
+    if (text.size() < pattern.size()) return false;
     size_t at = 0;  // always a character start
     for (size_t hit = text.find(pattern); hit != std::string_view::npos;
          hit = text.find(pattern, at)) {
