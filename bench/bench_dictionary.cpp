@@ -85,8 +85,7 @@ void BM_BuildGeneralDictionary(benchmark::State& state) {
 }
 
 // The floor: read and split the same file, and write as many bytes as the four files hold.
-template <class Columns>
-void BuildFloor(benchmark::State& state) {
+void BM_BuildFloor(benchmark::State& state) {
     Workspace& w = Data();
     std::string record(132, ' ');
     for (auto _ : state) {
@@ -94,7 +93,7 @@ void BuildFloor(benchmark::State& state) {
         EntryFile out(w.folder + "/_floor.DAT");
         std::string_view line;
         size_t fields = 0;
-        while (csv.NextLine(line)) fields += Columns(line).Count();
+        while (csv.NextLine(line)) fields += CsvColumns(line, 9).Count();
         for (uint64_t left = w.dictionaryBytes; left > 0;) {
             size_t n = left < record.size() ? left : record.size();
             out.Append(record.data(), n);
@@ -104,19 +103,6 @@ void BuildFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(fields);
     }
     state.SetBytesProcessed(state.iterations() * fs::file_size(w.folder + "/KEN_ALL.CSV"));
-}
-
-// Splitting as the builders did when the floor was set: a byte search per column.
-struct NineColumns : CsvColumns {
-    explicit NineColumns(std::string_view line) : CsvColumns(line, 9) {}
-};
-void BM_BuildFloor(benchmark::State& state) {
-    BuildFloor<NineColumns>(state);
-}
-// The same floor splitting as the general build splits today (one pass over the leading
-// columns): the stricter comparison, as the build's splitting became faster than the floor's.
-void BM_BuildFloorLeadingColumns(benchmark::State& state) {
-    BuildFloor<CsvLeadingColumns<9>>(state);
 }
 
 // One lookup: the first call and every next call until the enumeration is exhausted.
@@ -141,6 +127,5 @@ void BM_PostalLookupEveryCode(benchmark::State& state) {
 
 BENCHMARK(BM_BuildGeneralDictionary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildFloorLeadingColumns)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostalLookupEveryCode);
 BENCHMARK_MAIN();

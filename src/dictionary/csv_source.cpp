@@ -168,20 +168,6 @@ bool CsvSource::NextLine(std::string_view& line) {
     return true;
 }
 
-CsvColumns::CsvColumns(std::string_view line, size_t maxColumns) {
-    if (maxColumns > kMax) maxColumns = kMax;
-    size_t start = 0;
-    // "," (0x2C) is never the second byte of a Shift_JIS character, so a byte scan is safe.
-    for (;;) {
-        size_t comma = line.find(',', start);
-        std::string_view field =
-            line.substr(start, comma == std::string_view::npos ? line.npos : comma - start);
-        fields_[count_++] = field;
-        if (comma == std::string_view::npos || count_ == maxColumns) break;
-        start = comma + 1;
-    }
-}
-
 bool IsGeneralSourceName(const std::string& path) {
     std::string name = Lower(text::PathFileName(path));
     return name == "ken_all.csv" || name == "ken_all.zip";

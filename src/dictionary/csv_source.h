@@ -58,13 +58,38 @@ class CsvSource {
 bool IsGeneralSourceName(const std::string& path);
 bool IsBusinessSourceName(const std::string& path);
 
-// Columns of one CSV line split at ","; quotes are stripped per field.
+// Columns of one CSV line split at ","; quotes are stripped per field. The line is scanned
+// once, sixteen or eight bytes a step: the builders split every line of the source, and a
+// library byte search per column costs a call and its set-up for fields of a few bytes.
+// "," (0x2C) is never the second byte of a Shift_JIS character, so a byte scan is safe.
 class CsvColumns {
     static constexpr size_t kMax = 16;
 
   public:
     // Splits no further than maxColumns: the rest of the line is not looked at.
-    explicit CsvColumns(std::string_view line, size_t maxColumns = kMax);
+    explicit CsvColumns(std::string_view line, size_t maxColumns = kMax) {
+        if (maxColumns > kMax) maxColumns = kMax;
+        const char* bytes = line.data();
+        size_t at = 0, start = 0;
+        // Columns 1 .. maxColumns-1 end at a comma found by the scan; the last one is cut after it.
+        auto cut = [&](size_t comma) {
+            fields_[count_++] = std::string_view(bytes + start, comma - start);
+            start = comma + 1;
+        };
+#if defined(__SSE2__)
+        for (; at + 16 <= line.size() && count_ + 1 < maxColumns; at += 16)
+            for (unsigned hits = CommaBytes16(bytes + at); hits != 0 && count_ + 1 < maxColumns;
+                 hits &= hits - 1)
+                cut(at + static_cast<size_t>(std::countr_zero(hits)));
+#endif
+        for (; at + 8 <= line.size() && count_ + 1 < maxColumns; at += 8)
+            for (uint64_t hits = CommaBytes8(LoadWord(bytes + at));
+                 hits != 0 && count_ + 1 < maxColumns; hits &= hits - 1)
+                cut(at + static_cast<size_t>(std::countr_zero(hits)) / 8);
+        for (; at < line.size() && count_ + 1 < maxColumns; ++at)
+            if (bytes[at] == ',') cut(at);
+        fields_[count_++] = EndOfLastField(line, start, maxColumns);
+    }
     // Column k (1-based) with one leading and one trailing quote removed; "" beyond the end.
     // Inline: the builders take several columns of every line.
     std::string_view operator[](size_t k) const {
@@ -74,63 +99,25 @@ class CsvColumns {
         if (!f.empty() && f.back() == '"') f.remove_suffix(1);
         return f;
     }
-    size_t Count() const { return count_; }
+    size_t Count() const {
+        return count_;
+    }
 
   private:
-    std::string_view fields_[kMax];
-    size_t count_ = 0;
-};
-
-// The first N columns of a CSV line, split as CsvColumns(line, N) splits them, in one pass
-// over the line sixteen or eight bytes at a time. The general build takes 6 of the first 9 columns
-// of every line: a library byte search per column costs a call and its set-up each, for fields of a
-// few bytes.
-template <size_t N>
-class CsvLeadingColumns {
-  public:
-    explicit CsvLeadingColumns(std::string_view line) {
-        const char* bytes = line.data();
-        // The N-th comma ends the N-th column; nothing after it is looked at.
-        size_t at = ScanSixteenBytesAStep(bytes, line.size());
-        for (; at + 8 <= line.size() && commas_ < N; at += 8)
-            for (uint64_t hits = CommaBytes(LoadWord(bytes + at)); hits != 0 && commas_ < N;
-                 hits &= hits - 1)
-                comma_[commas_++] = at + static_cast<size_t>(std::countr_zero(hits)) / 8;
-        for (; at < line.size() && commas_ < N; ++at)
-            if (bytes[at] == ',') comma_[commas_++] = at;
-        line_ = line;
+    // The last column runs to the end of the line, or to the next comma when the split
+    // stopped at maxColumns (that comma may lie beyond the bytes scanned so far).
+    std::string_view EndOfLastField(std::string_view line, size_t start, size_t maxColumns) const {
+        std::string_view rest = line.substr(start);
+        if (count_ + 1 == maxColumns) rest = rest.substr(0, rest.find(','));
+        return rest;
     }
-    // Column k (1-based) as CsvColumns::operator[] gives it.
-    // Pointers rather than substr: the comma positions lie inside the line, so substr's
-    // range check and remove_prefix's bookkeeping are work for nothing on every column.
-    std::string_view operator[](size_t k) const {
-        if (k == 0 || k > Count()) return {};
-        const char* begin = line_.data() + (k == 1 ? 0 : comma_[k - 2] + 1);
-        const char* end = line_.data() + (k <= commas_ ? comma_[k - 1] : line_.size());
-        if (begin < end && *begin == '"') ++begin;
-        if (begin < end && end[-1] == '"') --end;
-        return {begin, static_cast<size_t>(end - begin)};
-    }
-    size_t Count() const { return commas_ < N ? commas_ + 1 : N; }
-
-  private:
-    // Records the commas of the whole sixteen-byte steps of the line where the processor
-    // has SSE2 (every x86-64): a line's leading columns then take a handful of steps.
-    // Returns where it stopped.
-    size_t ScanSixteenBytesAStep(const char* bytes, size_t size) {
-        size_t at = 0;
 #if defined(__SSE2__)
-        const __m128i comma = _mm_set1_epi8(',');
-        for (; at + 16 <= size && commas_ < N; at += 16)
-            for (unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), comma)));
-                 hits != 0 && commas_ < N; hits &= hits - 1)
-                comma_[commas_++] = at + static_cast<size_t>(std::countr_zero(hits));
-#else
-        (void)bytes, (void)size;
-#endif
-        return at;
+    // Bit i set where byte i of the sixteen at p is ",".
+    static unsigned CommaBytes16(const char* p) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
     }
+#endif
     static uint64_t LoadWord(const char* p) {
         uint64_t word;
         std::memcpy(&word, p, 8);
@@ -139,15 +126,14 @@ class CsvLeadingColumns {
         return word;
     }
     // 0x80 in every byte of word that is ",", 0 elsewhere; exact, as no carry crosses bytes.
-    static uint64_t CommaBytes(uint64_t word) {
+    static uint64_t CommaBytes8(uint64_t word) {
         constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
         uint64_t x = word ^ 0x2C2C2C2C2C2C2C2Cull;  // "," becomes 0
         return ~(((x & kLow7) + kLow7) | x | kLow7);
     }
 
-    std::string_view line_;
-    size_t comma_[N];
-    size_t commas_ = 0;
+    std::string_view fields_[kMax];
+    size_t count_ = 0;
 };
 
 // True when s is exactly seven ASCII digits. Inline: the builders check every line.

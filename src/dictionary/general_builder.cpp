@@ -85,7 +85,7 @@ inline bool ContainsAtCharStart(std::string_view text, std::string_view pattern)
 bool ReadEntry(CsvSource& csv, GeneralLine& entry) {
     std::string_view line;
     if (!csv.NextLine(line)) return false;
-    CsvLeadingColumns<9> columns(line);
+    CsvColumns columns(line, 9);
     if (columns.Count() < 9 || !IsSevenDigits(columns[3])) NotPublishedFormat(csv);
     entry.code7 = columns[3];
     entry.prefecture = columns[7];
@@ -104,7 +104,7 @@ bool ReadEntry(CsvSource& csv, GeneralLine& entry) {
     std::string& town = entry.owned[4];
     std::string& reading = entry.owned[5];
     while (!ContainsAtCharStart(town, close) && csv.NextLine(line)) {
-        CsvLeadingColumns<9> more(line);
+        CsvColumns more(line, 9);
         // A continuation line repeats the entry's code, prefecture and city.
         if (more.Count() < 9 || more[3] != entry.code7 || more[7] != entry.prefecture ||
             more[8] != entry.city)

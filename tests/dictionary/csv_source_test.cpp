@@ -1,16 +1,31 @@
-// Splitting CSV lines: the one-pass splitter of the leading columns must split exactly as
-// CsvColumns does, since the general build uses one and the other builders the other.
+// Splitting CSV lines: the one-pass scan must cut every column where a plain search for the
+// next comma cuts it, on either side of its sixteen- and eight-byte steps.
 
 #include "dictionary/csv_source.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace zelmora::dictionary {
 namespace {
 
-TEST(CsvLeadingColumns, SplitsAsCsvColumns) {
+// The columns as a plain comma search gives them, at most max of them, quotes stripped.
+std::vector<std::string_view> PlainSplit(std::string_view line, size_t max) {
+    std::vector<std::string_view> fields;
+    for (size_t start = 0;;) {
+        size_t comma = line.find(',', start);
+        std::string_view f = line.substr(start, comma == line.npos ? line.npos : comma - start);
+        if (!f.empty() && f.front() == '"') f.remove_prefix(1);
+        if (!f.empty() && f.back() == '"') f.remove_suffix(1);
+        fields.push_back(f);
+        if (comma == line.npos || fields.size() == max) return fields;
+        start = comma + 1;
+    }
+}
+
+TEST(CsvColumns, SplitsAsAPlainCommaSearch) {
     // Commas on either side of the sixteen- and eight-byte steps, in the last partial step,
     // and none.
     const std::string longField(23, 'x');
@@ -37,22 +52,26 @@ TEST(CsvLeadingColumns, SplitsAsCsvColumns) {
         "\"\",\"\"\",\"x\"y\",\"" + longField + "\"," + longField + ",\"",
         longField + "," + longField + "," + longField,
     };
-    for (const std::string& line : lines) {
-        SCOPED_TRACE(line);
-        CsvColumns expected(line, 9);
-        CsvLeadingColumns<9> columns(line);
-        ASSERT_EQ(columns.Count(), expected.Count());
-        for (size_t k = 0; k <= 10; ++k) EXPECT_EQ(columns[k], expected[k]) << "column " << k;
-    }
+    for (const std::string& line : lines)
+        for (size_t max : {size_t{9}, size_t{16}}) {
+            SCOPED_TRACE(line + " / " + std::to_string(max));
+            std::vector<std::string_view> expected = PlainSplit(line, max);
+            CsvColumns columns(line, max);
+            ASSERT_EQ(columns.Count(), expected.size());
+            EXPECT_EQ(columns[0], "");
+            for (size_t k = 1; k <= max + 1; ++k)
+                EXPECT_EQ(columns[k], k <= expected.size() ? expected[k - 1] : "")
+                    << "column " << k;
+        }
 }
 
-TEST(CsvLeadingColumns, LooksNoFurtherThanTheLastColumnAsked) {
+TEST(CsvColumns, LooksNoFurtherThanTheLastColumnAsked) {
     // A line cut out of a larger buffer: the bytes after it hold commas that must not count.
     const std::string buffer = "a,b,c,d,e,f,g,h";
-    CsvLeadingColumns<3> three(std::string_view(buffer).substr(0, 3));  // "a,b"
+    CsvColumns three(std::string_view(buffer).substr(0, 3), 3);  // "a,b"
     EXPECT_EQ(three.Count(), 2u);
     EXPECT_EQ(three[2], "b");
-    CsvLeadingColumns<3> cut(buffer);
+    CsvColumns cut(buffer, 3);
     EXPECT_EQ(cut.Count(), 3u);
     EXPECT_EQ(cut[3], "c");
 }
