@@ -18,17 +18,9 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$bin" "$copies"
 fi
 
-work=$(mktemp -d /tmp/zelmora-autosearch-bench-XXXXXX)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-prog=$work/prog
-mkdir -p "$prog" "$work/run" "$work/config"
-chmod 700 "$work/run"
-export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config ZELMORA_PROGRAM_FOLDER=$prog
+source "$root/tests/app/xvfb_common.sh"
+need_tools xdotool xclip
+make_work_folder autosearch-bench
 cli="$bin/zelmora-cli"
 "$cli" build "$data/ken_all.zip" --dir "$prog" >/dev/null
 "$cli" build "$data/jigyosyo.zip" --dir "$prog" >/dev/null
@@ -40,25 +32,18 @@ awk -F'\t' 'BEGIN { srand(1) }
   END { for (i = 0; i < 10000; i++) printf "%s%d-%d\n", a[int(rand() * n)], int(rand() * 9) + 1, int(rand() * 30) + 1 }' \
   "$work/rows.txt" >"$work/in.txt"
 
-ms() { echo $(($(date +%s%N) / 1000000)); }
 cd "$prog"
-started=$(ms)
+started=$(now_ms)
 "$cli" convert --macro ADR2ZIP.LMC --encoding utf-8 --dir "$prog" "$work/in.txt" "$work/cli.txt"
-cli_ms=$(($(ms) - started))
+cli_ms=$(($(now_ms) - started))
 # The run above installed the sample macros; only ADR2ZIP.LMC stays, so that it is the
 # first entry of the panel's list.
 find "$prog/Macro" -type f ! -name ADR2ZIP.LMC -delete
 tr -d '\r' <"$work/cli.txt" >"$work/expected.txt"
 
-ZELMORA_TRACE=1 "$bin/zelmora" 2>"$work/log" &
+"$bin/zelmora" 2>"$work/log" &
 pids+=($!)
-wid=""
-for _ in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --name 'Zelmora' 2>/dev/null | head -1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.05
-done
-[ -n "$wid" ] || { echo "no window"; exit 1; }
+wid=$(wait_main_window)
 sleep 1
 panel_open() { xdotool search --onlyvisible --name '自動検索の種類を選ぶ' 2>/dev/null | head -1 || true; }
 xdotool windowfocus --sync "$wid"
@@ -76,13 +61,13 @@ sleep 0.5
 
 # Polled on the first bytes only (cheap, every 20 ms); the whole text is compared after.
 head -c 40 "$work/cli.txt" >"$work/expected.head"
-started=$(ms)
+started=$(now_ms)
 xclip -selection clipboard <"$work/in.txt"
 for _ in $(seq 15000); do
   { xclip -o -selection clipboard 2>/dev/null || true; } | head -c 40 | cmp -s - "$work/expected.head" && break
   sleep 0.02
 done
-gui_ms=$(($(ms) - started))
+gui_ms=$(($(now_ms) - started))
 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' >"$work/got.txt" || true
 cmp -s "$work/got.txt" <(head -c -1 "$work/expected.txt") || cmp -s "$work/got.txt" "$work/expected.txt" ||
   { echo "the clipboard never held the converted lines (cli: $cli_ms ms)"; cat "$work/log"; diff <(head -3 "$work/got.txt") <(head -3 "$work/expected.txt"); exit 1; }

@@ -33,13 +33,7 @@ searches() { grep -c "auto-search kind" "$work/log" || true; }
 xdotool getdisplaygeometry >/dev/null
 "$bin/zelmora" 2>"$work/log" &
 pids+=($!)
-wid=""
-for _ in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --name 'Zelmora' 2>/dev/null | head -1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.05
-done
-[ -n "$wid" ] || fail "no window"
+wid=$(wait_main_window)
 wait_log "window usable"
 
 # Another program's window covers the whole screen and holds the focus.

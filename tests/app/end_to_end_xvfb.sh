@@ -30,13 +30,7 @@ started=$(now_ms)
 "$bin/zelmora" 2>"$work/log" &
 pids+=($!)
 main_pid=$!
-wid=""
-for _ in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --name 'Zelmora' 2>/dev/null | head -1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.01
-done
-[ -n "$wid" ] || fail "no window"
+wid=$(wait_main_window 0.01)
 echo "window mapped $(($(now_ms) - started)) ms after the launch (polled every 10 ms)"
 wait_log "window usable"
 echo "first start: $(grep -o 'window usable.*' "$work/log")"
@@ -170,13 +164,7 @@ for answer in n y; do
   box=$(wait_new "shown box:" "$mark")
   case "$box" in *"該当件数が多すぎます ( 2,220件 )"*"[はい(&Y)|いいえ(&N)]"*) ;; *) fail "the question: $box" ;; esac
   # Without a window manager the box gets the keys once it is given the input focus.
-  question=""
-  for _ in $(seq 100); do
-    question=$(xdotool search --onlyvisible --name 'Zelmora' 2>/dev/null | grep -vx "$wid" | head -1 || true)
-    [ -n "$question" ] && break
-    sleep 0.05
-  done
-  [ -n "$question" ] || fail "the question's window is not there"
+  question=$(wait_box 'Zelmora' "$wid")
   xdotool windowfocus --sync "$question" key "$answer"
   for _ in $(seq 100); do
     xdotool search --onlyvisible --name 'Zelmora' 2>/dev/null | grep -qvx "$wid" || break

@@ -103,13 +103,7 @@ xdotool key Return
 eval "$(xdotool getwindowgeometry --shell "$editor")"
 xdotool mousemove --window "$editor" $((WIDTH - 130)) $((HEIGHT - 22)) click 1
 # The question box carries the program's title, as the main window does.
-question=""
-for _ in $(seq 100); do
-  question=$(xdotool search --onlyvisible --name '^Zelmora！ - Ver' 2>/dev/null | grep -vx "$main" | tail -1 || true)
-  [ -n "$question" ] && break
-  sleep 0.1
-done
-[ -n "$question" ] || fail "no overwrite question"
+question=$(wait_box '^Zelmora！ - Ver' "$main")
 xdotool windowfocus --sync "$question" key Return
 for _ in $(seq 50); do
   head -c 8 "$prog/Macro/SLOW.LMC" | grep -q e2e && break

@@ -3,7 +3,8 @@
 #   need_tools xvfb-run xdotool ...    # a missing tool fails the test with a hint
 #   run_under_xvfb "$@"                # re-runs the script on a display of its own
 #   make_work_folder NAME              # $work, $prog and private XDG folders, trace on
-#   fail, now_ms, wait_log, wait_window, wait_gone, start_zelmora (see below)
+#   fail, now_ms, wait_log, wait_window, wait_main_window, wait_box, wait_gone, start_zelmora
+#   (see below)
 # Programs started by the test go into $pids; they are killed and $work is removed at exit.
 
 need_tools() {
@@ -81,6 +82,31 @@ wait_window() {
     sleep 0.1
   done
   fail "no window '$1'"
+}
+
+# wait_main_window [POLL]: up to 200 polls (every POLL s, default 0.05) for the visible main
+# window; prints its id. A short POLL times how soon the window is mapped.
+wait_main_window() {
+  local id=""
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name 'Zelmora' 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep "${1:-0.05}"
+  done
+  fail "no window"
+}
+
+# wait_box TITLE MAIN_ID: up to 10 s for a message box (a visible window whose title
+# matches TITLE, other than the main window MAIN_ID; message boxes carry the program's
+# title); prints its id.
+wait_box() {
+  local id=""
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$2" | tail -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  fail "no message box '$1'"
 }
 
 # wait_gone TITLE: up to 20 s for the window of that title to close.
