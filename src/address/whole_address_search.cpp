@@ -569,19 +569,25 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
             return false;
         }
     long plainBest = best;
-    // A building and floor after the block numbers.
-    if (SjisString building = BuildingForm(plainT); !building.empty()) {
+    // A second comparison (forms_ says which) answers when nothing answered as written, or
+    // when it accounts for more of the text.
+    auto answeredAgain = [&](const SjisString& t) {
         std::vector<ExplainedRow> again;
-        int buildingNumber = number;
+        int againNumber = number;
         best = 0;
-        forms_ = {"building and floor after the block numbers"};
-        if (Attempt(building, buildingNumber, again) && (!answered || best > plainBest)) {
-            number = buildingNumber;
+        if (Attempt(t, againNumber, again) && (!answered || best > plainBest)) {
+            number = againNumber;
             for (auto& row : again) rows.push_back(std::move(row));
-            return false;
+            return true;
         }
         forms_.clear();
         best = plainBest;
+        return false;
+    };
+    // A building and floor after the block numbers.
+    if (SjisString building = BuildingForm(plainT); !building.empty()) {
+        forms_ = {"building and floor after the block numbers"};
+        if (answeredAgain(building)) return false;
     }
     SjisString variants = FoldVariantCharacters(r), numerals = FoldKanjiNumerals(variants),
                folded = FoldHyphens(numerals);
@@ -602,17 +608,8 @@ bool CityMatch::Run(std::string_view r, int& number, std::vector<ExplainedRow>& 
         if (folded != numerals) forms_.push_back("hyphens written as ー or の");
         if (forms_.empty()) forms_.push_back("the entry's name folded");
         folded_ = true;
-        std::vector<ExplainedRow> again;
-        int foldedNumber = number;
-        best = 0;
-        if (Attempt(foldedT, foldedNumber, again) && (!answered || best > plainBest)) {
-            number = foldedNumber;
-            for (auto& row : again) rows.push_back(std::move(row));
-            return false;
-        }
-        forms_.clear();
+        if (answeredAgain(foldedT)) return false;
         folded_ = false;
-        best = plainBest;
     }
     if (answered) {
         number = plainNumber;
