@@ -27,6 +27,11 @@ constexpr int kMaxPrefectures = 50;
 class DictionaryFiles;
 std::shared_ptr<DictionaryFiles> NewDictionaryFiles();
 
+// What a layer above prepares from a session's files and keeps beside it.
+struct SessionCache {
+    virtual ~SessionCache() = default;
+};
+
 struct Session {
     std::string folder;  // DictionaryFolder, no trailing "/"; set once
     std::array<PrefectureEntry, kMaxPrefectures> prefectures{};
@@ -41,6 +46,9 @@ struct Session {
 
     // Mappings of the dictionary files, kept between lookups (see DictionaryFiles).
     std::shared_ptr<DictionaryFiles> files = NewDictionaryFiles();
+    // The address matcher's prepared towns (address/prepared_towns.h), made on first use;
+    // the sessions of other threads on the same folder may share it.
+    std::shared_ptr<SessionCache> preparedTowns;
 
     std::string Path(const char* fileName) const { return folder + "/" + fileName; }
 };

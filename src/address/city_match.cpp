@@ -1,0 +1,419 @@
+#include "address/city_match.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "address/compared_forms.h"
+#include "address/notation_words.h"
+#include "address/rewrite_rules.h"
+#include "text/encoding.h"
+#include "text/henkanj.h"
+#include "text/service.h"
+#include "text/sjis.h"
+
+namespace zelmora::address {
+
+using text::J;
+
+// ---------------------------------------------------------------- rows
+
+SjisString RowNumber(char kind, int number) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%c%06d", kind, number);
+    return buffer;
+}
+
+namespace {
+
+SjisString Row(const std::vector<SjisString>& fields) {
+    SjisString row;
+    for (const auto& f : fields) {
+        if (!row.empty()) row += '\t';
+        row += f;
+    }
+    return row;
+}
+
+SjisString Trim(std::string_view s) {
+    return text::TrimBlanks(s);
+}
+
+constexpr const char* kNumberAfterCity = "block number right after the city";
+
+// Leaves out the block numbers that the written text out has between the beginning it
+// shares with the entry's name b and the rest of that name; true when it did.
+bool LeaveOutBlocks(SjisString& out, const SjisString& b) {
+    auto blockChar = [](char c) { return (c >= '0' && c <= '9') || c == '-'; };
+    // The longest beginning the written text shares with the name, whole characters.
+    size_t common = 0;
+    for (size_t i = 0; i < b.size() && i < out.size();) {
+        size_t len = text::IsLeadByte(b[i]) && i + 1 < b.size() ? 2 : 1;
+        if (out.compare(i, len, b, i, len) != 0) break;
+        common = i += len;
+    }
+    if (common == 0 || b.size() - common < 3) return false;
+    size_t end = common;
+    while (end < out.size() && blockChar(out[end])) ++end;
+    bool digit = false;
+    for (size_t i = common; i < end; ++i) digit = digit || (out[i] >= '0' && out[i] <= '9');
+    if (!digit || out.compare(end, b.size() - common, b, common) != 0) return false;
+    out.erase(common, end - common);
+    return true;
+}
+
+}  // namespace
+
+SjisString ItemRow(const CityTowns& city, const TownItem& item, const SjisString& expression,
+                   int number) {
+    const TownPart& p = item.part;
+    if (city.kind == DictionaryKind::Business) {
+        SjisString name = Trim(item.businessName);
+        if (SjisString reading = Trim(item.businessReading); !reading.empty())
+            name.append("(").append(reading).append(")");
+        return Row({RowNumber('1', number), item.code, city.prefecture, city.city, Trim(p.base),
+                    name, "", "", Trim(p.readingBase + p.readingGroup)});
+    }
+    SjisString town = p.base, reading = p.readingBase;
+    if (!expression.empty()) town += J("（") + expression + J("）");
+    if (!p.readingGroup.empty()) reading += J("（") + p.readingGroup + J("）");
+    return Row({RowNumber('0', number), item.code, city.prefecture, city.city, Trim(town), "",
+                Trim(city.cityReading), Trim(reading)});
+}
+
+SjisString NotListedRow(const CityTowns& city, int number) {
+    return Row({RowNumber('0', number), city.catchAllCode, city.prefecture, city.city,
+                J("（掲載なし）"), "", Trim(city.cityReading), J("(ｹｲｻｲﾅｼ)")});
+}
+
+// ---------------------------------------------------------------- the attempts in order
+
+const std::vector<CityMatch::Step>& CityMatch::Steps() {
+    static const std::vector<Step> steps = {
+        {"the village is one area (ichien)", &CityMatch::OneArea},
+        {kNumberAfterCity, &CityMatch::NumberAfterCity},
+        {"street directions before the town name, listed in the entry",
+         &CityMatch::ListedStreetDirections},
+        {"street directions before the town name", &CityMatch::StreetDirectionsFirst},
+        {"as written", &CityMatch::AsWritten},
+        {"PO box", &CityMatch::PoBox},
+        {"building and floor after the block numbers", &CityMatch::BuildingAndFloor},
+        {"folded", &CityMatch::Folded},
+        {"as written, though weak", &CityMatch::WeakAsWritten},
+        {"business town and block as written (note in brackets, hyphens, floors)",
+         &CityMatch::BusinessAsWritten},
+        {"kanji numerals read as numbers", &CityMatch::KanjiNumberAfterCity},
+        {"not listed: the city's catch-all code", &CityMatch::NotListed},
+    };
+    return steps;
+}
+
+bool CityMatch::Run() {
+    if (city_.items.empty()) return false;
+    for (const Step& step : Steps()) {
+        Outcome outcome = (this->*step.run)(step);
+        if (outcome != Outcome::Next) return outcome == Outcome::NotListed;
+    }
+    return false;
+}
+
+void CityMatch::Write(const Candidate& c, int& number, std::vector<ExplainedRow>& rows,
+                      std::string why) const {
+    for (const auto& form : forms_) why += "; " + form;
+    rows.push_back({ItemRow(city_, city_.items[c.item], c.expression, ++number), why});
+}
+
+// A village that is one area answers for any address in it.
+CityMatch::Outcome CityMatch::OneArea(const Step& step) {
+    static const SjisString& oneArea = J("一円");
+    const TownItem& first = city_.items[0];
+    if (!EndsWithChars(first.part.base, oneArea)) return Outcome::Next;
+    Write({0, 0, 0, 0, first.part.expression}, step.name);
+    return Outcome::Answered;
+}
+
+// The block number follows the city name directly.
+CityMatch::Outcome CityMatch::NumberAfterCity(const Step& step) {
+    if (r_.empty()) return Outcome::Next;
+    size_t first = text::IsLeadByte(r_[0]) && r_.size() > 1 ? 2 : 1;
+    if (!text::IsNumeric(text::FullToHalf(r_.substr(0, first))) ||
+        city_.banchiFollowsCode.empty() || NumberedTownName(r_))
+        return Outcome::Next;
+    return WriteFollowsCodeRow(step.name);
+}
+
+// The row of the entry that stands for block numbers right after the city, when the city
+// has one.
+CityMatch::Outcome CityMatch::WriteFollowsCodeRow(const char* why) {
+    const auto& items = city_.items;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].code == city_.banchiFollowsCode) {
+            Write({i, 0, 0, 0, items[i].part.expression}, why);
+            return Outcome::Answered;
+        }
+    return Outcome::Next;
+}
+
+// Whether the written text begins with a town name that the data writes in kanji numerals
+// (下田市 has the towns 一丁目 … 六丁目 and block numbers after the city name).
+bool CityMatch::NumberedTownName(std::string_view r) const {
+    if (!city_.foldedBases) return false;
+    // Compared before the block words are rewritten: 一丁目 is not １番地.
+    SjisString t = text::FullToHalf(FoldWrittenForms(r));
+    return std::any_of(city_.items.begin(), city_.items.end(), [&](const TownItem& item) {
+        if (!item.folded || item.part.base.empty()) return false;
+        SjisString name = text::FullToHalf(FoldWrittenForms(item.part.base));
+        return std::isdigit(static_cast<unsigned char>(name[0])) && StartsWith(t, name);
+    });
+}
+
+// Kyoto: the street directions stand before the town name (御幸町通押小路西入亀屋町); the data
+// lists them in the brackets after it. The entries whose listed directions and name begin
+// the written text answer (the longest such beginning wins).
+CityMatch::Outcome CityMatch::ListedStreetDirections(const Step& step) {
+    if (city_.kind != DictionaryKind::General || !city_.streetDirections ||
+        !HasStreetDirections(r_))
+        return Outcome::Next;
+    SjisString written = NormalDirections(r_);
+    std::vector<Candidate> listed;
+    size_t top = 0;
+    for (size_t i = 0; i < city_.items.size(); ++i) {
+        const TownItem& item = city_.items[i];
+        if (item.normalBase.empty()) continue;
+        for (const auto& d : item.directions) {
+            size_t length = d.size() + item.normalBase.size();
+            if (length < top || !StartsWith(written, d) ||
+                !StartsWith(std::string_view(written).substr(d.size()), item.normalBase))
+                continue;
+            if (length > top) listed.clear(), top = length;
+            listed.push_back(
+                {i, static_cast<int>(length), 0, static_cast<int>(length), item.part.expression});
+            break;
+        }
+    }
+    for (const auto& c : listed) {
+        Write(c, step.name);
+        best = std::max(best, Fit(c.consumed, true, c.consumed));
+    }
+    return listed.empty() ? Outcome::Next : Outcome::Answered;
+}
+
+// The same with directions that no entry lists: every entry of the town name after them.
+CityMatch::Outcome CityMatch::StreetDirectionsFirst(const Step&) {
+    if (city_.kind != DictionaryKind::General || !city_.streetDirections ||
+        !HasStreetDirections(r_))
+        return Outcome::Next;
+    StreetDirections d = SplitStreetDirections(r_);
+    if (d.directions.empty()) return Outcome::Next;
+    SjisString t = ApplyRewriteRules(FoldWrittenForms(d.rest), RewriteMode::TownAndBlocks, rules_);
+    Collect(t);
+    std::erase_if(candidates_,
+                  [&](const Candidate& c) { return city_.items[c.item].rewrittenBase.empty(); });
+    if (candidates_.empty()) return Outcome::Next;
+    DropAdjustedCandidates();
+    int top = 0;
+    for (const auto& c : candidates_) top = std::max(top, c.consumed);
+    std::erase_if(candidates_, [&](const Candidate& c) { return c.consumed < top; });
+    SjisString written = NormalDirections(d.directions);
+    std::vector<Candidate> listed;
+    for (const auto& c : candidates_) {
+        const auto& directions = city_.items[c.item].directions;
+        if (std::find(directions.begin(), directions.end(), written) != directions.end())
+            listed.push_back(c);
+    }
+    WriteListed(listed, candidates_);
+    return Outcome::Answered;
+}
+
+void CityMatch::WriteListed(const std::vector<Candidate>& listed,
+                            const std::vector<Candidate>& all) {
+    for (const auto& c : all) best = std::max(best, Fit(c.consumed, true, c.consumed));
+    if (!listed.empty()) {
+        for (const auto& c : listed)
+            Write(c, "street directions before the town name, listed in the entry");
+    } else {
+        for (const auto& c : all)
+            Write(c, "street directions before the town name, not listed: every entry of the town");
+    }
+}
+
+// As written first. A plain answer that is only weak entries (次のビルを除く, その他), names
+// with their 町 left out, or that leaves part of the written text unaccounted for (駒場南
+// for 駒場南一条通) is kept while the other comparisons try; it gives way when one of them
+// fits better.
+CityMatch::Outcome CityMatch::AsWritten(const Step&) {
+    plainNumber_ = number_;
+    plainT_ = ApplyRewriteRules(r_, RewriteMode::TownAndBlocks, rules_);
+    answered_ = Attempt(plainT_, plainNumber_, plain_);
+    bool weak = answered_ && !candidates_.empty() &&
+                (!coveredAll_ ||
+                 std::all_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) {
+                     return c.adjustment != 0 || c.anyNumber ||
+                            IsWeakWord(city_.items[c.item].part.expression);
+                 }));
+    if (answered_ && !weak) return TakeAsWritten();
+    plainBest_ = best;
+    return Outcome::Next;
+}
+
+// A PO box written after a business address (as the data writes it but for brackets,
+// blanks, 第 and the digits' width), or after the post office alone, or with the box number
+// alone after the address: the businesses of that box. A written box that no business at
+// that address has answers nothing: the street address's other businesses are not it.
+CityMatch::Outcome CityMatch::PoBox(const Step&) {
+    if (city_.kind == DictionaryKind::General || answered_) return Outcome::Next;
+    PoBoxNote box = SplitPoBoxNote(r_);
+    if (box.numbers.empty()) return Outcome::Next;
+    SjisString t = BusinessForm(ApplyRewriteRules(box.before, RewriteMode::TownAndBlocks, rules_));
+    if (t.empty()) return Outcome::Answered;
+    for (size_t i = 0; i < city_.items.size(); ++i) {
+        const TownItem& item = city_.items[i];
+        if (item.boxNumbers.empty()) continue;
+        bool numbers =
+            std::all_of(box.numbers.begin(), box.numbers.end(), [&](const SjisString& n) {
+                return std::find(item.boxNumbers.begin(), item.boxNumbers.end(), n) !=
+                       item.boxNumbers.end();
+            });
+        if (!numbers) continue;
+        if (const char* why = PoBoxReason(item, t)) Write({i, 0, 0, 0, item.part.expression}, why);
+    }
+    return Outcome::Answered;
+}
+
+// The post office may be written in part (without the building before it in the data's
+// note) or not at all.
+const char* CityMatch::PoBoxReason(const TownItem& item, const SjisString& t) const {
+    const SjisString& street = item.businessForm;
+    bool office = StartsWith(t, street) && EndsWithChars(item.boxOffice, t.substr(street.size()));
+    if (t == item.boxWithOffice || (office && t.size() > street.size()))
+        return "PO box after the address, as written";
+    if (office) return "PO box number after the address";
+    if (EndsWithChars(item.boxOffice, t)) return "PO box of the post office, address left out";
+    return nullptr;
+}
+
+// A second comparison (forms_ says which) answers when nothing answered as written, or
+// when it accounts for more of the text.
+bool CityMatch::AnsweredAgain(const SjisString& t) {
+    std::vector<ExplainedRow> again;
+    int againNumber = number_;
+    best = 0;
+    if (Attempt(t, againNumber, again) && (!answered_ || best > plainBest_)) {
+        number_ = againNumber;
+        for (auto& row : again) rows_.push_back(std::move(row));
+        return true;
+    }
+    forms_.clear();
+    best = plainBest_;
+    return false;
+}
+
+// A building and floor after the block numbers.
+CityMatch::Outcome CityMatch::BuildingAndFloor(const Step& step) {
+    SjisString building = BuildingForm(plainT_);
+    if (building.empty()) return Outcome::Next;
+    forms_ = {step.name};
+    return AnsweredAgain(building) ? Outcome::Answered : Outcome::Next;
+}
+
+// A building and floor written after the block numbers (六本木6-10-1六本木ﾋﾙｽﾞ森ﾀﾜｰ38階 for
+// the entry 六本木六本木ヒルズ森タワー（３８階）): the block numbers between the town name and
+// the building are left out, and a floor written 38F reads 38階. t is rewritten (half
+// width, block words as "-"); "" when nothing changes.
+SjisString CityMatch::BuildingForm(std::string_view t) const {
+    static const SjisString& floor = J("階");
+    SjisString out;
+    // 38F, ３８Ｆ (Ｆ is F in half width): the floor.
+    for (size_t i = 0; i < t.size();) {
+        size_t len = text::IsLeadByte(t[i]) && i + 1 < t.size() ? 2 : 1;
+        bool digitBefore = !out.empty() && out.back() >= '0' && out.back() <= '9';
+        if (len == 1 && (t[i] == 'F' || t[i] == 'f') && digitBefore &&
+            (i + 1 == t.size() || !std::isalnum(static_cast<unsigned char>(t[i + 1])))) {
+            out += floor;
+        } else {
+            out.append(t.substr(i, len));
+        }
+        i += len;
+    }
+    for (const auto& item : city_.items)
+        if (LeaveOutBlocks(out, item.plain.rewritten)) break;
+    return out == t ? SjisString() : out;
+}
+
+// With kanji numerals, variant characters and small kana folded on both sides.
+CityMatch::Outcome CityMatch::Folded(const Step&) {
+    SjisString variants = FoldVariantCharacters(r_), numerals = FoldKanjiNumerals(variants),
+               folded = FoldHyphens(numerals);
+    folded_ = true;
+    SjisString foldedT =
+        folded == r_ ? plainT_ : ApplyRewriteRules(folded, RewriteMode::TownAndBlocks, rules_);
+    // With the written text as it was, only an entry whose name folding changed can answer
+    // differently.
+    bool worth = folded != r_ ||
+                 std::any_of(city_.items.begin(), city_.items.end(), [&](const TownItem& item) {
+                     return item.folded && MatchTownBase(foldedT, item);
+                 });
+    folded_ = false;
+    if (!worth) return Outcome::Next;
+    forms_.clear();
+    if (variants != r_) forms_.push_back("variant characters folded");
+    if (numerals != variants) forms_.push_back("kanji numerals read as numbers");
+    if (folded != numerals) forms_.push_back("hyphens written as ー or の");
+    if (forms_.empty()) forms_.push_back("the entry's name folded");
+    folded_ = true;
+    if (AnsweredAgain(foldedT)) return Outcome::Answered;
+    folded_ = false;
+    return Outcome::Next;
+}
+
+// The answer as written, weak as it is, when nothing did better.
+CityMatch::Outcome CityMatch::WeakAsWritten(const Step&) {
+    return answered_ ? TakeAsWritten() : Outcome::Next;
+}
+
+CityMatch::Outcome CityMatch::TakeAsWritten() {
+    number_ = plainNumber_;
+    for (auto& row : plain_) rows_.push_back(std::move(row));
+    return Outcome::Answered;
+}
+
+// A business address as people write it: without the PO-box note that the data adds in
+// brackets, ー or の between numbers for the hyphen (９ー１８, １１の１), several floors as
+// ２５・２６Ｆ for the data's ２５Ｆ・２６Ｆ. Every business at that address answers.
+CityMatch::Outcome CityMatch::BusinessAsWritten(const Step& step) {
+    if (city_.kind == DictionaryKind::General) return Outcome::Next;
+    SjisString t =
+        BusinessForm(ApplyRewriteRules(WithoutNote(r_), RewriteMode::TownAndBlocks, rules_));
+    if (t.empty()) return Outcome::Answered;
+    for (size_t i = 0; i < city_.items.size(); ++i)
+        if (city_.items[i].businessForm == t)
+            Write({i, 0, 0, 0, city_.items[i].part.expression}, step.name);
+    return Outcome::Answered;
+}
+
+// The block number in kanji numerals right after the city (一番地), when no town name is
+// written so.
+CityMatch::Outcome CityMatch::KanjiNumberAfterCity(const Step& step) {
+    if (city_.banchiFollowsCode.empty()) return Outcome::Next;
+    SjisString k = FoldKanjiNumerals(r_.substr(0, std::min<size_t>(r_.size(), 40)));
+    if (k.empty() || k[0] < '0' || k[0] > '9') return Outcome::Next;
+    auto follows = [&](const TownItem& item) { return item.code == city_.banchiFollowsCode; };
+    if (std::none_of(city_.items.begin(), city_.items.end(), follows)) return Outcome::Next;
+    forms_ = {step.name};
+    return WriteFollowsCodeRow(kNumberAfterCity);
+}
+
+CityMatch::Outcome CityMatch::NotListed(const Step& step) {
+    rows_.push_back({NotListedRow(city_, ++number_), step.name});
+    return Outcome::NotListed;
+}
+
+bool MatchTowns(const RuleSet& rules, const CityTowns& city, std::string_view remainder,
+                int& number, std::vector<ExplainedRow>& rows, long* best) {
+    CityMatch match(rules, city, remainder, number, rows);
+    bool notListed = match.Run();
+    if (best) *best = match.best;
+    return notListed;
+}
+
+}  // namespace zelmora::address

@@ -1,0 +1,71 @@
+#pragma once
+// The town entries of one city as the whole-address matcher compares them: read from the
+// dictionary's records, cut into items with the notation rules and prepared once with the
+// user's rules (rewritten, cut into pieces, folded).
+
+#include <memory>
+#include <vector>
+
+#include "address/town_notation.h"
+#include "dictionary/mapped_file.h"
+#include "dictionary/records.h"
+
+namespace zelmora::address {
+
+// One candidate entry part of the city being examined (TownItem).
+struct TownItem {
+    TownPart part;
+    SjisString code;  // trimmed
+    SjisString businessName, businessReading;
+    // A business town and block without its bracketed note, and that rewritten in the form
+    // in which written business addresses are compared.
+    SjisString businessWithoutNote, businessForm;
+    // A business's PO box (SplitPoBoxNote): its numbers, and in the same compared form the
+    // address with the post office, and the post office alone. Empty without a box.
+    std::vector<SjisString> boxNumbers;
+    SjisString boxWithOffice, boxOffice;
+    // The base after the town-and-blocks rewrite, and cut into its pieces.
+    struct BasePiece {
+        SjisString text;
+        bool range = false;      // holds "～"
+        bool endsInCho = false;  // ends with the character 町
+    };
+    struct Base {
+        SjisString rewritten;
+        std::vector<BasePiece> pieces;
+    };
+    SjisString rewrittenBase;
+    Base plain;
+    // The same with the written forms folded (kanji numerals, variant characters), when
+    // folding changes the base.
+    std::shared_ptr<const Base> folded;
+    // The expression with the written forms folded (kanji numerals, variant characters);
+    // empty when folding leaves it as it is.
+    SjisString foldedExpression;
+    // The Kyoto street directions that the expression lists, and the base, in
+    // NormalDirections form.
+    std::vector<SjisString> directions;
+    SjisString normalBase;
+};
+
+// What the matcher knows of one city index entry.
+struct CityTowns {
+    DictionaryKind kind = DictionaryKind::General;
+    SjisString prefecture, city, cityReading;  // trimmed
+    SjisString catchAllCode;                   // 8 bytes as stored
+    SjisString banchiFollowsCode;              // trimmed
+    std::vector<TownItem> items;               // in entry order
+    bool streetDirections = false;             // some item lists street directions
+    bool foldedBases = false;                  // some item's base changes when folded
+};
+
+// The entries of the city that an index entry starts, cut into items and prepared.
+std::unique_ptr<CityTowns> CollectCityTowns(const RuleSet& rules, DictionaryKind kind,
+                                            const dictionary::CityIndexEntry& entry,
+                                            const dictionary::MappedFile& records);
+
+// Fills the compared forms of every item (rewritten base and its pieces, folded forms,
+// business forms, street directions) from the rules.
+void PrepareTownItems(const RuleSet& rules, CityTowns& city);
+
+}  // namespace zelmora::address

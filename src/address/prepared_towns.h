@@ -1,0 +1,76 @@
+#pragma once
+// The prepared towns of a dictionary's cities, kept beside the session between searches
+// while the dictionary files and the rules that shaped them stay the same: each search
+// still sees the dictionary as it is now. Sessions on several threads may share one: a
+// city is prepared once (the others wait for it) and then only read.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "address/city_towns.h"
+
+namespace zelmora::address {
+
+// What identifies a dictionary kind's files and the rules its towns were prepared with.
+struct TablesKey {
+    struct FileStamp {
+        unsigned long long device = 0, inode = 0;
+        long long size = -1, mtimeSec = 0, mtimeNsec = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    FileStamp index;
+    uint64_t records = 0;  // the record file's mapping (MappedFile::Id)
+    std::vector<settings::RewriteRule> cityRules, townRules;
+    std::vector<SjisString> blockWords;
+
+    bool Matches(const FileStamp& i, uint64_t r, const RuleSet& rules) const;
+};
+TablesKey::FileStamp StampOf(const std::string& path);
+
+// One dictionary kind's cities for one key.
+class CityTables {
+  public:
+    CityTables(TablesKey key, const RuleSet& rules, const dictionary::MappedFile& index);
+    const TablesKey& Key() const { return key_; }
+
+    // Index entry n's city (1-based) after the city rewrite.
+    const SjisString& RewrittenCity(size_t n) const { return rewrittenCities_[n - 1]; }
+    // The index entries whose rewritten city contains city (and whose prefecture contains
+    // prefecture, when given).
+    std::vector<size_t> MatchingCities(const dictionary::MappedFile& index,
+                                       std::string_view prefecture, const SjisString& city);
+    // The towns of index entry n, collected and prepared on first use.
+    const CityTowns& Towns(size_t n, const RuleSet& rules, DictionaryKind kind,
+                           const dictionary::MappedFile& index,
+                           const dictionary::MappedFile& records);
+
+  private:
+    TablesKey key_;
+    std::vector<SjisString> rewrittenCities_;  // per city index entry
+    std::mutex queriesLock_;
+    std::unordered_map<std::string, std::vector<size_t>> queries_;
+    std::vector<std::once_flag> prepared_;  // per city index entry
+    std::vector<std::unique_ptr<const CityTowns>> towns_;
+};
+
+class PreparedTowns : public dictionary::SessionCache {
+  public:
+    // The tables of a kind for these files and rules; tables made for others are replaced
+    // (searches still holding them keep them until they finish).
+    std::shared_ptr<CityTables> For(DictionaryKind kind, const TablesKey::FileStamp& index,
+                                    const dictionary::MappedFile& indexFile,
+                                    const dictionary::MappedFile& records, const RuleSet& rules);
+
+  private:
+    std::mutex lock_;
+    std::shared_ptr<CityTables> general_, business_;
+};
+
+// The session's prepared towns, made on first use.
+PreparedTowns& PreparedTownsOf(dictionary::Session& session);
+
+}  // namespace zelmora::address
