@@ -1,20 +1,18 @@
 #!/usr/bin/env bash
-# Installs, builds and starts Zelmora's window. Without a real dictionary beside the
-# programs it builds the small sample dictionary first, so that lookups answer at once.
+# Installs, builds and starts Zelmora's window. Without a dictionary beside the programs it
+# first fetches Japan Post's published data (scripts/first-dictionary.sh); offline it builds
+# the small sample dictionary and says how to get the real data.
 # (The package install asks for sudo when not run as root.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# ZELMORA_GUI is given explicitly: a build folder made before Qt was installed keeps OFF.
-# The same build type as scripts/test.sh, so that the two share one build.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMORA_GUI=ON
-cmake --build build -j"$(nproc)" --target zelmora zelmora-cli sample_csv
+# The folder and the configuration of scripts/test.sh (strict warnings included), so that
+# the test command afterwards reuses every object built here. ZELMORA_GUI is given
+# explicitly: a build folder made before Qt was installed keeps OFF.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMORA_GUI=ON -DZELMORA_STRICT=ON
+cmake --build build -j"$(nproc)" --target zelmora zelmora-cli
 bin=build/bin
-if [ ! -f "$bin/Address.DAT" ]; then
-  echo "No dictionary in $bin yet: building the sample dictionary."
-  "$bin/zelmora-cli" build build/sample/KEN_ALL.CSV --dir "$bin"
-  "$bin/zelmora-cli" build build/sample/JIGYOSYO.CSV --dir "$bin"
-fi
+bash scripts/first-dictionary.sh "$bin"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo
   echo "No display here (DISPLAY is not set): start $bin/zelmora on a desktop."

@@ -1,5 +1,7 @@
 // zelmora-cli update [--general] [--business] [--dir DIR] [--url-general URL] [--url-business URL]
+//                    [--connect-timeout SECONDS]
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -57,14 +59,29 @@ void Report(DictionaryKind kind, const update::UpdateResult& r, const std::strin
     std::printf("change report: %s\n", r.reportPath.c_str());
 }
 
+// --connect-timeout: a short wait suits a first start that falls back to the sample when
+// the server does not answer.
+long ConnectTimeoutOption(const Args& args, long fallback) {
+    if (!args.Has("connect-timeout")) return fallback;
+    std::string text = args.Value("connect-timeout");
+    long seconds = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > 600)
+        throw UsageError("--connect-timeout takes seconds between 1 and 600, not '" + text + "'");
+    return seconds;
+}
+
 }  // namespace
 
 int RunUpdate(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "url-general", "url-business"}, {"general", "business"});
+    Args args(argv, {"dir", "url-general", "url-business", "connect-timeout"},
+              {"general", "business"});
     if (!args.Positional().empty())
         throw UsageError(
             "usage: zelmora-cli update [--general] [--business] [--dir DIR] "
-            "[--url-general URL] [--url-business URL]");
+            "[--url-general URL] [--url-business URL] [--connect-timeout SECONDS]");
+    update::DownloadLimits limits;
+    limits.connectSeconds = ConnectTimeoutOption(args, limits.connectSeconds);
     bool both = !args.Has("general") && !args.Has("business");
     std::string folder = DictionaryFolderOption(args);
     std::vector<std::pair<DictionaryKind, std::string>> jobs;
@@ -79,7 +96,8 @@ int RunUpdate(const std::vector<std::string>& argv) {
     InterruptibleProgress progress;
     std::string date = update::Today();
     for (const auto& [kind, url] : jobs) {
-        update::UpdateResult result = update::UpdateDictionary(kind, url, folder, date, progress);
+        update::UpdateResult result =
+            update::UpdateDictionary(kind, url, folder, date, progress, limits);
         Report(kind, result, folder);
         std::fflush(stdout);
     }

@@ -16,6 +16,7 @@ int RunMacro(const std::vector<std::string>& args);
 int RunAddress(const std::vector<std::string>& args);
 int RunConvert(const std::vector<std::string>& args);
 int RunUpdate(const std::vector<std::string>& args);
+int RunSample(const std::vector<std::string>& args);
 int RunAsk(const std::vector<std::string>& args);
 
 const std::vector<Command>& Commands() {
@@ -54,7 +55,11 @@ const std::vector<Command>& Commands() {
         {"update",
          "download the published files and rebuild both dictionaries (--general, --business)",
          RunUpdate,
-         "[--general] [--business] [--dir DIR] [--url-general URL] [--url-business URL]"},
+         "[--general] [--business] [--dir DIR] [--url-general URL] [--url-business URL] "
+         "[--connect-timeout SECONDS]"},
+        {"sample",
+         "build the sample dictionaries (a few entries, to try the program before the real data)",
+         RunSample, "[--dir DIR]"},
         {"ask",
          "ask the running window for the address of CODE (exit 0 one, 1 none, 2 several, 3 no "
          "answer)",

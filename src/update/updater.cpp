@@ -105,7 +105,7 @@ std::string Today() {
 
 UpdateResult UpdateDictionary(DictionaryKind kind, const std::string& url,
                               const std::string& folder, const std::string& date,
-                              platform::ProgressReporter& progress) {
+                              platform::ProgressReporter& progress, const DownloadLimits& limits) {
     const std::string label = PublishedFileName(kind);
     const char* records =
         General(kind) ? dictionary::files::kAddress : dictionary::files::kAddressJ;
@@ -114,7 +114,7 @@ UpdateResult UpdateDictionary(DictionaryKind kind, const std::string& url,
     ShownProgress shown(progress, ProgressLine(label, 0, 0));
     PrivateFolder work(folder);
     std::string zipPath = work.Path() + "/" + label;
-    DownloadResult download = DownloadFile(url, zipPath, previous, label, progress);
+    DownloadResult download = DownloadFile(url, zipPath, previous, label, progress, limits);
     UpdateResult result;
     if (download.notModified) {
         result.notModified = true;

@@ -10,6 +10,7 @@
 #include "dictionary/session.h"
 #include "platform/progress.h"
 #include "update/change_summary.h"
+#include "update/download.h"
 
 namespace zelmora::update {
 
@@ -32,7 +33,8 @@ struct UpdateResult {
 // with a one-line CP932 message; the dictionary in use is then unchanged.
 UpdateResult UpdateDictionary(dictionary::DictionaryKind kind, const std::string& url,
                               const std::string& folder, const std::string& date,
-                              platform::ProgressReporter& progress);
+                              platform::ProgressReporter& progress,
+                              const DownloadLimits& limits = {});
 
 // The published file's name for the kind: "ken_all.zip" or "jigyosyo.zip".
 const char* PublishedFileName(dictionary::DictionaryKind kind);

@@ -261,5 +261,23 @@ TEST_F(UpdateFixture, CommandUpdatesAndExitsNonZeroWithOneLineOnFailure) {
     EXPECT_EQ(Snapshot(dict), before);
 }
 
+TEST_F(UpdateFixture, ConnectTimeoutTakesWholeSecondsInItsRange) {
+    auto ok = test::RunProgram("zelmora-cli",
+                               {"update", "--general", "--dir", dict.Path(), "--url-general",
+                                server.Url("/files/ken_all.zip"), "--connect-timeout", "1"});
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    auto before = Snapshot(dict);
+    for (const char* bad : {"0", "601", "-1", "2.5", "5s", ""}) {
+        auto r = test::RunProgram("zelmora-cli",
+                                  {"update", "--general", "--dir", dict.Path(), "--url-general",
+                                   server.Url("/files/ken_all.zip"), "--connect-timeout", bad});
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_NE(r.err.find("--connect-timeout takes seconds between 1 and 600"),
+                  std::string::npos)
+            << bad << ": " << r.err;
+    }
+    EXPECT_EQ(Snapshot(dict), before);
+}
+
 }  // namespace
 }  // namespace zelmora::update
