@@ -1,7 +1,5 @@
 #include "address/prepared_towns.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "address/rewrite_rules.h"
@@ -23,17 +21,10 @@ bool SameRules(const std::vector<settings::RewriteRule>& a,
 
 }  // namespace
 
-TablesKey::FileStamp StampOf(const std::string& path) {
-    struct stat st {};
-    TablesKey::FileStamp s;
-    if (stat(path.c_str(), &st) != 0) return s;
-    s.device = st.st_dev, s.inode = st.st_ino, s.size = st.st_size;
-    s.mtimeSec = st.st_mtim.tv_sec, s.mtimeNsec = st.st_mtim.tv_nsec;
-    return s;
-}
-
-bool TablesKey::Matches(const FileStamp& i, uint64_t r, const RuleSet& rules) const {
-    return i == index && r == records && SameRules(rules.cityRewriteRules, cityRules) &&
+bool TablesKey::Matches(const dictionary::MappedFile& indexFile,
+                        const dictionary::MappedFile& recordFile, const RuleSet& rules) const {
+    return indexFile.FileIdentity() == index && recordFile.FileIdentity() == records &&
+           SameRules(rules.cityRewriteRules, cityRules) &&
            SameRules(rules.townRewriteRules, townRules) && rules.blockWords == blockWords;
 }
 
@@ -83,16 +74,15 @@ const CityTowns& CityTables::Towns(size_t n, const RuleSet& rules, DictionaryKin
 }
 
 std::shared_ptr<CityTables> PreparedTowns::For(DictionaryKind kind,
-                                               const TablesKey::FileStamp& index,
-                                               const dictionary::MappedFile& indexFile,
+                                               const dictionary::MappedFile& index,
                                                const dictionary::MappedFile& records,
                                                const RuleSet& rules) {
     std::lock_guard<std::mutex> guard(lock_);
     auto& tables = kind == DictionaryKind::General ? general_ : business_;
-    if (!tables || !tables->Key().Matches(index, records.Id(), rules)) {
-        TablesKey key{index, records.Id(), rules.cityRewriteRules, rules.townRewriteRules,
-                      rules.blockWords};
-        tables = std::make_shared<CityTables>(std::move(key), rules, indexFile);
+    if (!tables || !tables->Key().Matches(index, records, rules)) {
+        TablesKey key{index.FileIdentity(), records.FileIdentity(), rules.cityRewriteRules,
+                      rules.townRewriteRules, rules.blockWords};
+        tables = std::make_shared<CityTables>(std::move(key), rules, index);
     }
     return tables;
 }
@@ -100,6 +90,11 @@ std::shared_ptr<CityTables> PreparedTowns::For(DictionaryKind kind,
 PreparedTowns& PreparedTownsOf(dictionary::Session& session) {
     if (!session.preparedTowns) session.preparedTowns = std::make_shared<PreparedTowns>();
     return static_cast<PreparedTowns&>(*session.preparedTowns);
+}
+
+void SharePreparedTowns(dictionary::Session& shared, dictionary::Session& session) {
+    PreparedTownsOf(shared);
+    session.preparedTowns = shared.preparedTowns;
 }
 
 }  // namespace zelmora::address

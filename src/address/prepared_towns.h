@@ -16,20 +16,17 @@
 namespace zelmora::address {
 
 // What identifies a dictionary kind's files and the rules its towns were prepared with.
+// The files are known by their mappings, which the session checks against the disk
+// before each search: a replaced dictionary gives new tables at its next search, and
+// sessions of one folder on other threads find the same tables.
 struct TablesKey {
-    struct FileStamp {
-        unsigned long long device = 0, inode = 0;
-        long long size = -1, mtimeSec = 0, mtimeNsec = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-    FileStamp index;
-    uint64_t records = 0;  // the record file's mapping (MappedFile::Id)
+    dictionary::MappedFile::Identity index, records;
     std::vector<settings::RewriteRule> cityRules, townRules;
     std::vector<SjisString> blockWords;
 
-    bool Matches(const FileStamp& i, uint64_t r, const RuleSet& rules) const;
+    bool Matches(const dictionary::MappedFile& indexFile, const dictionary::MappedFile& recordFile,
+                 const RuleSet& rules) const;
 };
-TablesKey::FileStamp StampOf(const std::string& path);
 
 // One dictionary kind's cities for one key.
 class CityTables {
@@ -61,8 +58,7 @@ class PreparedTowns : public dictionary::SessionCache {
   public:
     // The tables of a kind for these files and rules; tables made for others are replaced
     // (searches still holding them keep them until they finish).
-    std::shared_ptr<CityTables> For(DictionaryKind kind, const TablesKey::FileStamp& index,
-                                    const dictionary::MappedFile& indexFile,
+    std::shared_ptr<CityTables> For(DictionaryKind kind, const dictionary::MappedFile& index,
                                     const dictionary::MappedFile& records, const RuleSet& rules);
 
   private:
@@ -72,5 +68,8 @@ class PreparedTowns : public dictionary::SessionCache {
 
 // The session's prepared towns, made on first use.
 PreparedTowns& PreparedTownsOf(dictionary::Session& session);
+// Lets session use the prepared towns of shared (a session of the same folder, which may
+// be searched on another thread at the same time).
+void SharePreparedTowns(dictionary::Session& shared, dictionary::Session& session);
 
 }  // namespace zelmora::address

@@ -89,15 +89,11 @@ void SearchKind(Session& session, const RuleSet& rules, DictionaryKind kind,
     bool general = kind == DictionaryKind::General;
     const char* indexName = general ? dictionary::files::kIdxCity : dictionary::files::kIdxCityJ;
     const char* recordName = general ? dictionary::files::kAddress : dictionary::files::kAddressJ;
-    // The stamp is taken before the files are opened: a file replaced in between is seen
-    // as changed at the next search at the latest.
-    TablesKey::FileStamp indexStamp = StampOf(session.Path(indexName));
     const auto& index = session.files->Open(session.folder, indexName);
     const auto& records = session.files->Open(session.folder, recordName);
     if (index.Missing()) MissingFile(session.Path(indexName));
     if (records.Missing()) MissingFile(session.Path(recordName));
-    std::shared_ptr<CityTables> tables =
-        PreparedTownsOf(session).For(kind, indexStamp, index, records, rules);
+    std::shared_ptr<CityTables> tables = PreparedTownsOf(session).For(kind, index, records, rules);
     if (city.empty()) return;  // an empty city matches no entry
     std::vector<size_t> matches = tables->MatchingCities(index, prefecture, city);
     bool wards = KeepWards(*tables, city, matches);

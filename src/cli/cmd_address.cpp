@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <set>
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "address/address_parts.h"
+#include "address/prepared_towns.h"
 #include "address/whole_address_search.h"
 #include "cli/args.h"
+#include "cli/job_threads.h"
 #include "cli/json_output.h"
 #include "dictionary/session.h"
 #include "settings/rule_files.h"
@@ -157,8 +160,8 @@ unsigned Jobs(const Args& args) {
 }
 
 // The addresses of a list in blocks: each block is answered by all jobs at once and
-// written in input order. A job keeps its own session (its own file mappings and caches);
-// the rules, only read, are shared.
+// written in input order. A job keeps its own session (its own file mappings) and thread
+// for the whole run; the rules and the prepared towns, only read, are shared.
 class Answerer {
   public:
     Answerer(const Args& args, Session& first, const settings::RuleSet& rules, unsigned jobs,
@@ -168,13 +171,15 @@ class Answerer {
           selection_(selection),
           output_(output),
           explain_(args.Has("explain")),
-          json_(OutputFormatOption(args) == OutputFormat::Json) {
+          json_(OutputFormatOption(args) == OutputFormat::Json),
+          threads_(jobs) {
         sessions_.push_back(&first);
         for (unsigned i = 1; i < jobs; ++i) {
             auto s = std::make_unique<Session>();
             s->folder = first.folder;
             LoadDictionarySession(*s);
             s->businessEnabled = first.businessEnabled;
+            address::SharePreparedTowns(first, *s);
             sessions_.push_back(s.get());
             owned_.push_back(std::move(s));
         }
@@ -186,7 +191,8 @@ class Answerer {
         std::vector<std::string> out(lines.size());
         std::vector<std::exception_ptr> errors(lines.size());
         std::atomic<size_t> next{0};
-        auto work = [&](Session& session) {
+        std::function<void(unsigned)> work = [&](unsigned job) {
+            Session& session = *sessions_[job];
             for (size_t i; (i = next.fetch_add(1)) < lines.size();) {
                 try {
                     std::string& line = lines[i];
@@ -201,10 +207,7 @@ class Answerer {
         };
         unsigned jobs =
             static_cast<unsigned>(std::min<size_t>(sessions_.size(), (lines.size() + 63) / 64));
-        std::vector<std::thread> threads;
-        for (unsigned j = 1; j < jobs; ++j) threads.emplace_back(work, std::ref(*sessions_[j]));
-        work(*sessions_[0]);
-        for (auto& t : threads) t.join();
+        threads_.Run(jobs, work);
         std::string buffer;
         for (size_t i = 0; i < lines.size(); ++i) {
             if (errors[i]) {
@@ -225,6 +228,7 @@ class Answerer {
     bool json_;  // JSON is UTF-8 whatever --encoding says
     std::vector<Session*> sessions_;
     std::vector<std::unique_ptr<Session>> owned_;
+    JobThreads threads_;
 };
 
 }  // namespace

@@ -36,6 +36,18 @@ class MappedFile {
     uint64_t Id() const { return id_; }
     // Same file on disk as when mapped (device, inode, size, modification time)?
     bool StillCurrent() const;
+    // The file on disk as it was when mapped: equal for two mappings of one file, so that
+    // sessions on other threads can share what a file gives.
+    struct Identity {
+        unsigned long long device = 0, inode = 0;
+        size_t size = 0;
+        long long mtimeSec = 0, mtimeNsec = 0;
+        bool missing = true;
+        bool operator==(const Identity&) const = default;
+    };
+    Identity FileIdentity() const {
+        return {device_, inode_, size_, mtimeSec_, mtimeNsec_, missing_};
+    }
 
   private:
     std::string path_;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
+#include <thread>
 
 #include "address/address_parts.h"
+#include "address/prepared_towns.h"
 #include "dictionary/session.h"
 #include "support/fixtures.h"
 #include "text/encoding.h"
@@ -528,6 +531,45 @@ TEST_F(WholeAddressTest, EachSearchSeesTheDictionaryAndRulesAsTheyAreNow) {
     EXPECT_EQ(Rows("", "岡谷市", "本町1丁目"), Strings{"394-0007 本町（１丁目）"});
     EXPECT_EQ(Rows("", "岡谷市", "本町1-"),
               Strings{"394-0000 （掲載なし）"});  // 丁目 no block word now
+}
+
+TEST_F(WholeAddressTest, SessionsOnTwoThreadsShareThePreparedTownsAndAnswerAsOne) {
+    Build({KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合"),
+           KenAllLine("0600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）"),
+           KenAllLine("0640820", "北海道", "札幌市中央区", "大通西（２０～２８丁目）"),
+           KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
+           KenAllLine("3940005", "長野県", "岡谷市", "本町"),
+           KenAllLine("0493100", "北海道", "二海郡八雲町", "熊石一円")},
+          {JigyosyoLine("0608703", "北海道", "札幌市中央区", "大通西", "５丁目１",
+                        "札幌中央郵便局")});
+    const std::vector<std::array<const char*, 2>> asked = {
+        {"札幌市中央区", "大通西5-3"}, {"札幌市中央区", "大通西22丁目"},
+        {"札幌市中央区", "南一条"},    {"岡谷市", "本町"},
+        {"二海郡八雲町", "どこでも"},  {"札幌市中央区", "大通西５丁目１"}};
+    std::vector<std::vector<SjisString>> expected;
+    for (const auto& a : asked)
+        expected.push_back(WholeAddressRows(session, rules, "", Sjis(a[0]), Sjis(a[1]),
+                                            DictionarySelection::Both));
+    // Fresh sessions, so that the cities are prepared while both threads ask for them.
+    Load();
+    Session other;
+    other.folder = dir.Path();
+    dictionary::LoadDictionarySession(other);
+    SharePreparedTowns(session, other);
+    EXPECT_EQ(other.preparedTowns, session.preparedTowns);
+    auto ask = [&](Session& s, std::vector<std::string>& wrong) {
+        for (int round = 0; round < 200; ++round)
+            for (size_t i = 0; i < asked.size(); ++i)
+                if (WholeAddressRows(s, rules, "", Sjis(asked[i][0]), Sjis(asked[i][1]),
+                                     DictionarySelection::Both) != expected[i])
+                    wrong.push_back(asked[i][1]);
+    };
+    std::vector<std::string> wrongHere, wrongThere;
+    std::thread there([&] { ask(other, wrongThere); });
+    ask(session, wrongHere);
+    there.join();
+    EXPECT_TRUE(wrongHere.empty()) << wrongHere.size() << " answers differ, e.g. " << wrongHere[0];
+    EXPECT_TRUE(wrongThere.empty()) << wrongThere.size() << " answers differ";
 }
 
 }  // namespace
