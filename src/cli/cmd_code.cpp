@@ -64,8 +64,16 @@ int RunCode(const std::vector<std::string>& argv) {
     Session session = LoadCliSession(args);
     bool ok = true;
     if (args.Positional().empty()) {
-        std::string line;
-        while (std::getline(std::cin, line)) ok = PrintRows(session, line, codec, format) && ok;
+        // Standard input on its own buffer, not flushing standard output at every line: the
+        // answers go out when input has to be waited for (a program asking one prefix at a
+        // time still gets each answer at once) or the buffer is full.
+        std::ios::sync_with_stdio(false);
+        std::cin.tie(nullptr);
+        for (std::string line;;) {
+            if (std::cin.rdbuf()->in_avail() <= 0) std::fflush(stdout);
+            if (!std::getline(std::cin, line)) break;
+            ok = PrintRows(session, line, codec, format) && ok;
+        }
     } else {
         for (const auto& prefix : args.Positional())
             ok = PrintRows(session, prefix, codec, format) && ok;

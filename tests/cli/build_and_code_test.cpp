@@ -1,6 +1,9 @@
 // zelmora-cli build and code, run as a user would run them.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -52,6 +55,42 @@ TEST(CliCode, ReadsPrefixesFromStandardInputAndWritesCp932OnRequest) {
     EXPECT_NE(r.out.find("\x93\x8C\x8B\x9E\x93\x73"), std::string::npos);  // 東京都 in CP932
     EXPECT_NE(r.out.find("100-0001"), std::string::npos);
     EXPECT_NE(r.out.find("226-0025"), std::string::npos);
+}
+
+// A program that asks one prefix at a time through a pipe gets each answer before it
+// asks the next: the answers are buffered, but not held while input is awaited.
+TEST(CliCode, AnswersEachLineOfAPipeBeforeTheNextArrives) {
+    SampleFolder sample;
+    int in[2], out[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(pipe(out), 0);
+    std::string cli = std::string(ZELMORA_BIN_DIR) + "/zelmora-cli", dir = sample.dir.Path();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(in[0], 0), dup2(out[1], 1);
+        close(in[1]), close(out[0]);
+        execl(cli.c_str(), cli.c_str(), "code", "--dir", dir.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]), close(out[1]);
+    std::string answer;
+    ASSERT_EQ(write(in[1], "1000001\n", 8), 8);
+    pollfd p{out[0], POLLIN, 0};
+    char buffer[4096];
+    while (answer.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1) {
+        ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        answer.append(buffer, static_cast<size_t>(n));
+    }
+    close(in[1]);
+    while (read(out[0], buffer, sizeof buffer) > 0) {
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_NE(answer.find("100-0001"), std::string::npos) << "no answer while the pipe stays open";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(CliCode, BadInputIsReportedWithANonZeroStatus) {
