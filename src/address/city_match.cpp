@@ -68,8 +68,8 @@ SjisString ItemRow(const CityTowns& city, const TownItem& item, const SjisString
                    int number) {
     const TownPart& p = item.part;
     if (city.kind == DictionaryKind::Business) {
-        SjisString name = Trim(item.businessName);
-        if (SjisString reading = Trim(item.businessReading); !reading.empty())
+        SjisString name = item.business->name;
+        if (const SjisString& reading = item.business->reading; !reading.empty())
             name.append("(").append(reading).append(")");
         return Row({RowNumber('1', number), item.code, city.prefecture, city.city, Trim(p.base),
                     name, "", "", Trim(p.readingBase + p.readingGroup)});
@@ -179,11 +179,12 @@ CityMatch::Outcome CityMatch::ListedStreetDirections(const Step& step) {
     size_t top = 0;
     for (size_t i = 0; i < city_.items.size(); ++i) {
         const TownItem& item = city_.items[i];
-        if (item.normalBase.empty()) continue;
-        for (const auto& d : item.directions) {
-            size_t length = d.size() + item.normalBase.size();
+        if (!item.street || item.street->normalBase.empty()) continue;
+        const SjisString& base = item.street->normalBase;
+        for (const auto& d : item.street->directions) {
+            size_t length = d.size() + base.size();
             if (length < top || !StartsWith(written, d) ||
-                !StartsWith(std::string_view(written).substr(d.size()), item.normalBase))
+                !StartsWith(std::string_view(written).substr(d.size()), base))
                 continue;
             if (length > top) listed.clear(), top = length;
             listed.push_back(
@@ -208,7 +209,7 @@ CityMatch::Outcome CityMatch::StreetDirectionsFirst(const Step&) {
     SjisString t = ApplyRewriteRules(FoldWrittenForms(d.rest), RewriteMode::TownAndBlocks, rules_);
     Collect(t);
     std::erase_if(candidates_,
-                  [&](const Candidate& c) { return city_.items[c.item].rewrittenBase.empty(); });
+                  [&](const Candidate& c) { return city_.items[c.item].plain.rewritten.empty(); });
     if (candidates_.empty()) return Outcome::Next;
     DropAdjustedCandidates();
     int top = 0;
@@ -217,8 +218,9 @@ CityMatch::Outcome CityMatch::StreetDirectionsFirst(const Step&) {
     SjisString written = NormalDirections(d.directions);
     std::vector<Candidate> listed;
     for (const auto& c : candidates_) {
-        const auto& directions = city_.items[c.item].directions;
-        if (std::find(directions.begin(), directions.end(), written) != directions.end())
+        const auto& street = city_.items[c.item].street;
+        if (street && std::find(street->directions.begin(), street->directions.end(), written) !=
+                          street->directions.end())
             listed.push_back(c);
     }
     WriteListed(listed, candidates_);
@@ -268,22 +270,22 @@ CityMatch::Outcome CityMatch::PoBox(const Step&) {
     if (t.empty()) return Outcome::Answered;
     for (size_t i = 0; i < city_.items.size(); ++i) {
         const TownItem& item = city_.items[i];
-        if (item.boxNumbers.empty()) continue;
-        bool numbers =
-            std::all_of(box.numbers.begin(), box.numbers.end(), [&](const SjisString& n) {
-                return std::find(item.boxNumbers.begin(), item.boxNumbers.end(), n) !=
-                       item.boxNumbers.end();
-            });
-        if (!numbers) continue;
-        if (const char* why = PoBoxReason(item, t)) Write({i, 0, 0, 0, item.part.expression}, why);
+        if (!item.business || item.business->boxNumbers.empty()) continue;
+        const auto& numbers = item.business->boxNumbers;
+        bool all = std::all_of(box.numbers.begin(), box.numbers.end(), [&](const SjisString& n) {
+            return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
+        });
+        if (!all) continue;
+        if (const char* why = PoBoxReason(*item.business, t))
+            Write({i, 0, 0, 0, item.part.expression}, why);
     }
     return Outcome::Answered;
 }
 
 // The post office may be written in part (without the building before it in the data's
 // note) or not at all.
-const char* CityMatch::PoBoxReason(const TownItem& item, const SjisString& t) const {
-    const SjisString& street = item.businessForm;
+const char* CityMatch::PoBoxReason(const TownItem::Business& item, const SjisString& t) const {
+    const SjisString& street = item.form;
     bool office = StartsWith(t, street) && EndsWithChars(item.boxOffice, t.substr(street.size()));
     if (t == item.boxWithOffice || (office && t.size() > street.size()))
         return "PO box after the address, as written";
@@ -335,8 +337,12 @@ SjisString CityMatch::BuildingForm(std::string_view t) const {
         }
         i += len;
     }
-    for (const auto& item : city_.items)
-        if (LeaveOutBlocks(out, item.plain.rewritten)) break;
+    // Only a name that shares its first character with the text can share a beginning.
+    uint16_t first = FirstCharacter(out);
+    for (size_t i = 0; i < city_.items.size(); ++i) {
+        uint16_t f = city_.firstRewritten[i];
+        if ((f == 0 || f == first) && LeaveOutBlocks(out, city_.items[i].plain.rewritten)) break;
+    }
     return out == t ? SjisString() : out;
 }
 
@@ -386,7 +392,7 @@ CityMatch::Outcome CityMatch::BusinessAsWritten(const Step& step) {
         BusinessForm(ApplyRewriteRules(WithoutNote(r_), RewriteMode::TownAndBlocks, rules_));
     if (t.empty()) return Outcome::Answered;
     for (size_t i = 0; i < city_.items.size(); ++i)
-        if (city_.items[i].businessForm == t)
+        if (city_.items[i].business && city_.items[i].business->form == t)
             Write({i, 0, 0, 0, city_.items[i].part.expression}, step.name);
     return Outcome::Answered;
 }

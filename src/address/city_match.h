@@ -74,7 +74,7 @@ class CityMatch {
     bool AnsweredAgain(const SjisString& t);
     SjisString BuildingForm(std::string_view t) const;
     void WriteListed(const std::vector<Candidate>& listed, const std::vector<Candidate>& all);
-    const char* PoBoxReason(const TownItem& item, const SjisString& t) const;
+    const char* PoBoxReason(const TownItem::Business& item, const SjisString& t) const;
 
     // The town tests of one written text (town_candidates.cpp).
     bool Attempt(SjisString t, int& number, std::vector<ExplainedRow>& rows);

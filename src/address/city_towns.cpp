@@ -54,11 +54,31 @@ void AddBusinessEntry(CityTowns& city, const char* r) {
         TownItem item;
         item.part = std::move(part);
         item.code = code;
-        item.businessName = GetText(r + BusinessRecord::kName, 150);
-        item.businessReading = GetText(r + BusinessRecord::kNameReading, 120);
-        item.businessWithoutNote = WithoutNote(town);
+        item.business = std::make_unique<TownItem::Business>();
+        item.business->name = text::TrimBlanks(GetText(r + BusinessRecord::kName, 150));
+        item.business->reading = text::TrimBlanks(GetText(r + BusinessRecord::kNameReading, 120));
+        item.business->withoutNote = WithoutNote(town);
         city.items.push_back(std::move(item));
     }
+}
+
+// The first character all pieces begin with, when a text that does not begin with it can
+// match none of them: not for a range, nor for a piece that may match less than its first
+// character (a business piece that is one hyphen matches the empty text).
+uint16_t CommonFirstCharacter(const std::vector<TownItem::BasePiece>& pieces, bool business) {
+    uint16_t first = 0;
+    for (const auto& piece : pieces) {
+        // The shortest text the piece matches the beginning of: without its 町 (left out
+        // by the writer) or, for a business, without its final hyphen.
+        std::string_view shortest = piece.text;
+        if (!business && piece.endsInCho && shortest.size() > 2) shortest.remove_suffix(2);
+        if (business && !shortest.empty() && shortest.back() == '-') shortest.remove_suffix(1);
+        uint16_t c = FirstCharacter(piece.text);
+        if (piece.range || c == 0 || FirstCharacter(shortest) != c || (first != 0 && c != first))
+            return 0;
+        first = c;
+    }
+    return first;
 }
 
 // A business's ～ is a range of floors in its building's name (梅田３－１－１（１０Ｆ～１６Ｆ）),
@@ -71,13 +91,14 @@ TownItem::Base MakeBase(SjisString rewritten, bool business) {
         base.pieces.push_back({std::move(piece), range, cho});
     }
     base.rewritten = std::move(rewritten);
+    base.first = CommonFirstCharacter(base.pieces, business);
     return base;
 }
 
 void PrepareBase(const RuleSet& rules, CityTowns& city, TownItem& item) {
     bool business = city.kind == DictionaryKind::Business;
-    item.rewrittenBase = ApplyRewriteRules(item.part.base, RewriteMode::TownAndBlocks, rules);
-    item.plain = MakeBase(item.rewrittenBase, business);
+    item.plain =
+        MakeBase(ApplyRewriteRules(item.part.base, RewriteMode::TownAndBlocks, rules), business);
     item.folded.reset();
     SjisString foldedBase = FoldWrittenForms(item.part.base);
     if (foldedBase != item.part.base) {
@@ -89,31 +110,43 @@ void PrepareBase(const RuleSet& rules, CityTowns& city, TownItem& item) {
     if (item.foldedExpression == item.part.expression) item.foldedExpression.clear();
 }
 
-void PrepareBusinessForms(const RuleSet& rules, TownItem& item) {
+void PrepareBusinessForms(const RuleSet& rules, const SjisString& base,
+                          TownItem::Business& business) {
     auto form = [&](std::string_view t) {
         return BusinessForm(ApplyRewriteRules(t, RewriteMode::TownAndBlocks, rules));
     };
-    item.businessForm = form(item.businessWithoutNote);
+    business.form = form(business.withoutNote);
+    business.boxNumbers.clear();
+    business.boxWithOffice.clear();
+    business.boxOffice.clear();
     // The note follows the address (the entry's base has lost its brackets).
-    if (PoBoxNote box = SplitPoBoxNote(item.part.base); !box.numbers.empty()) {
-        item.boxNumbers = std::move(box.numbers);
-        item.boxWithOffice = form(box.before);
-        std::string_view base = item.part.base;
-        if (StartsWith(base, item.businessWithoutNote))
-            item.boxOffice =
-                form(SplitPoBoxNote(base.substr(item.businessWithoutNote.size())).before);
+    if (PoBoxNote box = SplitPoBoxNote(base); !box.numbers.empty()) {
+        business.boxNumbers = std::move(box.numbers);
+        business.boxWithOffice = form(box.before);
+        if (StartsWith(base, business.withoutNote))
+            business.boxOffice = form(
+                SplitPoBoxNote(std::string_view(base).substr(business.withoutNote.size())).before);
     }
 }
 
 void PrepareStreetDirections(CityTowns& city, TownItem& item) {
+    item.street.reset();
     if (!HasStreetDirections(item.part.expression)) return;
-    item.normalBase = NormalDirections(item.part.base);
+    item.street = std::make_unique<TownItem::Street>();
+    item.street->normalBase = NormalDirections(item.part.base);
     for (const auto& piece : SplitOutsideBrackets(item.part.expression, J("、"), false))
-        if (HasStreetDirections(piece)) item.directions.push_back(NormalDirections(piece));
+        if (HasStreetDirections(piece)) item.street->directions.push_back(NormalDirections(piece));
     city.streetDirections = true;
 }
 
 }  // namespace
+
+uint16_t FirstCharacter(std::string_view text) {
+    if (text.empty()) return 0;
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (!text::IsLeadByte(text[0])) return byte(0);
+    return text.size() < 2 ? 0 : static_cast<uint16_t>(byte(0) << 8 | byte(1));
+}
 
 std::unique_ptr<CityTowns> CollectCityTowns(const RuleSet& rules, DictionaryKind kind,
                                             const CityIndexEntry& entry,
@@ -126,7 +159,15 @@ std::unique_ptr<CityTowns> CollectCityTowns(const RuleSet& rules, DictionaryKind
     city->banchiFollowsCode = text::TrimBlanks(GetText(entry.banchiFollowsCode, 8));
     bool general = kind == DictionaryKind::General;
     size_t size = general ? GeneralRecord::kSize : BusinessRecord::kSize;
-    for (size_t n = entry.recordNumber > 0 ? entry.recordNumber : 1;;) {
+    size_t start = entry.recordNumber > 0 ? static_cast<size_t>(entry.recordNumber) : 1;
+    // Room for every item at once: moving items as the vector grows cost more than reading
+    // the city's records twice.
+    size_t count = 0;
+    for (const char* r; (r = records.Entry(start + count, size)) != nullptr &&
+                        std::memcmp(r + GeneralRecord::kCity, entry.city, 22) == 0;)
+        ++count;
+    city->items.reserve(count);
+    for (size_t n = start;;) {
         const char* r = records.Entry(n, size);
         if (!r || std::memcmp(r + GeneralRecord::kCity, entry.city, 22) != 0) break;
         if (general) {
@@ -143,16 +184,14 @@ std::unique_ptr<CityTowns> CollectCityTowns(const RuleSet& rules, DictionaryKind
 void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
     city.streetDirections = false;
     city.foldedBases = false;
+    city.firstPlain.clear(), city.firstFolded.clear(), city.firstRewritten.clear();
     for (auto& item : city.items) {
         PrepareBase(rules, city, item);
-        item.directions.clear();
-        item.normalBase.clear();
-        item.businessForm.clear();
-        item.boxNumbers.clear();
-        item.boxWithOffice.clear();
-        item.boxOffice.clear();
-        if (city.kind == DictionaryKind::Business) PrepareBusinessForms(rules, item);
+        if (item.business) PrepareBusinessForms(rules, item.part.base, *item.business);
         PrepareStreetDirections(city, item);
+        city.firstPlain.push_back(item.plain.first);
+        city.firstFolded.push_back(item.folded ? item.folded->first : item.plain.first);
+        city.firstRewritten.push_back(FirstCharacter(item.plain.rewritten));
     }
 }
 

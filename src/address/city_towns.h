@@ -3,7 +3,9 @@
 // dictionary's records, cut into items with the notation rules and prepared once with the
 // user's rules (rewritten, cut into pieces, folded).
 
+#include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "address/town_notation.h"
@@ -12,18 +14,11 @@
 
 namespace zelmora::address {
 
-// One candidate entry part of the city being examined (TownItem).
+// One candidate entry part of the city being examined (TownItem). Every city met is kept
+// prepared, so what only some items need hangs off the item.
 struct TownItem {
     TownPart part;
     SjisString code;  // trimmed
-    SjisString businessName, businessReading;
-    // A business town and block without its bracketed note, and that rewritten in the form
-    // in which written business addresses are compared.
-    SjisString businessWithoutNote, businessForm;
-    // A business's PO box (SplitPoBoxNote): its numbers, and in the same compared form the
-    // address with the post office, and the post office alone. Empty without a box.
-    std::vector<SjisString> boxNumbers;
-    SjisString boxWithOffice, boxOffice;
     // The base after the town-and-blocks rewrite, and cut into its pieces.
     struct BasePiece {
         SjisString text;
@@ -33,8 +28,11 @@ struct TownItem {
     struct Base {
         SjisString rewritten;
         std::vector<BasePiece> pieces;
+        // The first character that every piece begins with (one byte, or lead and trail
+        // byte); 0 when the pieces differ in it, or a piece is a range or may match text
+        // that does not begin with it: then every written text is compared.
+        uint16_t first = 0;
     };
-    SjisString rewrittenBase;
     Base plain;
     // The same with the written forms folded (kanji numerals, variant characters), when
     // folding changes the base.
@@ -42,11 +40,28 @@ struct TownItem {
     // The expression with the written forms folded (kanji numerals, variant characters);
     // empty when folding leaves it as it is.
     SjisString foldedExpression;
+    struct Business {
+        SjisString name, reading;  // trimmed
+        // The town and block without its bracketed note, and that rewritten in the form in
+        // which written business addresses are compared.
+        SjisString withoutNote, form;
+        // A PO box (SplitPoBoxNote): its numbers, and in the same compared form the address
+        // with the post office, and the post office alone. Empty without a box.
+        std::vector<SjisString> boxNumbers;
+        SjisString boxWithOffice, boxOffice;
+    };
+    std::unique_ptr<Business> business;  // business items only
     // The Kyoto street directions that the expression lists, and the base, in
-    // NormalDirections form.
-    std::vector<SjisString> directions;
-    SjisString normalBase;
+    // NormalDirections form; only for items that list them.
+    struct Street {
+        std::vector<SjisString> directions;
+        SjisString normalBase;
+    };
+    std::unique_ptr<Street> street;
 };
+
+// The first character of text as TownItem::Base::first keeps it; 0 for none.
+uint16_t FirstCharacter(std::string_view text);
 
 // What the matcher knows of one city index entry.
 struct CityTowns {
@@ -57,6 +72,10 @@ struct CityTowns {
     std::vector<TownItem> items;               // in entry order
     bool streetDirections = false;             // some item lists street directions
     bool foldedBases = false;                  // some item's base changes when folded
+    // Per item, so that names which cannot begin a written text are passed over without
+    // reading the item: TownItem::Base::first as written and folded, and the first
+    // character of the whole rewritten base (0: read the item).
+    std::vector<uint16_t> firstPlain, firstFolded, firstRewritten;
 };
 
 // The entries of the city that an index entry starts, cut into items and prepared.

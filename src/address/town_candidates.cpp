@@ -17,7 +17,7 @@ using text::J;
 std::string CityMatch::Why(const Candidate& c) const {
     const TownItem& item = city_.items[c.item];
     std::string why = city_.kind == DictionaryKind::Business ? "business town and block"
-                      : item.rewrittenBase.empty()           ? "block numbers without a town name"
+                      : item.plain.rewritten.empty()         ? "block numbers without a town name"
                                                              : "town name";
     if (c.adjustment == -2) why += " with its last character (machi) left out";
     if (!item.part.expression.empty() && c.blocksMatched) why += ", block numbers in the entry";
@@ -51,7 +51,7 @@ bool CityMatch::MatchTownPrefix(std::string_view t, const TownItem::BasePiece& b
 bool CityMatch::MatchTownBase(std::string_view t, const TownItem& item) {
     // An entry without a town name (its field begins with a number) needs something
     // written to compare its numbers with; for the city alone the not-listed row answers.
-    if (item.rewrittenBase.empty()) return !t.empty() || item.part.expression.empty();
+    if (item.plain.rewritten.empty()) return !t.empty() || item.part.expression.empty();
     bool matched = false;
     for (const auto& piece : BaseOf(item).pieces) {
         if (piece.range) {
@@ -147,16 +147,21 @@ void CityMatch::DropWeakCandidates() {
 
 void CityMatch::Collect(std::string_view t) {
     candidates_.clear();
-    for (size_t i = 0; i < city_.items.size(); ++i)
-        if (MatchTownBase(t, city_.items[i]))
-            candidates_.push_back({i, cut_, adjustment_,
-                                   city_.items[i].rewrittenBase.empty() ? 0 : cut_,
-                                   city_.items[i].part.expression});
+    // Most of a large city's names cannot begin the text: their first character tells.
+    uint16_t first = FirstCharacter(t);
+    const auto& firsts = folded_ ? city_.firstFolded : city_.firstPlain;
+    for (size_t i = 0; i < city_.items.size(); ++i) {
+        if (firsts[i] != 0 && firsts[i] != first) continue;
+        const TownItem& item = city_.items[i];
+        if (MatchTownBase(t, item))
+            candidates_.push_back({i, cut_, adjustment_, item.plain.rewritten.empty() ? 0 : cut_,
+                                   item.part.expression});
+    }
 }
 
 bool CityMatch::NamedCandidates() const {
     return std::any_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) {
-        return !city_.items[c.item].rewrittenBase.empty();
+        return !city_.items[c.item].plain.rewritten.empty();
     });
 }
 
