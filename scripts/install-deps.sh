@@ -5,7 +5,8 @@
 # with xdotool (x11-utils: xmessage, a window of another program for the auto-search test).
 # The fuzz targets are built with clang 14, whose libFuzzer and sanitizer runtimes come in
 # libclang-rt-14-dev. ccache keeps compiled objects between builds and clones (CMakeLists.txt
-# uses it wherever it is installed).
+# uses it wherever it is installed). GNU time reports the peak memory of the command-line
+# benchmarks (bench/cli_lists_bench.py).
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -16,7 +17,7 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recomme
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont libcurl4-openssl-dev openssl ca-certificates \
   xvfb xauth xclip xdotool x11-utils \
   clang-14 libclang-rt-14-dev \
-  python3 clang-format groff-base dpkg-dev file lintian desktop-file-utils appstream ccache
+  python3 clang-format groff-base dpkg-dev file lintian desktop-file-utils appstream ccache time
 # Room for a few versions of each of the three build trees (normal, sanitizers, fuzzing;
 # see docs/testing.md), set for the user running this script. A larger size set before is
 # kept.
