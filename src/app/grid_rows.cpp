@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "settings/copy_text.h"
 #include "text/encoding.h"
 #include "text/sjis.h"
 #include "text/tstr.h"
@@ -12,10 +13,7 @@ namespace zelmora::app {
 using text::TrimBlanks;
 
 SjisString JoinReading(std::string_view kanji, std::string_view reading) {
-    SjisString joined = TrimBlanks(kanji);
-    SjisString trimmedReading = TrimBlanks(reading);
-    if (!trimmedReading.empty()) joined += text::J("‥") + trimmedReading;
-    return joined;
+    return settings::JoinReading(kanji, reading);
 }
 
 SjisString KindKey(int kind, long number) {

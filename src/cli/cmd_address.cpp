@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "address/address_json.h"
 #include "address/address_parts.h"
 #include "address/prepared_towns.h"
 #include "address/whole_address_search.h"
@@ -83,32 +84,9 @@ std::string Format(const std::vector<std::string>& rows, Output output) {
     return line + "\n";
 }
 
-// --format json: one object per address, UTF-8: the address, its one code ("" for none,
-// "*" for several), every distinct code, and the matching rows (with why, when explained).
 std::string JsonAnswer(const std::string& input, const std::vector<std::string>& rows,
                        const std::vector<address::ExplainedRow>* explained) {
-    std::vector<std::string> codes, matches;
-    for (const auto& code : Codes(rows))
-        if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end())
-            codes.push_back(code);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        std::string row = ResultRowJson(rows[i]);
-        if (explained)
-            row.insert(row.size() - 1,
-                       "," + JsonString("why") + ":" + JsonString((*explained)[i].why));
-        matches.push_back(row);
-    }
-    std::vector<std::string> quoted;
-    for (const auto& c : codes) quoted.push_back(JsonString(c));
-    return JsonObject()
-               .Text("address", text::SjisToUtf8(input))
-               .Text("code", codes.size() == 1 ? codes[0]
-                             : codes.empty()   ? ""
-                                               : "*")
-               .Raw("codes", JsonArray(quoted))
-               .Raw("matches", JsonArray(matches))
-               .Str() +
-           "\n";
+    return address::WholeAddressJson(input, rows, explained) + "\n";
 }
 
 std::string Answer(Session& session, const settings::RuleSet& rules, const std::string& input,
