@@ -6,7 +6,8 @@
 # The fuzz targets are built with clang 14, whose libFuzzer and sanitizer runtimes come in
 # libclang-rt-14-dev. ccache keeps compiled objects between builds and clones (CMakeLists.txt
 # uses it wherever it is installed). GNU time reports the peak memory of the command-line
-# benchmarks (bench/cli_lists_bench.py).
+# benchmarks (bench/cli_lists_bench.py). The HTTP service is built on cpp-httplib; its
+# end-to-end test opens a sheet in LibreOffice Calc (headless) through python3-uno.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -17,7 +18,8 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recomme
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont libcurl4-openssl-dev openssl ca-certificates \
   xvfb xauth xclip xdotool x11-utils \
   clang-14 libclang-rt-14-dev \
-  python3 clang-format groff-base dpkg-dev file lintian desktop-file-utils appstream ccache time
+  python3 clang-format groff-base dpkg-dev file lintian desktop-file-utils appstream ccache time \
+  libcpp-httplib-dev libreoffice-calc python3-uno
 # Room for a few versions of each of the three build trees (normal, sanitizers, fuzzing;
 # see docs/testing.md), set for the user running this script. A larger size set before is
 # kept.

@@ -18,6 +18,7 @@ int RunConvert(const std::vector<std::string>& args);
 int RunUpdate(const std::vector<std::string>& args);
 int RunSample(const std::vector<std::string>& args);
 int RunAsk(const std::vector<std::string>& args);
+int RunServe(const std::vector<std::string>& args);
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
@@ -66,6 +67,10 @@ const std::vector<Command>& Commands() {
          RunAsk,
          "CODE [--layout TOKENS] [--channel socket|registry] [--timeout SECONDS] [--socket PATH] "
          "[--encoding utf-8|cp932]"},
+        {"serve",
+         "answer HTTP requests from the dictionaries (/v1/code, /v1/address, /v1/search, "
+         "/v1/copy)",
+         RunServe, "[--listen HOST:PORT] [--dir DIR] [--allow-origin ORIGIN]"},
     };
     return commands;
 }

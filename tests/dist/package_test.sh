@@ -27,6 +27,7 @@ for f in /usr/bin/zelmora /usr/bin/zelmora-cli \
          /usr/share/icons/hicolor/48x48/apps/zelmora.png \
          /usr/share/man/man1/zelmora.1.gz /usr/share/man/man1/zelmora-cli.1.gz \
          /usr/share/bash-completion/completions/zelmora-cli \
+         /usr/lib/systemd/user/zelmora-serve.service \
          /usr/share/zelmora/help/index.html \
          /usr/share/doc/zelmora/copyright /usr/share/doc/zelmora/changelog.Debian.gz; do
   grep -qx "$f" "$work/files" || fail "$f is not in the package"
@@ -41,6 +42,8 @@ desktop-file-validate "$work/root/usr/share/applications/org.nimbalt.Zelmora.des
 [ ! -s "$work/desktop.log" ] || fail "desktop entry"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.nimbalt.Zelmora.metainfo.xml" \
   || fail "metainfo"
+grep -qx 'ExecStart=zelmora-cli serve' "$work/root/usr/lib/systemd/user/zelmora-serve.service" \
+  || fail "the user unit does not start zelmora-cli serve"
 lintian --allow-root --suppress-tags initial-upload-closes-no-bugs "$deb" > "$work/lintian.log" 2>&1 || true
 if grep -q '^E:' "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian reports errors"; fi
 

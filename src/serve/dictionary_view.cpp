@@ -1,0 +1,69 @@
+#include "serve/dictionary_view.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dictionary/dictionary_writer.h"
+#include "dictionary/mapped_file.h"
+
+namespace zelmora::serve {
+
+namespace {
+
+DictionaryStamp::File StampOf(int folderFd, const std::string& folder, const char* name) {
+    struct stat st {};
+    int status =
+        folderFd >= 0 ? fstatat(folderFd, name, &st, 0) : stat((folder + "/" + name).c_str(), &st);
+    DictionaryStamp::File file;
+    if (status != 0) return file;
+    file.exists = true;
+    file.device = st.st_dev, file.inode = st.st_ino, file.size = st.st_size;
+    file.mtimeSec = st.st_mtim.tv_sec, file.mtimeNsec = st.st_mtim.tv_nsec;
+    return file;
+}
+
+}  // namespace
+
+DictionaryView::DictionaryView(std::string folder) : folder_(std::move(folder)) {
+    // Stamps are taken for every request: relative to an open folder they skip the path walk.
+    folderFd_ = open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    session_.folder = folder_;
+}
+
+DictionaryView::~DictionaryView() {
+    if (folderFd_ >= 0) close(folderFd_);
+}
+
+DictionaryStamp DictionaryView::Stamp() const {
+    using dictionary::kBusinessFileSet;
+    using dictionary::kGeneralFileSet;
+    DictionaryStamp stamp;
+    stamp.files[0] = StampOf(folderFd_, folder_, kGeneralFileSet.names[0]);
+    stamp.files[1] = StampOf(folderFd_, folder_, kGeneralFileSet.marker);
+    stamp.files[2] = StampOf(folderFd_, folder_, kBusinessFileSet.names[0]);
+    stamp.files[3] = StampOf(folderFd_, folder_, kBusinessFileSet.marker);
+    return stamp;
+}
+
+DictionaryStamp DictionaryView::Current() {
+    DictionaryStamp now = Stamp();
+    if (everLoaded_ && now == loaded_ && !now.Replacing()) return now;
+    // Loading finishes a replacement in progress (or waits for it), so stamp again after.
+    Reload();
+    loaded_ = Stamp();
+    return loaded_;
+}
+
+void DictionaryView::Reload() {
+    // The mappings are checked against the disk at the next lookup, without waiting for
+    // the folder watch to report the change.
+    dictionary::DictionaryFilesChanged();
+    session_.folder = folder_;
+    dictionary::LoadDictionarySession(session_);
+    session_.businessEnabled = session_.businessPresent;
+    rules_ = settings::LoadRuleSet(folder_);
+    everLoaded_ = true;
+}
+
+}  // namespace zelmora::serve

@@ -1,0 +1,73 @@
+#pragma once
+// One worker's view of the dictionary folder: its own session (lookups keep a cursor and
+// file mappings, so a session belongs to one thread) and the user's rule lists. A dictionary
+// replaced while the service runs (zelmora-cli update, a build, the window) is picked up by
+// the next request, and no answer is ever made from parts of two dictionaries.
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "dictionary/session.h"
+#include "settings/rule_files.h"
+
+namespace zelmora::serve {
+
+// What tells one dictionary from the next: the record files as they are on disk and the
+// markers of replacements in progress. Every replacement renames a new record file into
+// place while its marker exists, so the four entries change with any replacement.
+struct DictionaryStamp {
+    struct File {
+        bool exists = false;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, mtimeSec = 0, mtimeNsec = 0;
+        bool operator==(const File&) const = default;
+    };
+    std::array<File, 4> files;  // Address.DAT, its marker, AddressJ.DAT, its marker
+    bool operator==(const DictionaryStamp&) const = default;
+    bool Replacing() const { return files[1].exists || files[3].exists; }
+};
+
+class DictionaryView {
+  public:
+    explicit DictionaryView(std::string folder);
+    ~DictionaryView();
+    DictionaryView(const DictionaryView&) = delete;
+    DictionaryView& operator=(const DictionaryView&) = delete;
+
+    // Runs answer on the current dictionary: reloads first when it was replaced, and runs
+    // answer again when a replacement happened while it ran, so its result comes from one
+    // dictionary. answer must have no effect but its result.
+    template <typename Result>
+    Result Answer(
+        const std::function<Result(dictionary::Session&, const settings::RuleSet&)>& answer) {
+        for (int attempt = 0;; ++attempt) {
+            DictionaryStamp before = Current();
+            bool last = attempt == 2;
+            try {
+                Result result = answer(session_, rules_);
+                if (last || Stamp() == before) return result;
+            } catch (...) {
+                // A file that went away under a lookup is no error of the new dictionary.
+                if (last || Stamp() == before) throw;
+            }
+        }
+    }
+
+    // The stamp of the folder now (no reload).
+    DictionaryStamp Stamp() const;
+
+  private:
+    // The stamp the session was loaded at, reloading it first when the folder has changed.
+    DictionaryStamp Current();
+    void Reload();
+
+    std::string folder_;
+    int folderFd_ = -1;
+    dictionary::Session session_;
+    settings::RuleSet rules_;
+    DictionaryStamp loaded_;
+    bool everLoaded_ = false;
+};
+
+}  // namespace zelmora::serve
