@@ -75,15 +75,17 @@ SjisString ItemRow(const CityTowns& city, const TownItem& item, const SjisString
                     name, "", "", Trim(p.readingBase + p.readingGroup)});
     }
     SjisString town = p.base, reading = p.readingBase;
-    if (!expression.empty()) town += J("（") + expression + J("）");
-    if (!p.readingGroup.empty()) reading += J("（") + p.readingGroup + J("）");
+    static const SjisString &open = J("（"), &close = J("）");
+    if (!expression.empty()) town += open + expression + close;
+    if (!p.readingGroup.empty()) reading += open + p.readingGroup + close;
     return Row({RowNumber('0', number), item.code, city.prefecture, city.city, Trim(town), "",
                 Trim(city.cityReading), Trim(reading)});
 }
 
 SjisString NotListedRow(const CityTowns& city, int number) {
-    return Row({RowNumber('0', number), city.catchAllCode, city.prefecture, city.city,
-                J("（掲載なし）"), "", Trim(city.cityReading), J("(ｹｲｻｲﾅｼ)")});
+    static const SjisString &town = J("（掲載なし）"), &reading = J("(ｹｲｻｲﾅｼ)");
+    return Row({RowNumber('0', number), city.catchAllCode, city.prefecture, city.city, town, "",
+                Trim(city.cityReading), reading});
 }
 
 // ---------------------------------------------------------------- the attempts in order
@@ -355,10 +357,7 @@ CityMatch::Outcome CityMatch::Folded(const Step&) {
         folded == r_ ? plainT_ : ApplyRewriteRules(folded, RewriteMode::TownAndBlocks, rules_);
     // With the written text as it was, only an entry whose name folding changed can answer
     // differently.
-    bool worth = folded != r_ ||
-                 std::any_of(city_.items.begin(), city_.items.end(), [&](const TownItem& item) {
-                     return item.folded && MatchTownBase(foldedT, item);
-                 });
+    bool worth = folded != r_ || (city_.foldedBases && FoldedNameMatches(foldedT));
     folded_ = false;
     if (!worth) return Outcome::Next;
     forms_.clear();
@@ -391,10 +390,23 @@ CityMatch::Outcome CityMatch::BusinessAsWritten(const Step& step) {
     SjisString t =
         BusinessForm(ApplyRewriteRules(WithoutNote(r_), RewriteMode::TownAndBlocks, rules_));
     if (t.empty()) return Outcome::Answered;
+    uint16_t first = FirstCharacter(t);
     for (size_t i = 0; i < city_.items.size(); ++i)
-        if (city_.items[i].business && city_.items[i].business->form == t)
+        if (city_.firstForm[i] == first && city_.items[i].business &&
+            city_.items[i].business->form == t)
             Write({i, 0, 0, 0, city_.items[i].part.expression}, step.name);
     return Outcome::Answered;
+}
+
+// Whether an entry whose name folding changed begins the folded text t.
+bool CityMatch::FoldedNameMatches(std::string_view t) {
+    uint16_t first = FirstCharacter(t);
+    for (size_t i = 0; i < city_.items.size(); ++i) {
+        uint16_t f = city_.firstFolded[i];
+        if ((f == 0 || f == first) && city_.items[i].folded && MatchTownBase(t, city_.items[i]))
+            return true;
+    }
+    return false;
 }
 
 // The block number in kanji numerals right after the city (一番地), when no town name is

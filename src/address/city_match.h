@@ -71,6 +71,7 @@ class CityMatch {
     bool NumberedTownName(std::string_view r) const;
     Outcome WriteFollowsCodeRow(const char* why);
     Outcome TakeAsWritten();
+    bool FoldedNameMatches(std::string_view t);
     bool AnsweredAgain(const SjisString& t);
     SjisString BuildingForm(std::string_view t) const;
     void WriteListed(const std::vector<Candidate>& listed, const std::vector<Candidate>& all);

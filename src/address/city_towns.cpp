@@ -85,10 +85,11 @@ uint16_t CommonFirstCharacter(const std::vector<TownItem::BasePiece>& pieces, bo
 // part of the address to compare as it is, not a range of towns.
 TownItem::Base MakeBase(SjisString rewritten, bool business) {
     TownItem::Base base;
-    for (auto& piece : SplitOutsideBrackets(rewritten, J("、"), true)) {
-        bool range = !business && text::FindAtCharStart(piece, J("～")) != std::string_view::npos;
-        bool cho = EndsWithChars(piece, J("町"));
-        base.pieces.push_back({std::move(piece), range, cho});
+    static const SjisString &comma = J("、"), &tilde = J("～"), &cho = J("町");
+    for (auto& piece : SplitOutsideBrackets(rewritten, comma, true)) {
+        bool range = !business && text::FindAtCharStart(piece, tilde) != std::string_view::npos;
+        bool endsInCho = EndsWithChars(piece, cho);
+        base.pieces.push_back({std::move(piece), range, endsInCho});
     }
     base.rewritten = std::move(rewritten);
     base.first = CommonFirstCharacter(base.pieces, business);
@@ -185,6 +186,7 @@ void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
     city.streetDirections = false;
     city.foldedBases = false;
     city.firstPlain.clear(), city.firstFolded.clear(), city.firstRewritten.clear();
+    city.firstForm.clear();
     for (auto& item : city.items) {
         PrepareBase(rules, city, item);
         if (item.business) PrepareBusinessForms(rules, item.part.base, *item.business);
@@ -192,6 +194,8 @@ void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
         city.firstPlain.push_back(item.plain.first);
         city.firstFolded.push_back(item.folded ? item.folded->first : item.plain.first);
         city.firstRewritten.push_back(FirstCharacter(item.plain.rewritten));
+        if (city.kind == DictionaryKind::Business)
+            city.firstForm.push_back(item.business ? FirstCharacter(item.business->form) : 0);
     }
 }
 

@@ -74,8 +74,9 @@ struct CityTowns {
     bool foldedBases = false;                  // some item's base changes when folded
     // Per item, so that names which cannot begin a written text are passed over without
     // reading the item: TownItem::Base::first as written and folded, and the first
-    // character of the whole rewritten base (0: read the item).
-    std::vector<uint16_t> firstPlain, firstFolded, firstRewritten;
+    // character of the whole rewritten base (0: read the item); for business items the
+    // first character of the compared form (TownItem::Business::form).
+    std::vector<uint16_t> firstPlain, firstFolded, firstRewritten, firstForm;
 };
 
 // The entries of the city that an index entry starts, cut into items and prepared.
