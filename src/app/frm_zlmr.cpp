@@ -30,6 +30,7 @@
 #include "text/encoding.h"
 #include "text/service.h"
 #include "text/sjis.h"
+#include "update/sample_dictionary.h"
 
 namespace zelmora::app {
 
@@ -37,13 +38,17 @@ using text::J;
 
 namespace {
 
-// The caption names the platform this build runs on.
+// The caption names the version (the project's, as the package and --version give it) and
+// the platform this build runs on.
+#ifndef ZELMORA_VERSION
+#define ZELMORA_VERSION "unknown"
+#endif
 #if defined(Q_OS_WIN)
-constexpr const char* kCaption = "Zelmora！ - Ver.1.04B for Windows";
+constexpr const char* kCaption = "Zelmora！ - Ver." ZELMORA_VERSION " for Windows";
 #elif defined(Q_OS_MACOS)
-constexpr const char* kCaption = "Zelmora！ - Ver.1.04B for macOS";
+constexpr const char* kCaption = "Zelmora！ - Ver." ZELMORA_VERSION " for macOS";
 #else
-constexpr const char* kCaption = "Zelmora！ - Ver.1.04B for Linux";
+constexpr const char* kCaption = "Zelmora！ - Ver." ZELMORA_VERSION " for Linux";
 #endif
 constexpr const char* kProduct = "Zelmora！";
 constexpr int kCountInterval = 500;  // ms, Timer1
@@ -511,6 +516,7 @@ void TfrmZLMR::CreateStep() {
         pathPending_ = true;
     autoSearch_->EndCreation();
     creating_ = false;
+    ShowSampleNotice();
     ApplyDictionaryPresence();
 }
 
@@ -596,8 +602,27 @@ void TfrmZLMR::RestoreClipboardWatch() {
     autoSearch_->ReleaseWatcher();
 }
 
+void TfrmZLMR::ShowSampleNotice() {
+    sampleInUse_ = false;
+    try {
+        sampleInUse_ =
+            update::SampleInUse(session_.folder.empty() ? text::ProgramFolder() : session_.folder);
+    } catch (const std::exception&) {
+        // An unreadable Sample.INI: the dictionary is taken as real.
+    }
+    pnKensu->setToolTip(
+        sampleInUse_ ? U("サンプル辞書（数件だけの見本）を使っています。実際のデータは"
+                         "「ファイル」-「辞書データの生成」の「最新データをダウンロードして作成」"
+                         "か、zelmora-cli update で取得できます。")
+                     : QString());
+    shownCount_.clear();
+    UpdateCountPanel();
+}
+
 void TfrmZLMR::UpdateCountPanel() {
-    QString shown = QString::number(Count()) + U(" 件");
+    // While the sample is the dictionary, the count says so: its answers are not real.
+    QString shown =
+        (sampleInUse_ ? U("サンプル辞書 ") : QString()) + QString::number(Count()) + U(" 件");
     if (shown != shownCount_) {
         shownCount_ = shown;
         pnKensu->setText(shown);

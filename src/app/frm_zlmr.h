@@ -74,6 +74,8 @@ class TfrmZLMR : public QMainWindow {
     // ｵﾌﾟｼｮﾝ設定: the options window, then the settings reloaded whichever way it closed.
     void OpenOptions();
     void UpdateCountPanel();
+    // Whether the sample dictionary is in use, shown with the count (rerun after a build).
+    void ShowSampleNotice();
     // The clipboard auto-search (tbMacroC, M_DoMacroC and its panel ppHenkan).
     TAutoSearch& AutoSearch() const { return *autoSearch_; }
     // The batch conversion window keeps the clipboard watcher off while it is open.
@@ -174,6 +176,7 @@ class TfrmZLMR : public QMainWindow {
     bool pathPending_ = false;  // Path/Exe is written once the window has been drawn
     TAutoSearch* autoSearch_ = nullptr;
     QString shownCount_;
+    bool sampleInUse_ = false;           // the built-in sample is the general dictionary
     std::vector<QObject*> unavailable_;  // commands whose windows are not there yet
 };
 

@@ -159,7 +159,9 @@ TEST_F(WindowTest, CountPanelShowsTheCount) {
 
 TEST_F(WindowTest, CaptionMenusAndCommandsAreThere) {
     Open();
-    EXPECT_EQ(window->windowTitle(), app::U("Zelmora！ - Ver.1.04B for Linux"));
+    // The version is the project's, the one the package and the about box show.
+    EXPECT_EQ(window->windowTitle(),
+              app::U("Zelmora！ - Ver." ZELMORA_PROJECT_VERSION " for Linux"));
     EXPECT_EQ(Window<QAction>("M_CreateData")->text(), app::U("辞書データの生成(&C)"));
     for (QAction* there : {Window<QAction>("M_CreateData"), Window<QAction>("M_DoMacroC"),
                            Window<QAction>("M_Option1"), Window<QAction>("M_Help1"),

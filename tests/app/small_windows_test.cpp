@@ -72,8 +72,7 @@ TEST_F(WindowTest, TheAboutBoxShowsVersionsDictionaryDatesAndTheProgramFolder) {
     EXPECT_EQ(box.windowTitle(), app::U("バージョン情報"));
     EXPECT_EQ(Control<QPushButton>(&box, "OKButton")->text(), app::U("ＯＫ"));
     EXPECT_TRUE(Control<QPushButton>(&box, "OKButton")->isDefault());
-    EXPECT_FALSE(app::ProgramVersion().isEmpty());
-    EXPECT_NE(app::ProgramVersion(), "unknown");
+    EXPECT_EQ(app::ProgramVersion(), QString::fromLatin1(ZELMORA_PROJECT_VERSION));
     EXPECT_TRUE(Control<QLabel>(&box, "Version")->text().contains(app::ProgramVersion()));
     EXPECT_TRUE(Control<QLabel>(&box, "Version")->text().contains(QString::fromLatin1(qVersion())));
     EXPECT_TRUE(
