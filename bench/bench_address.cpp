@@ -2,7 +2,8 @@
 // (../shared/data): the split into prefecture, city and remainder, the matcher alone, both,
 // and the search that writes its ResultFile. The command-line figure: address_cli_bench.sh.
 // With ZELMORA_ADDRESS_LIST set to a UTF-8 file of addresses, one a line, those are used
-// instead (the command's benchmark compares the library on its own list).
+// instead (the command's benchmark compares the library on its own list). The detection of
+// the list's encoding and line ends is timed beside the search, to show its share.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "settings/rule_files.h"
 #include "text/encoding.h"
 #include "text/sjis.h"
+#include "text/text_input.h"
 
 namespace {
 
@@ -153,6 +155,28 @@ void BM_SplitAndMatchWholeList(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f->addresses.size()));
 }
 BENCHMARK(BM_SplitAndMatchWholeList)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Telling the form of the same list as the command reads it (UTF-8, one address a line):
+// the whole text looked at once, as for a file. Its time per line against that of
+// BM_SplitAndMatchWholeList is the share detection adds to the command.
+void BM_DetectTextFormWholeList(benchmark::State& state) {
+    Fixture* f = TheFixture();
+    if (!f) {
+        state.SkipWithError("published data not found");
+        return;
+    }
+    std::string list;
+    for (const auto& a : f->addresses) list += text::SjisToUtf8(a) + "\n";
+    for (auto _ : state) {
+        text::FormDetector detector;
+        for (size_t at = 0; at < list.size(); at += 1 << 20)
+            detector.Feed(std::string_view(list).substr(at, 1 << 20));
+        benchmark::DoNotOptimize(detector.Finish(true, text::LineEnd::Lf));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f->addresses.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(list.size()));
+}
+BENCHMARK(BM_DetectTextFormWholeList)->Unit(benchmark::kMillisecond);
 
 // The search as the window runs it: rows handed over in a ResultFile, read and deleted.
 void BM_WholeAddressSearchWithResultFile(benchmark::State& state) {

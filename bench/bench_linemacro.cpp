@@ -118,8 +118,8 @@ void Convert(benchmark::State& state, const char* macroText) {
     for (auto _ : state) {
         linemacro::TYMacro runtime(session, clipboard, progress);
         runtime.SetMacroText({text::Utf8ToSjis(macroText)});
-        auto in = linemacro::FdLineSource::Open(w.input, linemacro::FileEncoding::Cp932);
-        auto result = runtime.ConvertToFile(*in, output);
+        auto in = linemacro::FdLineSource::Open(w.input, std::nullopt);
+        auto result = runtime.ConvertToFile(*in, output, in->Detected().form);
         if (result.outcome != linemacro::ConversionResult::Outcome::Completed)
             state.SkipWithError("conversion failed");
     }

@@ -1,6 +1,10 @@
 #include "cli/args.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstdio>
+#include <stdexcept>
 
 #include "text/encoding.h"
 #include "text/service.h"
@@ -57,27 +61,102 @@ std::string DictionaryFolderOption(const Args& args) {
     return dir;
 }
 
-TextCodec::TextCodec(const Args& args) {
-    std::string encoding = args.Value("encoding", "utf-8");
-    for (char& c : encoding) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (encoding == "cp932" || encoding == "sjis" || encoding == "shift_jis")
-        utf8_ = false;
-    else if (encoding != "utf-8" && encoding != "utf8")
-        throw UsageError("--encoding takes utf-8 or cp932, not " + encoding);
+std::optional<text::TextForm> EncodingOption(const Args& args, const std::string& name) {
+    if (!args.Has(name)) return std::nullopt;
+    std::string value = args.Value(name);
+    std::optional<text::TextForm> form = text::ParseEncodingName(value);
+    if (!form)
+        throw UsageError("--" + name +
+                         " takes utf-8, utf-8-bom, utf-16le, utf-16be or cp932, not " + value);
+    return form;
+}
+
+TextCodec::TextCodec(const Args& args, const char* command)
+    : command_(command),
+      forcedInput_(EncodingOption(args, "encoding")),
+      forcedOutput_(EncodingOption(args, "output-encoding")) {
+    Adopt(text::Detection{}, nullptr);
+}
+
+void TextCodec::Adopt(const text::Detection& detection, const char* what) {
+    input_ = detection.form;
+    if (forcedInput_) {
+        input_.encoding = forcedInput_->encoding;
+        input_.mark = forcedInput_->mark;
+    } else if (detection.ambiguous && what) {
+        std::fprintf(stderr,
+                     "zelmora-cli %s: %s reads as UTF-8 and as CP932; taken as UTF-8 (give "
+                     "--encoding cp932 for the other)\n",
+                     command_.c_str(), what);
+    }
+    output_ = input_;
+    if (forcedOutput_) {
+        output_.encoding = forcedOutput_->encoding;
+        output_.mark = forcedOutput_->mark;
+    }
+}
+
+void TextCodec::FromArguments(const std::vector<std::string>& texts) {
+    text::FormDetector detector;
+    for (const auto& t : texts) detector.Feed(t + "\n");
+    text::Detection detection = detector.Finish(true, text::LineEnd::Lf);
+    // Arguments have no line ends of their own, nor marks; the answer goes to a terminal.
+    detection.form.lineEnd = text::LineEnd::Lf;
+    detection.form.mark = false;
+    Adopt(detection, "the argument text");
+}
+
+bool TextCodec::ReadLine(std::string& sjis) {
+    if (!stdin_) {
+        stdin_ =
+            std::make_unique<text::TextLineReader>(STDIN_FILENO, forcedInput_, text::LineEnd::Lf);
+        Adopt(stdin_->Detected(), "standard input");
+        // Answers go out when input has to be waited for: a program asking one line at a
+        // time gets each answer at once, a list is written in large pieces.
+        stdin_->beforeWait = [] { std::fflush(stdout); };
+    }
+    try {
+        return stdin_->ReadLine(sjis);
+    } catch (const text::TextInputError& e) {
+        throw std::runtime_error("standard input: line " + std::to_string(e.line) + " " + e.reason +
+                                 " (read as " + text::EncodingLabel(input_) +
+                                 "; --encoding names another)");
+    }
 }
 
 std::string TextCodec::In(const std::string& text) const {
-    if (!utf8_) return text;
+    // Arguments cannot hold UTF-16; they are read as UTF-8 then.
+    text::TextEncoding encoding = input_.encoding == text::TextEncoding::Cp932
+                                      ? text::TextEncoding::Cp932
+                                      : text::TextEncoding::Utf8;
     try {
-        return text::Utf8ToSjis(text);
-    } catch (const text::EncodingError&) {
-        throw UsageError("'" + text::Utf8ToSjis(text, text::Unmappable::Substitute) +
-                         "' holds a character that Shift_JIS (CP932) cannot hold");
+        return text::DecodeLine(text, encoding, 1);
+    } catch (const text::TextInputError& e) {
+        // The message is CP932, as every message of the commands.
+        std::string shown = encoding == text::TextEncoding::Cp932
+                                ? text
+                                : text::Utf8ToSjis(text, text::Unmappable::Substitute);
+        throw UsageError("'" + shown + "' " + e.reason);
     }
 }
 
 std::string TextCodec::Out(const std::string& sjis) const {
-    return utf8_ ? text::SjisToUtf8(sjis) : sjis;
+    text::TextForm form = output_;
+    form.mark = false;
+    return text::TextEncoder(form).Encode(sjis);
+}
+
+void TextCodec::Write(const std::string& encoded) {
+    if (!marked_ && !encoded.empty()) {
+        marked_ = true;
+        if (output_.mark || output_.encoding == text::TextEncoding::Utf16Le ||
+            output_.encoding == text::TextEncoding::Utf16Be) {
+            text::TextForm form = output_;
+            std::string mark = text::TextEncoder(form).Encode("");
+            std::fwrite(mark.data(), 1, mark.size(), stdout);
+        }
+    }
+    std::fwrite(encoded.data(), 1, encoded.size(), stdout);
 }
 
 }  // namespace zelmora::cli

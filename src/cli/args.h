@@ -3,10 +3,14 @@
 // positional arguments, in any order.
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "text/text_input.h"
 
 namespace zelmora::cli {
 
@@ -35,17 +39,41 @@ class Args {
 // The dictionary folder: --dir when given, else the program folder.
 std::string DictionaryFolderOption(const Args& args);
 
-// Terminal text: "utf-8" (default) or "cp932" from --encoding. Converts at the edge.
+// --NAME as an encoding (utf-8, utf-8-bom, utf-16le, utf-16be, cp932); nullopt when not given.
+std::optional<text::TextForm> EncodingOption(const Args& args, const std::string& name);
+
+// The text of a command: what it reads (its arguments or standard input) is told apart as
+// UTF-8 (with or without a mark), UTF-16 with a mark or CP932, with LF or CR LF line ends,
+// and the answer goes out in the same form. --encoding forces the encoding of both,
+// --output-encoding that of the answer; JSON output is UTF-8 whatever they say. When both
+// UTF-8 and CP932 read the input, differently, UTF-8 is taken and standard error says so.
 class TextCodec {
   public:
-    explicit TextCodec(const Args& args);
-    // Input text to CP932; throws UsageError naming what cannot be converted.
+    // command names the command in notes on standard error.
+    TextCodec(const Args& args, const char* command);
+    // The form of text given as arguments (every text the command reads from the command line).
+    void FromArguments(const std::vector<std::string>& texts);
+    // Reads standard input in its form (told from its head); the next line as CP932, false at
+    // the end. A line that cannot be read throws, naming it.
+    bool ReadLine(std::string& sjis);
+    // Argument text to CP932; throws UsageError naming what cannot be converted.
     std::string In(const std::string& text) const;
-    // CP932 to the output encoding.
+    // CP932 whose lines end with LF to the output's encoding and line ends (no mark).
     std::string Out(const std::string& sjis) const;
+    // Writes text made by Out to standard output, the mark before the first.
+    void Write(const std::string& encoded);
+    // Out(sjis + LF), written.
+    void PrintLine(const std::string& sjis) { Write(Out(sjis + "\n")); }
+    const text::TextForm& OutputForm() const { return output_; }
 
   private:
-    bool utf8_ = true;
+    void Adopt(const text::Detection& detection, const char* what);
+
+    std::string command_;
+    std::optional<text::TextForm> forcedInput_, forcedOutput_;
+    text::TextForm input_, output_;
+    bool marked_ = false;
+    std::unique_ptr<text::TextLineReader> stdin_;
 };
 
 }  // namespace zelmora::cli

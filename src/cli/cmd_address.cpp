@@ -1,5 +1,6 @@
 // zelmora-cli address [--general|--business] [--code|--codes] [--explain] [--jobs N]
-//                     [--dir DIR] [--encoding utf-8|cp932] [--format tsv|json] [ADDRESS...]
+//                     [--dir DIR] [--encoding E] [--output-encoding E] [--format tsv|json]
+//                     [ADDRESS...]
 // The postal code of whole written addresses; without ADDRESS they are read from standard
 // input, one per line, so that a whole list converts in one call.
 
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -142,9 +142,9 @@ unsigned Jobs(const Args& args) {
 // for the whole run; the rules and the prepared towns, only read, are shared.
 class Answerer {
   public:
-    Answerer(const Args& args, Session& first, const settings::RuleSet& rules, unsigned jobs,
-             address::DictionarySelection selection, Output output)
-        : codec_(args),
+    Answerer(const Args& args, TextCodec& codec, Session& first, const settings::RuleSet& rules,
+             unsigned jobs, address::DictionarySelection selection, Output output)
+        : codec_(codec),
           rules_(rules),
           selection_(selection),
           output_(output),
@@ -163,8 +163,8 @@ class Answerer {
         }
     }
 
-    // Answers lines and writes the answers in order; an error (text that cannot be
-    // converted) is raised after the answers before it are written.
+    // Answers lines (CP932) and writes the answers in order; an error is raised after the
+    // answers before it are written.
     void Block(std::vector<std::string>& lines) {
         std::vector<std::string> out(lines.size());
         std::vector<std::exception_ptr> errors(lines.size());
@@ -173,10 +173,8 @@ class Answerer {
             Session& session = *sessions_[job];
             for (size_t i; (i = next.fetch_add(1)) < lines.size();) {
                 try {
-                    std::string& line = lines[i];
-                    if (!line.empty() && line.back() == '\r') line.pop_back();
-                    std::string answer = Answer(session, rules_, codec_.In(line), selection_,
-                                                output_, explain_, json_);
+                    std::string answer =
+                        Answer(session, rules_, lines[i], selection_, output_, explain_, json_);
                     out[i] = json_ ? answer : codec_.Out(answer);
                 } catch (...) {
                     errors[i] = std::current_exception();
@@ -189,16 +187,23 @@ class Answerer {
         std::string buffer;
         for (size_t i = 0; i < lines.size(); ++i) {
             if (errors[i]) {
-                std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+                Write(buffer);
                 std::rethrow_exception(errors[i]);
             }
             buffer += out[i];
         }
-        std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+        Write(buffer);
     }
 
   private:
-    TextCodec codec_;
+    void Write(const std::string& buffer) {
+        if (json_)
+            std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+        else
+            codec_.Write(buffer);
+    }
+
+    TextCodec& codec_;
     const settings::RuleSet& rules_;
     address::DictionarySelection selection_;
     Output output_;
@@ -212,7 +217,7 @@ class Answerer {
 }  // namespace
 
 int RunAddress(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "jobs", "format"},
+    Args args(argv, {"dir", "encoding", "output-encoding", "jobs", "format"},
               {"general", "business", "code", "codes", "explain"});
     if (args.Has("code") && args.Has("codes")) throw UsageError("give --code or --codes, not both");
     Output output = args.Has("code")    ? Output::Code
@@ -229,17 +234,28 @@ int RunAddress(const std::vector<std::string>& argv) {
     settings::RuleSet rules = settings::LoadRuleSet(session.folder);
     session.businessEnabled = session.businessPresent;
     address::DictionarySelection selection = Selection(args, session);
-    Answerer answerer(args, session, rules, jobs, selection, output);
+    TextCodec codec(args, "address");
+    Answerer answerer(args, codec, session, rules, jobs, selection, output);
     std::vector<std::string> block;
     if (!args.Positional().empty()) {
-        block = args.Positional();
+        codec.FromArguments(args.Positional());
+        for (const auto& a : args.Positional()) block.push_back(codec.In(a));
         answerer.Block(block);
         return 0;
     }
     // Blocks small enough to show progress through a pipe, large enough to share out.
     const size_t blockSize = jobs == 1 ? 256 : 4096;
-    std::ios::sync_with_stdio(false);
-    for (std::string line; std::getline(std::cin, line);) {
+    std::string line;
+    for (;;) {
+        bool more;
+        try {
+            more = codec.ReadLine(line);
+        } catch (...) {
+            // The lines before the one that cannot be read are answered first.
+            answerer.Block(block);
+            throw;
+        }
+        if (!more) break;
         block.push_back(std::move(line));
         if (block.size() == blockSize) {
             answerer.Block(block);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zelmora-cli ask CODE [--layout TOKENS] [--channel socket|registry] "
-    "[--timeout SECONDS] [--socket PATH] [--encoding utf-8|cp932]";
+    "[--timeout SECONDS] [--socket PATH] [--encoding E] [--output-encoding E]";
 
 // Exit statuses: what the window found, or why there is no answer.
 enum Exit { kOne = 0, kNone = 1, kSeveral = 2, kNoAnswer = 3, kBadArguments = 4 };
@@ -40,13 +40,14 @@ std::string DefaultLayout() {
 }
 
 int Ask(const std::vector<std::string>& argv) {
-    Args args(argv, {"layout", "channel", "timeout", "socket", "encoding"}, {});
+    Args args(argv, {"layout", "channel", "timeout", "socket", "encoding", "output-encoding"}, {});
     if (args.Positional().size() != 1) throw UsageError(kUsage);
     std::string channel = args.Value("channel", "socket");
     if (channel != "socket" && channel != "registry")
         throw UsageError("--channel is socket or registry, not '" + channel + "'");
     auto timeout = TimeoutOption(args);
-    TextCodec codec(args);
+    TextCodec codec(args, "ask");
+    codec.FromArguments({args.Positional()[0], args.Value("layout")});
     std::string code = codec.In(args.Positional()[0]);
     std::string layout = args.Has("layout") ? codec.In(args.Value("layout")) : DefaultLayout();
 
@@ -63,8 +64,7 @@ int Ask(const std::vector<std::string>& argv) {
                      result.error.c_str());
         return kNoAnswer;
     }
-    std::string out = codec.Out(result.text) + "\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    codec.PrintLine(result.text);
     switch (result.found) {
         case control::Found::One:
             return kOne;

@@ -1,7 +1,6 @@
-// zelmora-cli code PREFIX... [--dir DIR] [--encoding utf-8|cp932] [--format tsv|json]
+// zelmora-cli code PREFIX... [--dir DIR] [--encoding E] [--output-encoding E] [--format tsv|json]
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -34,8 +33,7 @@ bool ToSearchPrefix(const std::string& input, std::string& prefix) {
 }
 
 // Prints the rows of one prefix; false when the prefix is not a postal code prefix.
-bool PrintRows(Session& session, const std::string& input, const TextCodec& codec,
-               OutputFormat format) {
+bool PrintRows(Session& session, const std::string& input, TextCodec& codec, OutputFormat format) {
     std::string prefix;
     if (!ToSearchPrefix(input, prefix)) {
         std::fprintf(stderr, "zelmora-cli code: '%s' is not a postal code prefix (3 to 7 digits)\n",
@@ -47,34 +45,29 @@ bool PrintRows(Session& session, const std::string& input, const TextCodec& code
     std::string out;
     for (bool next = false; PostalLookup(session, prefix, next, entry) != 0; next = true) {
         ++number;
-        out += format == OutputFormat::Json ? EntryJson(entry, number)
-                                            : codec.Out(ResultRowOf(entry, number));
+        out += format == OutputFormat::Json ? EntryJson(entry, number) : ResultRowOf(entry, number);
         out += '\n';
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (format == OutputFormat::Json)
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    else
+        codec.Write(codec.Out(out));
     return true;
 }
 
 }  // namespace
 
 int RunCode(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "format"}, {});
-    TextCodec codec(args);
+    Args args(argv, {"dir", "encoding", "output-encoding", "format"}, {});
+    TextCodec codec(args, "code");
     OutputFormat format = OutputFormatOption(args);
     Session session = LoadCliSession(args);
     bool ok = true;
     if (args.Positional().empty()) {
-        // Standard input on its own buffer, not flushing standard output at every line: the
-        // answers go out when input has to be waited for (a program asking one prefix at a
-        // time still gets each answer at once) or the buffer is full.
-        std::ios::sync_with_stdio(false);
-        std::cin.tie(nullptr);
-        for (std::string line;;) {
-            if (std::cin.rdbuf()->in_avail() <= 0) std::fflush(stdout);
-            if (!std::getline(std::cin, line)) break;
-            ok = PrintRows(session, line, codec, format) && ok;
-        }
+        std::string line;
+        while (codec.ReadLine(line)) ok = PrintRows(session, line, codec, format) && ok;
     } else {
+        codec.FromArguments(args.Positional());
         for (const auto& prefix : args.Positional())
             ok = PrintRows(session, prefix, codec, format) && ok;
     }

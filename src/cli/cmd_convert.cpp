@@ -1,10 +1,11 @@
-// zelmora-cli convert --macro NAME|--macro-file PATH [--dir DIR] [--encoding cp932|utf-8]
-//                     [IN [OUT]]
+// zelmora-cli convert --macro NAME|--macro-file PATH [--dir DIR] [--encoding E]
+//                     [--output-encoding E] [IN [OUT]]
 // Runs a line macro over every line of IN (or standard input) into OUT (or standard
 // output), the way the batch conversion does. NAME is a file of the macro folder ("!NAME");
-// ".LMC" may be left out. Text is CP932 unless --encoding utf-8 is given (for IN, OUT and
-// --macro-file; macro-folder files are always CP932). OUT is replaced only when the run is
-// over. Ctrl+C stops the run and keeps the lines converted so far.
+// ".LMC" may be left out. IN and --macro-file are read in the encoding they are found in
+// (--encoding forces one; macro-folder files are always CP932); OUT is written in the form
+// of IN. OUT is replaced only when the run is over. Ctrl+C stops the run and keeps the
+// lines converted so far.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,7 +36,6 @@
 namespace zelmora::cli {
 
 using linemacro::ConversionResult;
-using linemacro::FileEncoding;
 
 namespace {
 
@@ -60,14 +60,6 @@ extern "C" void CancelOnInterrupt(int) {
 
 std::string Utf8(const std::string& sjis) {
     return text::SjisToUtf8(sjis, text::Unmappable::Substitute);
-}
-
-FileEncoding EncodingOption(const Args& args) {
-    std::string e = args.Value("encoding", "cp932");
-    for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (e == "cp932" || e == "sjis" || e == "shift_jis") return FileEncoding::Cp932;
-    if (e == "utf-8" || e == "utf8") return FileEncoding::Utf8;
-    throw UsageError("--encoding takes cp932 or utf-8, not " + e);
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -95,12 +87,11 @@ void InstallRules(const std::string& folder) {
 
 // The macro of --macro or --macro-file; false when the macro-folder file is missing (the
 // runtime has said so).
-bool ChooseMacro(const Args& args, linemacro::TYMacro& runtime, FileEncoding encoding) {
+bool ChooseMacro(const Args& args, linemacro::TYMacro& runtime) {
     if (args.Has("macro") == args.Has("macro-file"))
         throw UsageError("give --macro NAME or --macro-file PATH");
     if (args.Has("macro-file")) {
-        runtime.SetMacroText(
-            MacroSourceLines(args.Value("macro-file"), encoding == FileEncoding::Utf8));
+        runtime.SetMacroText(MacroSourceLines(args.Value("macro-file"), runtime.inputEncoding));
         return true;
     }
     std::string folder = settings::ResolveMacroFolder();
@@ -113,9 +104,10 @@ bool ChooseMacro(const Args& args, linemacro::TYMacro& runtime, FileEncoding enc
 
 void ReportFailure(const ConversionResult& r, const linemacro::TYMacro& runtime,
                    const std::string& input) {
-    std::string where = "line " + std::to_string(r.errorLine) + " of " + input;
-    if (r.writeFailed) where = "writing the output";
-    std::fprintf(stderr, "zelmora-cli convert: %s: %s\n", where.c_str(), Utf8(r.errorText).c_str());
+    std::string where = "line " + std::to_string(r.errorLine) + " of " + input + ": ";
+    if (r.writeFailed) where = "writing the output: ";
+    if (r.readFailed) where.clear();  // the message names the input and the line
+    std::fprintf(stderr, "zelmora-cli convert: %s%s\n", where.c_str(), Utf8(r.errorText).c_str());
     const auto& macroText = runtime.MacroText();
     if (r.macroLine > 0 && static_cast<size_t>(r.macroLine) <= macroText.size())
         std::fprintf(stderr, "  macro line %d: %s\n", r.macroLine,
@@ -153,7 +145,7 @@ int ExitStatus(const ConversionResult& r) {
 
 // Runs the conversion with Ctrl+C turned into the cancel button.
 ConversionResult Run(linemacro::TYMacro& runtime, linemacro::LineSource& in, const std::string& out,
-                     FileEncoding encoding) {
+                     const text::TextForm& form) {
     running = &runtime;
     struct sigaction action {
     }, previous{};
@@ -163,7 +155,7 @@ ConversionResult Run(linemacro::TYMacro& runtime, linemacro::LineSource& in, con
     sigaction(SIGINT, &action, &previous);
     ConversionResult r;
     if (out.empty() || out == "-") {
-        linemacro::FdLineSink sink(STDOUT_FILENO, "standard output", encoding);
+        linemacro::FdLineSink sink(STDOUT_FILENO, "standard output", form);
         r = runtime.Convert(in, sink);
         try {
             sink.Flush();
@@ -173,7 +165,7 @@ ConversionResult Run(linemacro::TYMacro& runtime, linemacro::LineSource& in, con
             r.errorText = e.what();
         }
     } else {
-        r = runtime.ConvertToFile(in, out);
+        r = runtime.ConvertToFile(in, out, form);
     }
     sigaction(SIGINT, &previous, nullptr);
     running = nullptr;
@@ -183,10 +175,9 @@ ConversionResult Run(linemacro::TYMacro& runtime, linemacro::LineSource& in, con
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& argv) {
-    Args args(argv, {"macro", "macro-file", "dir", "encoding"}, {});
+    Args args(argv, {"macro", "macro-file", "dir", "encoding", "output-encoding"}, {});
     const auto& files = args.Positional();
     if (files.size() > 2) throw UsageError("give at most IN and OUT");
-    FileEncoding encoding = EncodingOption(args);
     std::string input = files.empty() ? "-" : files[0];
     std::string output = files.size() < 2 ? "-" : files[1];
     if (input != "-" && !IsRegularFile(input)) throw UsageError(input + ": no such file");
@@ -202,16 +193,22 @@ int RunConvert(const std::vector<std::string>& argv) {
     TerminalDialogs dialogs;
     platform::ScopedDialogs dialogsScope(dialogs);
     linemacro::TYMacro runtime(session, clipboard, *progress);
-    runtime.fileEncoding = encoding;
-    if (!ChooseMacro(args, runtime, encoding)) return 1;
+    runtime.inputEncoding = EncodingOption(args, "encoding");
+    runtime.outputEncoding = EncodingOption(args, "output-encoding");
+    if (!ChooseMacro(args, runtime)) return 1;
 
-    std::unique_ptr<linemacro::LineSource> in;
+    std::unique_ptr<linemacro::FdLineSource> in;
     if (input == "-")
-        in = std::make_unique<linemacro::FdLineSource>(STDIN_FILENO, "standard input", encoding,
-                                                       false);
+        in = std::make_unique<linemacro::FdLineSource>(
+            STDIN_FILENO, "standard input", runtime.inputEncoding, false, text::LineEnd::Lf);
     else
-        in = linemacro::FdLineSource::Open(input, encoding);
-    ConversionResult r = Run(runtime, *in, output, encoding);
+        in = linemacro::FdLineSource::Open(input, runtime.inputEncoding, text::LineEnd::Lf);
+    if (in->Detected().ambiguous && !runtime.inputEncoding)
+        std::fprintf(stderr,
+                     "zelmora-cli convert: %s reads as UTF-8 and as CP932; taken as UTF-8 (give "
+                     "--encoding cp932 for the other)\n",
+                     input == "-" ? "standard input" : input.c_str());
+    ConversionResult r = Run(runtime, *in, output, runtime.OutputForm(in->Detected().form));
     if (r.outcome == ConversionResult::Outcome::Failed ||
         r.outcome == ConversionResult::Outcome::NotStarted)
         ReportFailure(r, runtime, input == "-" ? "standard input" : input);

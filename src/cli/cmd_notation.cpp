@@ -1,11 +1,10 @@
-// zelmora-cli notation [TEXT...] [--dir DIR] [--encoding utf-8|cp932]
+// zelmora-cli notation [TEXT...] [--dir DIR] [--encoding E] [--output-encoding E]
 // Shows a town-area expression after the repeat notations of ZEDOROR3.CFG; without TEXT
 // the expressions are read from standard input, one per line.
 
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -17,19 +16,17 @@
 namespace zelmora::cli {
 
 int RunNotation(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding"}, {});
-    TextCodec codec(args);
+    Args args(argv, {"dir", "encoding", "output-encoding"}, {});
+    TextCodec codec(args, "notation");
     settings::RuleSet rules = LoadCliRules(args);
-    auto print = [&](std::string text) {
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        std::string out = codec.Out(address::ApplyRepeatNotations(codec.In(text), rules));
-        out += '\n';
-        std::fwrite(out.data(), 1, out.size(), stdout);
+    auto print = [&](const std::string& sjis) {
+        codec.PrintLine(address::ApplyRepeatNotations(sjis, rules));
     };
     if (args.Positional().empty()) {
-        for (std::string line; std::getline(std::cin, line);) print(line);
+        for (std::string line; codec.ReadLine(line);) print(line);
     } else {
-        for (const auto& text : args.Positional()) print(text);
+        codec.FromArguments(args.Positional());
+        for (const auto& text : args.Positional()) print(codec.In(text));
     }
     return 0;
 }

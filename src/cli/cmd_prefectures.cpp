@@ -15,40 +15,43 @@ namespace zelmora::cli {
 using namespace address;
 
 int RunPrefectures(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "format"}, {});
+    Args args(argv, {"dir", "encoding", "output-encoding", "format"}, {});
     if (!args.Positional().empty()) throw UsageError("usage: zelmora-cli prefectures [--dir DIR]");
-    TextCodec codec(args);
+    TextCodec codec(args, "prefectures");
     OutputFormat format = OutputFormatOption(args);
     auto session = LoadCliSession(args);
     for (int i = 1; i <= dictionary::kMaxPrefectures; ++i) {
         std::string name = dictionary::PrefectureName(session, i);
         if (name.empty()) break;
         std::string prefecture = text::TrimBlanks(name);
-        PrintLine(format == OutputFormat::Json
-                      ? JsonObject().Text("prefecture", text::SjisToUtf8(prefecture)).Str()
-                      : codec.Out(prefecture));
+        if (format == OutputFormat::Json)
+            PrintLine(JsonObject().Text("prefecture", text::SjisToUtf8(prefecture)).Str());
+        else
+            codec.PrintLine(prefecture);
     }
     return 0;
 }
 
 int RunCities(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "format"}, {});
+    Args args(argv, {"dir", "encoding", "output-encoding", "format"}, {});
     if (args.Positional().size() != 1)
         throw UsageError("usage: zelmora-cli cities PREFECTURE [--dir DIR]");
-    TextCodec codec(args);
+    TextCodec codec(args, "cities");
+    codec.FromArguments(args.Positional());
     OutputFormat format = OutputFormatOption(args);
     auto session = LoadCliSession(args);
     std::string prefecture = codec.In(args.Positional()[0]);
     int count = 0;
     for (auto item = CityList(session, prefecture, false); !item.city.empty();
          item = CityList(session, prefecture, true)) {
-        PrintLine(format == OutputFormat::Json
-                      ? JsonObject()
-                            .Text("prefecture", text::SjisToUtf8(prefecture))
-                            .Text("city", text::SjisToUtf8(item.city))
-                            .Text("city_reading", text::SjisToUtf8(item.reading))
-                            .Str()
-                      : codec.Out(item.city + "\t" + item.reading));
+        if (format == OutputFormat::Json)
+            PrintLine(JsonObject()
+                          .Text("prefecture", text::SjisToUtf8(prefecture))
+                          .Text("city", text::SjisToUtf8(item.city))
+                          .Text("city_reading", text::SjisToUtf8(item.reading))
+                          .Str());
+        else
+            codec.PrintLine(item.city + "\t" + item.reading);
         ++count;
     }
     return count > 0 ? 0 : 1;
@@ -56,10 +59,11 @@ int RunCities(const std::vector<std::string>& argv) {
 
 // The city listing: every entry of the city, general first, as the list page shows it.
 int RunList(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "format"}, {});
+    Args args(argv, {"dir", "encoding", "output-encoding", "format"}, {});
     if (args.Positional().size() != 2)
         throw UsageError("usage: zelmora-cli list PREFECTURE CITY [--dir DIR]");
-    TextCodec codec(args);
+    TextCodec codec(args, "list");
+    codec.FromArguments(args.Positional());
     OutputFormat format = OutputFormatOption(args);
     auto session = LoadCliSession(args);
     std::string prefecture = codec.In(args.Positional()[0]);
@@ -80,7 +84,7 @@ int RunList(const std::vector<std::string>& argv) {
                           .Text("business_reading", text::SjisToUtf8(e.businessReading))
                           .Str());
         else
-            PrintLine(codec.Out(e.code + "\t" + town + "\t" + name));
+            codec.PrintLine(e.code + "\t" + town + "\t" + name);
         ++count;
     }
     return count > 0 ? 0 : 1;

@@ -1,4 +1,4 @@
-// zelmora-cli rewrite --city TEXT | --town TEXT [--dir DIR] [--encoding utf-8|cp932]
+// zelmora-cli rewrite --city TEXT | --town TEXT [--dir DIR] [--encoding E] [--output-encoding E]
 // Shows what the user's rewrite rules make of a city name, or of a town with its block
 // numbers, so that rules can be checked without a search.
 
@@ -16,20 +16,19 @@
 namespace zelmora::cli {
 
 int RunRewrite(const std::vector<std::string>& argv) {
-    Args args(argv, {"city", "town", "dir", "encoding"}, {});
+    Args args(argv, {"city", "town", "dir", "encoding", "output-encoding"}, {});
     if (args.Has("city") == args.Has("town") || !args.Positional().empty())
         throw UsageError(
             "give --city TEXT or --town TEXT (rules from the program folder, or --dir DIR)");
     bool city = args.Has("city");
-    TextCodec codec(args);
+    TextCodec codec(args, "rewrite");
+    codec.FromArguments(args.Values(city ? "city" : "town"));
     settings::RuleSet rules = LoadCliRules(args);
     auto mode = city ? address::RewriteMode::City : address::RewriteMode::TownAndBlocks;
     std::string out;
-    for (const auto& text : args.Values(city ? "city" : "town")) {
-        out += codec.Out(address::ApplyRewriteRules(codec.In(text), mode, rules));
-        out += '\n';
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    for (const auto& text : args.Values(city ? "city" : "town"))
+        out += address::ApplyRewriteRules(codec.In(text), mode, rules) + "\n";
+    codec.Write(codec.Out(out));
     return 0;
 }
 

@@ -15,13 +15,16 @@ namespace zelmora::cli {
 using namespace address;
 
 int RunSearch(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "format", "pref", "city", "town", "name"},
+    Args args(argv,
+              {"dir", "encoding", "output-encoding", "format", "pref", "city", "town", "name"},
               {"reading", "general", "business"});
     if (!args.Positional().empty() || (args.Has("general") && args.Has("business")))
         throw UsageError(
             "usage: zelmora-cli search [--pref P] [--city C] [--town T] [--name N] [--reading] "
             "[--general|--business] [--dir DIR]");
-    TextCodec codec(args);
+    TextCodec codec(args, "search");
+    codec.FromArguments(
+        {args.Value("pref"), args.Value("city"), args.Value("town"), args.Value("name")});
     OutputFormat format = OutputFormatOption(args);
     std::string pref = codec.In(args.Value("pref")), city = codec.In(args.Value("city"));
     std::string town = codec.In(args.Value("town")), name = codec.In(args.Value("name"));
@@ -36,7 +39,10 @@ int RunSearch(const std::vector<std::string>& argv) {
         NameSearch(session, rules, pref, city, town, name,
                    args.Has("reading") ? SearchMode::Reading : SearchMode::Kanji, selection);
     for (const auto& row : dictionary::ReadResultFile(result.path))
-        PrintLine(format == OutputFormat::Json ? ResultRowJson(row) : codec.Out(row));
+        if (format == OutputFormat::Json)
+            PrintLine(ResultRowJson(row));
+        else
+            codec.PrintLine(row);
     return result.count > 0 ? 0 : 1;
 }
 

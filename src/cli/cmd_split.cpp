@@ -1,6 +1,5 @@
 // zelmora-cli split ADDRESS...: prefecture, city and remainder of written addresses.
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -12,13 +11,12 @@
 namespace zelmora::cli {
 
 int RunSplit(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "format"}, {});
-    TextCodec codec(args);
+    Args args(argv, {"dir", "encoding", "output-encoding", "format"}, {});
+    TextCodec codec(args, "split");
     OutputFormat format = OutputFormatOption(args);
     auto session = LoadCliSession(args);
     settings::RuleSet rules = settings::LoadRuleSet(session.folder);
-    auto split = [&](const std::string& input) {
-        std::string address = codec.In(input);
+    auto split = [&](const std::string& address) {
         auto head = address::SplitAddressHead(session, rules, address);
         if (format == OutputFormat::Json)
             PrintLine(JsonObject()
@@ -28,15 +26,13 @@ int RunSplit(const std::vector<std::string>& argv) {
                           .Text("remainder", text::SjisToUtf8(head.remainder))
                           .Str());
         else
-            PrintLine(codec.Out(head.prefecture + "\t" + head.city + "\t" + head.remainder));
+            codec.PrintLine(head.prefecture + "\t" + head.city + "\t" + head.remainder);
     };
     if (args.Positional().empty()) {
-        for (std::string line; std::getline(std::cin, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            split(line);
-        }
+        for (std::string line; codec.ReadLine(line);) split(line);
     } else {
-        for (const auto& a : args.Positional()) split(a);
+        codec.FromArguments(args.Positional());
+        for (const auto& a : args.Positional()) split(codec.In(a));
     }
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "cli/macro_source.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "cli/args.h"
 #include "text/encoding.h"
 #include "text/line_file.h"
@@ -19,6 +22,25 @@ std::vector<std::string> MacroSourceLines(const std::string& path, bool utf8) {
                              ": holds a character that CP932 cannot hold");
         }
     }
+    return lines;
+}
+
+std::vector<std::string> MacroSourceLines(const std::string& path,
+                                          std::optional<text::TextForm> forced) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw UsageError("cannot read macro file " + path);
+    std::vector<std::string> lines;
+    try {
+        text::TextLineReader reader(fd, forced, text::LineEnd::Lf);
+        for (std::string line; reader.ReadLine(line);) lines.push_back(line);
+    } catch (const text::TextInputError& e) {
+        close(fd);
+        throw UsageError(path + ":" + std::to_string(e.line) + ": " + e.reason);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
+    close(fd);
     return lines;
 }
 

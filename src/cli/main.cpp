@@ -21,6 +21,12 @@ int Usage(FILE* out) {
     std::fprintf(out, "usage: zelmora-cli COMMAND [ARGS...]\n\ncommands:\n");
     for (const auto& c : Commands()) std::fprintf(out, "  %-11s %s\n", c.name, c.summary);
     std::fprintf(out,
+                 "\nText is read in the form it comes in: UTF-8 (with or without a byte-order\n"
+                 "mark), UTF-16 with a mark, or CP932, with LF or CR LF line ends; the answer is\n"
+                 "written in the same form. Where UTF-8 and CP932 both read the input, UTF-8 is\n"
+                 "taken and standard error says so. --encoding ENC forces the encoding of what\n"
+                 "is read and written, --output-encoding ENC that of the answer alone (ENC:\n"
+                 "utf-8, utf-8-bom, utf-16le, utf-16be, cp932).\n"
                  "\n`zelmora-cli help COMMAND` shows the arguments of one command;\n"
                  "`zelmora-cli --version` the version.\n");
     return out == stdout ? 0 : 2;

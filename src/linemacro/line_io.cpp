@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 #include "text/encoding.h"
 #include "text/service.h"
@@ -62,9 +63,10 @@ mode_t NewFileMode(const std::string& path) {
 
 }  // namespace
 
-bool NextClipboardLine(std::string_view text, size_t& position, SjisString& line) {
+bool NextClipboardLine(std::string_view text, size_t& position, SjisString& line,
+                       text::LineEnd ends) {
     if (position >= text.size()) return false;
-    size_t end = text.find('\r', position);
+    size_t end = text.find(ends == text::LineEnd::Lf ? '\n' : '\r', position);
     if (end == std::string_view::npos) end = text.size();
     line.assign(text.substr(position, end - position));
     position = end;
@@ -74,101 +76,63 @@ bool NextClipboardLine(std::string_view text, size_t& position, SjisString& line
 
 ClipboardLineSource::ClipboardLineSource(std::string text) : text_(std::move(text)) {
     text_.resize(std::min(text_.size(), text_.find('\0')));
+    ends_ = text::ClipboardLineEnds(text_);
 }
 
 bool ClipboardLineSource::ReadLine(SjisString& line) {
-    return NextClipboardLine(text_, position_, line);
+    return NextClipboardLine(text_, position_, line, ends_);
 }
 
-FdLineSource::FdLineSource(int fd, std::string name, FileEncoding encoding, bool owned)
-    : fd_(fd), name_(std::move(name)), encoding_(encoding), owned_(owned), buffer_(kChunk) {}
+FdLineSource::FdLineSource(int fd, std::string name, std::optional<text::TextForm> forced,
+                           bool owned, text::LineEnd noLineEnd)
+    : fd_(fd), name_(std::move(name)), owned_(owned) {
+    try {
+        reader_ = std::make_unique<text::TextLineReader>(fd_, forced, noLineEnd);
+    } catch (const std::system_error& e) {
+        if (owned_) close(fd_);
+        throw LineIoError(J("ファイル ") + Shown(name_) + J(" を読み込めません（") +
+                          Reason(e.code().value()) + J("）"));
+    }
+}
 
 FdLineSource::~FdLineSource() {
     if (owned_ && fd_ >= 0) close(fd_);
 }
 
-std::unique_ptr<FdLineSource> FdLineSource::Open(const std::string& path, FileEncoding encoding) {
+std::unique_ptr<FdLineSource> FdLineSource::Open(const std::string& path,
+                                                 std::optional<text::TextForm> forced,
+                                                 text::LineEnd noLineEnd) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw LineIoError(J("ファイル ") + Shown(path) + J(" を開けません（") + Reason(errno) +
                           J("）"));
-    return std::make_unique<FdLineSource>(fd, path, encoding, true);
-}
-
-bool FdLineSource::Fill() {
-    begin_ = end_ = 0;
-    for (;;) {
-        ssize_t n = read(fd_, buffer_.data(), buffer_.size());
-        if (n > 0) {
-            end_ = static_cast<size_t>(n);
-            return true;
-        }
-        if (n == 0) break;
-        if (errno == EINTR) {
-            // An interrupted read of a terminal ends the input; the caller's stop test
-            // decides whether the run goes on.
-            if (isatty(fd_)) break;
-            continue;
-        }
-        throw LineIoError(J("ファイル ") + Shown(name_) + J(" を読み込めません（") + Reason(errno) +
-                          J("）"));
-    }
-    eof_ = true;
-    return false;
+    return std::make_unique<FdLineSource>(fd, path, forced, true, noLineEnd);
 }
 
 bool FdLineSource::ReadLine(SjisString& line) {
-    line.clear();
-    bool any = false;
-    for (;;) {
-        if (begin_ < end_) {
-            const char* start = buffer_.data() + begin_;
-            const void* nl = std::memchr(start, '\n', end_ - begin_);
-            size_t n = nl ? static_cast<const char*>(nl) - start : end_ - begin_;
-            line.append(start, n);
-            any = true;
-            begin_ += n;
-            if (nl) {
-                ++begin_;
-                break;
-            }
-        }
-        if (eof_ || !Fill()) {
-            if (!any) return false;
-            break;
-        }
+    try {
+        return reader_->ReadLine(line);
+    } catch (const text::TextInputError& e) {
+        // Told in the command line's words: the encoding's name is what --encoding takes.
+        throw LineDecodeError(Shown(name_) + ": line " + std::to_string(e.line) + " " + e.reason +
+                                  " (read as " + text::EncodingLabel(Detected().form) +
+                                  "; --encoding names another)",
+                              e.line);
+    } catch (const std::system_error& e) {
+        throw LineIoError(J("ファイル ") + Shown(name_) + J(" を読み込めません（") +
+                          Reason(e.code().value()) + J("）"));
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (encoding_ == FileEncoding::Utf8) {
-        if (first_ && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-        try {
-            line = text::Utf8ToSjis(line, text::Unmappable::Refuse);
-        } catch (const text::EncodingError&) {
-            throw LineIoError(J("ファイル ") + Shown(name_) +
-                              J(" に、UTF-8 でない文字か CP932 にない文字があります"));
-        }
-    }
-    first_ = false;
-    return true;
 }
 
-FdLineSink::FdLineSink(int fd, std::string name, FileEncoding encoding)
-    : fd_(fd), name_(std::move(name)), encoding_(encoding) {
+FdLineSink::FdLineSink(int fd, std::string name, text::TextForm form)
+    : fd_(fd), name_(std::move(name)), encoder_(form) {
     buffer_.reserve(kChunk + 4096);
 }
 
 FdLineSink::~FdLineSink() = default;
 
 bool FdLineSink::WriteLine(const SjisString& line) {
-    if (encoding_ == FileEncoding::Utf8) {
-        size_t start = buffer_.size();
-        buffer_ += text::SjisToUtf8(line, text::Unmappable::Substitute);
-        // No CP932 character maps to U+FFFD, so one in the output is a substitute.
-        if (std::string_view(buffer_).substr(start).find("\xEF\xBF\xBD") != std::string_view::npos)
-            ++substituted_;
-    } else
-        buffer_ += line;
-    buffer_ += "\r\n";
+    encoder_.AppendLine(line, buffer_);
     if (buffer_.size() >= kChunk) Flush();
     return true;
 }
@@ -187,7 +151,7 @@ void FdLineSink::Flush() {
     buffer_.clear();
 }
 
-ReplacingFileSink::ReplacingFileSink(const std::string& path, FileEncoding encoding)
+ReplacingFileSink::ReplacingFileSink(const std::string& path, text::TextForm form)
     : target_(ReplacedFile(path)) {
     errno = 0;
     temp_ = text::MakeTempFileName(FolderOf(target_));
@@ -198,7 +162,7 @@ ReplacingFileSink::ReplacingFileSink(const std::string& path, FileEncoding encod
         unlink(temp_.c_str());
         ThrowWrite(path, error);
     }
-    sink_ = std::make_unique<FdLineSink>(fd_, path, encoding);
+    sink_ = std::make_unique<FdLineSink>(fd_, path, form);
 }
 
 ReplacingFileSink::~ReplacingFileSink() {
@@ -241,8 +205,8 @@ void ReplacingFileSink::Discard() {
 
 bool JoinedTextSink::WriteLine(const SjisString& line) {
     if (!first_) {
-        if (text_.size() + 2 > limit_) return false;
-        text_ += "\r\n";
+        if (text_.size() + joint_.size() > limit_) return false;
+        text_ += joint_;
     }
     if (text_.size() + line.size() > limit_) return false;
     text_ += line;

@@ -1,21 +1,20 @@
 #pragma once
 // Where the lines of a conversion come from and where they go: text files and streams
-// (a line ends at CR LF or LF, every written line gets CR LF), the clipboard text, and
-// files replaced through a temporary name.
+// (read in the encoding, mark and line ends they are found in, written back in the same
+// form), the clipboard text, and files replaced through a temporary name.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "text/sjis_string.h"
+#include "text/text_input.h"
 
 namespace zelmora::linemacro {
-
-// Text in files: CP932 as the published tools write it, or UTF-8 (converted at the edge).
-enum class FileEncoding { Cp932, Utf8 };
 
 // A read or write that failed; what() is CP932.
 struct LineIoError : std::runtime_error {
@@ -42,68 +41,82 @@ class LineSink {
     virtual int64_t SubstitutedLines() const { return 0; }
 };
 
-// The line of text that starts at position: every byte up to the next CR or the end, then
-// every CR and LF after it skipped (so empty lines vanish and a lone LF stays inside the
-// line). position moves past all of it. false when position is at the end.
-bool NextClipboardLine(std::string_view text, size_t& position, SjisString& line);
+// The line of text that starts at position: every byte up to the next line end or the end
+// of the text, then every CR and LF after it skipped, so empty lines vanish. With CR LF ends
+// a line ends at CR and a lone LF stays inside it (a spreadsheet cell's own line break);
+// with LF ends it ends at LF. position moves past all of it. false when position is at the
+// end.
+bool NextClipboardLine(std::string_view text, size_t& position, SjisString& line,
+                       text::LineEnd ends = text::LineEnd::CrLf);
 
-// Clipboard text as lines (NextClipboardLine); the text ends at its first NUL byte.
+// Clipboard text as lines (NextClipboardLine in the text's own line ends); the text ends at
+// its first NUL byte.
 class ClipboardLineSource : public LineSource {
   public:
     explicit ClipboardLineSource(std::string text);
     bool ReadLine(SjisString& line) override;
+    text::LineEnd LineEnds() const { return ends_; }
 
   private:
     std::string text_;
     size_t position_ = 0;
+    text::LineEnd ends_;
 };
 
-// Lines of an open file descriptor. UTF-8 lines (a leading byte-order mark is skipped) are
-// converted to CP932; a character CP932 cannot hold is a read error naming it.
+// A line of input that cannot be read in the input's encoding; what() names the file and the
+// line.
+struct LineDecodeError : LineIoError {
+    LineDecodeError(const std::string& what, int64_t lineNumber)
+        : LineIoError(what), line(lineNumber) {}
+    int64_t line;
+};
+
+// Lines of an open file descriptor as CP932, in the form they are found in (a file is looked
+// at whole, a stream by its head) unless forced: the encoding and mark of --encoding, the
+// line ends still found. A line that cannot be read is a LineDecodeError naming it.
 class FdLineSource : public LineSource {
   public:
     // name is the file-system name shown in errors; the descriptor is closed when owned.
-    FdLineSource(int fd, std::string name, FileEncoding encoding, bool owned);
+    // noLineEnd: the line end taken for an input that has none.
+    FdLineSource(int fd, std::string name, std::optional<text::TextForm> forced, bool owned,
+                 text::LineEnd noLineEnd = text::LineEnd::CrLf);
     ~FdLineSource() override;
     FdLineSource(const FdLineSource&) = delete;
     FdLineSource& operator=(const FdLineSource&) = delete;
     // Opens a file for reading; throws LineIoError naming it.
-    static std::unique_ptr<FdLineSource> Open(const std::string& path, FileEncoding encoding);
+    static std::unique_ptr<FdLineSource> Open(const std::string& path,
+                                              std::optional<text::TextForm> forced,
+                                              text::LineEnd noLineEnd = text::LineEnd::CrLf);
 
     bool ReadLine(SjisString& line) override;
+    const text::Detection& Detected() const { return reader_->Detected(); }
 
   private:
-    bool Fill();
-
     int fd_;
     std::string name_;
-    FileEncoding encoding_;
     bool owned_;
-    std::vector<char> buffer_;
-    size_t begin_ = 0, end_ = 0;
-    bool eof_ = false;
-    bool first_ = true;
+    std::unique_ptr<text::TextLineReader> reader_;
 };
 
-// Writes every line followed by CR LF to a file descriptor, through a buffer. UTF-8 output
-// shows a byte sequence that is not CP932 as U+FFFD.
+// Writes every line and its line end in a form (encoding, mark, line end) to a file
+// descriptor, through a buffer. Unicode output shows a byte sequence that is not CP932 as
+// U+FFFD.
 class FdLineSink : public LineSink {
   public:
-    FdLineSink(int fd, std::string name, FileEncoding encoding);
+    FdLineSink(int fd, std::string name, text::TextForm form);
     ~FdLineSink() override;  // flushes, errors ignored: call Flush to see them
     FdLineSink(const FdLineSink&) = delete;
     FdLineSink& operator=(const FdLineSink&) = delete;
     bool WriteLine(const SjisString& line) override;
-    int64_t SubstitutedLines() const override { return substituted_; }
+    int64_t SubstitutedLines() const override { return encoder_.Substituted(); }
     // Throws LineWriteError.
     void Flush();
 
   private:
     int fd_;
     std::string name_;
-    FileEncoding encoding_;
+    text::TextEncoder encoder_;
     std::string buffer_;
-    int64_t substituted_ = 0;
 };
 
 // A file written under a temporary name "__#…" in the destination's folder; Commit puts it
@@ -113,7 +126,7 @@ class FdLineSink : public LineSink {
 class ReplacingFileSink : public LineSink {
   public:
     // Throws LineWriteError naming the destination when no temporary file can be made.
-    ReplacingFileSink(const std::string& path, FileEncoding encoding);
+    ReplacingFileSink(const std::string& path, text::TextForm form);
     ~ReplacingFileSink() override;
     ReplacingFileSink(const ReplacingFileSink&) = delete;
     ReplacingFileSink& operator=(const ReplacingFileSink&) = delete;
@@ -131,15 +144,18 @@ class ReplacingFileSink : public LineSink {
     std::unique_ptr<FdLineSink> sink_;
 };
 
-// Output lines gathered as one text joined by CR LF, at most limit bytes.
+// Output lines gathered as one text joined by a line end (CR LF unless said), at most limit
+// bytes.
 class JoinedTextSink : public LineSink {
   public:
-    explicit JoinedTextSink(size_t limit) : limit_(limit) {}
+    explicit JoinedTextSink(size_t limit, text::LineEnd joint = text::LineEnd::CrLf)
+        : limit_(limit), joint_(joint == text::LineEnd::CrLf ? "\r\n" : "\n") {}
     bool WriteLine(const SjisString& line) override;
     const SjisString& Text() const { return text_; }
 
   private:
     size_t limit_;
+    std::string joint_;
     SjisString text_;
     bool first_ = true;
 };

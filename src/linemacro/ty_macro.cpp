@@ -255,6 +255,10 @@ ConversionResult TYMacro::Convert(LineSource& source, LineSink& sink) {
             result.outcome = Outcome::Failed;
             result.errorText = e.what();
             result.writeFailed = true;
+        } catch (const LineDecodeError& e) {
+            result.outcome = Outcome::Failed;
+            result.errorText = e.what();
+            result.readFailed = true;
         } catch (const std::exception& e) {
             result.outcome = Outcome::Failed;
             result.errorText = e.what();
@@ -270,10 +274,20 @@ ConversionResult TYMacro::Convert(LineSource& source, LineSink& sink) {
     return result;
 }
 
-ConversionResult TYMacro::ConvertToFile(LineSource& source, const std::string& path) {
+text::TextForm TYMacro::OutputForm(const text::TextForm& input) const {
+    text::TextForm out = input;
+    if (const auto& forced = outputEncoding ? outputEncoding : inputEncoding) {
+        out.encoding = forced->encoding;
+        out.mark = forced->mark;
+    }
+    return out;
+}
+
+ConversionResult TYMacro::ConvertToFile(LineSource& source, const std::string& path,
+                                        const text::TextForm& form) {
     std::unique_ptr<ReplacingFileSink> sink;
     try {
-        sink = std::make_unique<ReplacingFileSink>(path, fileEncoding);
+        sink = std::make_unique<ReplacingFileSink>(path, form);
     } catch (const LineWriteError& e) {
         Message(e.what());
         last_ = {};
@@ -330,7 +344,7 @@ bool TYMacro::ClipboardText(std::string& text) {
 
 std::unique_ptr<FdLineSource> TYMacro::OpenSource(const std::string& path) {
     try {
-        return FdLineSource::Open(path, fileEncoding);
+        return FdLineSource::Open(path, inputEncoding);
     } catch (const LineIoError& e) {
         Message(e.what());
         return nullptr;
@@ -352,7 +366,7 @@ void TYMacro::CopyFileToFile(const std::string& Folder1, const std::string& File
     platform::WaitCursor wait;
     if (!SelectMacro(Macro)) return;
     std::unique_ptr<FdLineSource> in = OpenSource(*source);
-    if (in) ConvertToFile(*in, *target);
+    if (in) ConvertToFile(*in, *target, OutputForm(in->Detected().form));
 }
 
 void TYMacro::CopyFileToClip(const std::string& Folder, const std::string& File,
@@ -365,7 +379,8 @@ void TYMacro::CopyFileToClip(const std::string& Folder, const std::string& File,
     std::unique_ptr<FdLineSource> in = OpenSource(*source);
     if (!in) return;
     try {
-        JoinedTextSink out(kClipboardLimit);
+        // The clipboard holds Unicode text; only the line ends follow the file.
+        JoinedTextSink out(kClipboardLimit, in->Detected().form.lineEnd);
         clipboard_.SetText("");
         if (Convert(*in, out).outcome != Outcome::Failed) clipboard_.SetText(out.Text());
     } catch (const std::bad_alloc&) {
@@ -384,7 +399,8 @@ void TYMacro::CopyClipToFile(const std::string& Folder, const std::string& File,
     platform::WaitCursor wait;
     if (!SelectMacro(Macro)) return;
     ClipboardLineSource in(std::move(text));
-    ConvertToFile(in, *target);
+    // The clipboard's text is Unicode: the file is UTF-8 in the clipboard's line ends.
+    ConvertToFile(in, *target, OutputForm({text::TextEncoding::Utf8, false, in.LineEnds()}));
 }
 
 void TYMacro::CopyClipToClip(const std::string& Macro) {
@@ -397,9 +413,11 @@ void TYMacro::CopyClipToClip(const std::string& Macro) {
         ClipboardLineSource in(std::move(text));
         LineListSink out;
         if (Convert(in, out).outcome == Outcome::Failed) return;
+        // Lines go back in the clipboard's own line ends; the last one goes without.
+        std::string end = in.LineEnds() == text::LineEnd::Lf ? "\n" : "\r\n";
         std::string joined;
-        for (const auto& line : out.Lines()) joined.append(line).append("\r\n");
-        if (joined.size() > 2) joined.resize(joined.size() - 2);
+        for (const auto& line : out.Lines()) joined.append(line).append(end);
+        if (joined.size() > end.size()) joined.resize(joined.size() - end.size());
         clipboard_.SetText(joined);
     } catch (const std::bad_alloc&) {
         Message(J("メモリーに関するエラーのため処理を続行できません"),

@@ -33,6 +33,7 @@ struct ConversionResult {
     int macroLine = 0;         // macro line of a macro error; 0 when unknown
     std::string errorText;     // the error's own text (CP932); the runtime shows only the line
     bool writeFailed = false;  // the failure was writing the destination
+    bool readFailed = false;   // a line of the input could not be read (errorText names it)
     // Quiet changes the command-line tool warns about: input lines that held a NUL byte (the
     // macro's Line ends there), and output lines whose non-CP932 bytes became U+FFFD.
     int64_t firstNulLine = 0;  // first such input line, 0 = none
@@ -84,9 +85,13 @@ class TYMacro {
     bool ConvertLine(const SjisString& line, SjisString& output);
     // The conversion loop with its progress window, cancel test and error message.
     ConversionResult Convert(LineSource& source, LineSink& sink);
-    // Convert into a file that replaces path only when the run is over; a failed write
-    // leaves path as it was.
-    ConversionResult ConvertToFile(LineSource& source, const std::string& path);
+    // Convert into a file (written in form) that replaces path only when the run is over;
+    // a failed write leaves path as it was.
+    ConversionResult ConvertToFile(LineSource& source, const std::string& path,
+                                   const text::TextForm& form);
+    // The form an answer to input of this form is written in: the input's own, unless
+    // outputEncoding (or inputEncoding) names the encoding and mark.
+    text::TextForm OutputForm(const text::TextForm& input) const;
 
     // Ends the conversion at the next line or macro statement, keeping the output so far;
     // later conversions of this runtime end at once. Safe from any thread and from a
@@ -94,8 +99,10 @@ class TYMacro {
     void Cancel();
     bool CancelRequested() const;
 
-    // Encoding of the text files read and written (CP932 unless changed).
-    FileEncoding fileEncoding = FileEncoding::Cp932;
+    // Text files are read in the encoding, mark and line ends they are found in and written
+    // back in the same form; these force the encoding (and mark) of what is read and
+    // written, or of what is written only.
+    std::optional<text::TextForm> inputEncoding, outputEncoding;
     const ConversionResult& LastResult() const { return last_; }
 
   private:

@@ -51,7 +51,7 @@ TEST_F(AddressCommand, ReadsAListFromStandardInputAndPrintsRows) {
     auto r =
         Run({"--code"}, "北海道 札幌市中央区 大通西２２丁目\r\n\r\n北海道札幌市中央区南一条\r\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "064-0820\n\n060-0000\n");
+    EXPECT_EQ(r.out, "064-0820\r\n\r\n060-0000\r\n");  // in the list's own line ends
     auto rows = Run({"北海道札幌市中央区大通西５丁目３"});
     EXPECT_EQ(rows.out, "0000001\t060-0042\t北海道\t札幌市中央区\t大通西（１～１９丁目）\t\t\t\n");
 }

@@ -27,7 +27,7 @@ TEST(ConvertCommand, StandardInputToStandardOutputInUtf8) {
                         f.Args({"--macro-file", f.dir.File("m.pas"), "--encoding", "utf-8"}),
                         "神奈川県横浜市緑区長津田町\n東京都千代田区千代田\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "226-0026\t神奈川県横浜市緑区長津田町\r\n100-0001\t東京都千代田区千代田\r\n");
+    EXPECT_EQ(r.out, "226-0026\t神奈川県横浜市緑区長津田町\n100-0001\t東京都千代田区千代田\n");
 }
 
 TEST(ConvertCommand, FileToFileInCp932WithAMacroOfTheMacroFolder) {
@@ -53,7 +53,7 @@ TEST(ConvertCommand, AnErrorNamesTheInputLineAndTheMacroLine) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("macro line 3: n := 1 div (3 - LINENO);"), std::string::npos) << r.err;
-    EXPECT_EQ(f.dir.Read("out.txt"), "a\r\nb\r\n");  // the lines before are kept
+    EXPECT_EQ(f.dir.Read("out.txt"), "a\nb\n");  // the lines before are kept
 }
 
 // A NUL byte cuts the macro's Line, and a lone lead byte becomes U+FFFD in UTF-8: both stay
@@ -68,12 +68,12 @@ TEST(ConvertCommand, QuietChangesOfTheTextAreReportedOnce) {
         const char* encoding;
         std::string input, out, warning;
     } cases[] = {
-        {"same.pas", "cp932", std::string("ab\0cd\nef\ngh\0\n", 13), "ab\r\nef\r\ngh\r\n",
+        {"same.pas", "cp932", std::string("ab\0cd\nef\ngh\0\n", 13), "ab\nef\ngh\n",
          "warning: 2 input line(s) held a NUL byte, the first at line 1"},
-        {"lead.pas", "utf-8", "x\ny\n", "x\xEF\xBF\xBD\r\ny\xEF\xBF\xBD\r\n",
+        {"lead.pas", "utf-8", "x\ny\n", "x\xEF\xBF\xBD\ny\xEF\xBF\xBD\n",
          "warning: 2 output line(s) held bytes that are not CP932, written as U+FFFD"},
-        {"lead.pas", "cp932", "x\n", "x\x82\r\n", none},
-        {"same.pas", "utf-8", "x\n", "x\r\n", none},
+        {"lead.pas", "cp932", "x\n", "x\x82\n", none},
+        {"same.pas", "utf-8", "x\n", "x\n", none},
     };
     for (const auto& c : cases) {
         auto r = RunProgram("zelmora-cli",

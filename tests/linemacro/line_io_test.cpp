@@ -19,6 +19,11 @@ namespace {
 using test::Sjis;
 using test::TempDir;
 using Lines = std::vector<std::string>;
+using text::LineEnd;
+using text::TextEncoding;
+
+const std::optional<text::TextForm> kCp932 = text::ParseEncodingName("cp932");
+const text::TextForm kCp932CrLf{TextEncoding::Cp932, false, LineEnd::CrLf};
 
 Lines ReadAll(LineSource& source) {
     Lines lines;
@@ -36,24 +41,26 @@ Lines Entries(const TempDir& dir) {
     return names;
 }
 
-Lines FileLines(const std::string& bytes, FileEncoding encoding = FileEncoding::Cp932) {
+Lines FileLines(const std::string& bytes, std::optional<text::TextForm> encoding = kCp932) {
     TempDir dir;
     dir.Write("in.txt", bytes);
     auto source = FdLineSource::Open(dir.File("in.txt"), encoding);
     return ReadAll(*source);
 }
 
-TEST(NextClipboardLine, LinesEndAtCrAndEmptyLinesAfterThemVanish) {
+TEST(NextClipboardLine, LinesEndAtTheTextsOwnEndsAndEmptyLinesAfterThemVanish) {
     struct Case {
         std::string text;
         Lines lines;
     } cases[] = {
         {"a\r\n\r\nb", {"a", "b"}},
-        {"a\nb", {"a\nb"}},  // an LF without CR stays inside the line
+        {"a\nb", {"a", "b"}},  // LF ends alone: a Linux program's text
+        {"a\n\nb\n", {"a", "b"}},
+        {"a\r\nb\nc", {"a", "b\nc"}},  // in CR LF text an LF without CR stays inside the line
         {"a\r\r\n\nb\r\n", {"a", "b"}},
         {"a\rb", {"a", "b"}},
         {"\r\na", {"", "a"}},  // the first line may be empty
-        {"\nA", {"\nA"}},
+        {"\nA", {"", "A"}},
         {"", {}},
         {std::string("a\r\nb\0c\r\nd", 9), {"a", "b"}},  // the text ends at a NUL
     };
@@ -100,19 +107,27 @@ TEST(FdLineSource, LinesLongerThanTheBufferAndACrLfSplitBetweenReads) {
 }
 
 TEST(FdLineSource, Utf8FilesAreConvertedAndACharacterCp932LacksIsAnError) {
-    EXPECT_EQ(FileLines("\xEF\xBB\xBF東京\r\n都\n", FileEncoding::Utf8),
+    EXPECT_EQ(FileLines("\xEF\xBB\xBF東京\r\n都\n", std::nullopt),
               (Lines{Sjis("東京"), Sjis("都")}));
     TempDir dir;
     dir.Write("in.txt", "ok\n\xF0\x9F\x98\x80\n");  // an emoji
-    auto source = FdLineSource::Open(dir.File("in.txt"), FileEncoding::Utf8);
+    auto source = FdLineSource::Open(dir.File("in.txt"), std::nullopt);
     std::string line;
     EXPECT_TRUE(source->ReadLine(line));
-    EXPECT_THROW(source->ReadLine(line), LineIoError);
+    try {
+        source->ReadLine(line);
+        ADD_FAILURE() << "no error";
+    } catch (const LineDecodeError& e) {
+        EXPECT_EQ(e.line, 2);
+        EXPECT_NE(std::string(e.what()).find(dir.File("in.txt") + ": line 2 holds a character"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 TEST(FdLineSource, AMissingFileIsAnErrorNamingIt) {
     try {
-        FdLineSource::Open("/nonexistent/in.txt", FileEncoding::Cp932);
+        FdLineSource::Open("/nonexistent/in.txt", kCp932);
         FAIL();
     } catch (const LineIoError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent/in.txt"), std::string::npos);
@@ -123,7 +138,7 @@ TEST(FdLineSink, EveryLineGetsCrLfAndAFullDiskIsAWriteError) {
     TempDir dir;
     int fd = open(dir.File("out.txt").c_str(), O_WRONLY | O_CREAT, 0600);
     {
-        FdLineSink sink(fd, "out.txt", FileEncoding::Utf8);
+        FdLineSink sink(fd, "out.txt", {TextEncoding::Utf8, false, LineEnd::CrLf});
         sink.WriteLine(Sjis("東京"));
         sink.WriteLine("");
         sink.Flush();
@@ -133,7 +148,7 @@ TEST(FdLineSink, EveryLineGetsCrLfAndAFullDiskIsAWriteError) {
 
     int full = open("/dev/full", O_WRONLY);
     if (full < 0) GTEST_SKIP() << "/dev/full is not there";
-    FdLineSink sink(full, "/dev/full", FileEncoding::Cp932);
+    FdLineSink sink(full, "/dev/full", kCp932CrLf);
     sink.WriteLine("x");
     EXPECT_THROW(sink.Flush(), LineWriteError);
     close(full);
@@ -144,7 +159,7 @@ TEST(ReplacingFileSink, CommitReplacesTheFileKeepingItsMode) {
     dir.Write("out.txt", "old\r\n");
     chmod(dir.File("out.txt").c_str(), 0640);
     {
-        ReplacingFileSink sink(dir.File("out.txt"), FileEncoding::Cp932);
+        ReplacingFileSink sink(dir.File("out.txt"), kCp932CrLf);
         sink.WriteLine("new");
         EXPECT_EQ(dir.Read("out.txt"), "old\r\n");  // nothing under the final name yet
         sink.Commit();
@@ -159,7 +174,7 @@ TEST(ReplacingFileSink, WithoutCommitTheDestinationStaysAndNoTemporaryFileIsLeft
     TempDir dir;
     dir.Write("out.txt", "old\r\n");
     {
-        ReplacingFileSink sink(dir.File("out.txt"), FileEncoding::Cp932);
+        ReplacingFileSink sink(dir.File("out.txt"), kCp932CrLf);
         sink.WriteLine("half");
     }
     EXPECT_EQ(dir.Read("out.txt"), "old\r\n");
@@ -170,7 +185,7 @@ TEST(ReplacingFileSink, ASymbolicLinkKeepsPointingToTheReplacedFile) {
     TempDir dir;
     dir.Write("real.txt", "old\r\n");
     ASSERT_EQ(symlink(dir.File("real.txt").c_str(), dir.File("link.txt").c_str()), 0);
-    ReplacingFileSink sink(dir.File("link.txt"), FileEncoding::Cp932);
+    ReplacingFileSink sink(dir.File("link.txt"), kCp932CrLf);
     sink.WriteLine("new");
     sink.Commit();
     struct stat st {};
@@ -181,11 +196,18 @@ TEST(ReplacingFileSink, ASymbolicLinkKeepsPointingToTheReplacedFile) {
 
 TEST(ReplacingFileSink, AFolderThatDoesNotExistIsAWriteErrorNamingTheFile) {
     try {
-        ReplacingFileSink sink("/nonexistent-folder/out.txt", FileEncoding::Cp932);
+        ReplacingFileSink sink("/nonexistent-folder/out.txt", kCp932CrLf);
         FAIL();
     } catch (const LineWriteError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/out.txt"), std::string::npos);
     }
+}
+
+TEST(JoinedTextSink, JoinsWithItsLineEnd) {
+    JoinedTextSink sink(100, LineEnd::Lf);
+    sink.WriteLine("a");
+    sink.WriteLine("b");
+    EXPECT_EQ(sink.Text(), "a\nb");
 }
 
 TEST(JoinedTextSink, JoinsWithCrLfAndRefusesWhatWouldPassTheLimit) {

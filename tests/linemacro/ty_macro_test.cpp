@@ -81,7 +81,7 @@ TEST(TYMacroFiles, AnEmptyFolderMeansTheDictionaryFolderAndAnEmptyMacroCopies) {
     RuntimeFixture f(false);
     f.dir.Write("in.txt", "a\n\nb\n");
     f.Runtime()->CopyFileToFile("", "in.txt", "", "out.txt", "");
-    EXPECT_EQ(f.dir.Read("out.txt"), "a\r\n\r\nb\r\n");  // files keep their empty lines
+    EXPECT_EQ(f.dir.Read("out.txt"), "a\n\nb\n");  // files keep their empty lines and ends
 }
 
 TEST(TYMacroFiles, DroppingEveryLineLeavesAnEmptyFile) {
@@ -160,7 +160,7 @@ TEST(TYMacroFiles, AnErrorNamesTheInputLineAndKeepsTheLinesBefore) {
     auto rt = f.Runtime();
     rt->CopyFileToFile(f.dir.Path(), "in.txt", f.dir.Path(), "out.txt", Sjis(kFailAtThirdLine));
     EXPECT_EQ(f.Messages(), Lines{"3行 でエラーが発生しました！"});
-    EXPECT_EQ(f.dir.Read("out.txt"), "a3\r\nb6\r\n");
+    EXPECT_EQ(f.dir.Read("out.txt"), "a3\nb6\n");
     EXPECT_EQ(rt->LastResult().outcome, Outcome::Failed);
     EXPECT_EQ(rt->LastResult().errorLine, 3);
     EXPECT_EQ(rt->LastResult().macroLine, 3);
@@ -205,8 +205,8 @@ TEST(TYMacroClipboard, ClipToFileAndFileToClip) {
 
     f.dir.Write("in.txt", "\n\na\nb\n");
     rt->CopyFileToClip(f.dir.Path(), "in.txt", "");
-    // leading empty lines are joined like the others
-    EXPECT_EQ(f.clipboard.GetText(), "\r\n\r\na\r\nb");
+    // leading empty lines are joined like the others, by the file's own line end
+    EXPECT_EQ(f.clipboard.GetText(), "\n\na\nb");
     EXPECT_TRUE(f.Messages().empty());
 }
 
@@ -239,7 +239,7 @@ TEST(TYMacroClipboard, AResultBeyondTheClipboardLimitStopsWithTheLinesThatFit) {
     RuntimeFixture f(false);
     std::string line(999, 'x');
     std::string file;
-    for (int i = 0; i < 17000; ++i) file += line + "\n";  // 17 MB of output
+    for (int i = 0; i < 17000; ++i) file += line + "\r\n";  // 17 MB of output
     f.dir.Write("in.txt", file);
     auto rt = f.Runtime();
     rt->CopyFileToClip(f.dir.Path(), "in.txt", "");
@@ -294,7 +294,7 @@ const char* const kLoopAtThirdLine =
 
 TEST(TYMacroCancel, TheCancelButtonStopsAMacroThatNeverEnds) {
     RuntimeFixture f(false);
-    f.dir.Write("in.txt", "a\nb\nc\nd\n");
+    f.dir.Write("in.txt", "a\r\nb\r\nc\r\nd\r\n");
     // the window sees the click while the macro lets messages through
     platform::FakeMessagePump pump;
     pump.onProcess = [&] {
@@ -310,7 +310,7 @@ TEST(TYMacroCancel, TheCancelButtonStopsAMacroThatNeverEnds) {
 
 TEST(TYMacroCancel, CancelFromAnotherThreadStopsAMacroThatNeverEnds) {
     RuntimeFixture f(false);
-    f.dir.Write("in.txt", "a\nb\nc\nd\n");
+    f.dir.Write("in.txt", "a\r\nb\r\nc\r\nd\r\n");
     // stop once the macro is well inside its endless loop
     std::atomic<long> passes{0};
     platform::FakeMessagePump pump;
@@ -330,7 +330,7 @@ TEST(TYMacroCancel, CancelFromAnotherThreadStopsAMacroThatNeverEnds) {
 
 TEST(TYMacroSelect, MacroFilesComeFromTheMacroFolderWhateverTheLetterCase) {
     RuntimeFixture f(false);
-    f.dir.Write("in.txt", "a\n");
+    f.dir.Write("in.txt", "a\r\n");  // plain text of a Windows program: answered in CP932
     auto rt = f.Runtime();
     std::string folder = f.dir.Path() + "/Macro";
     rt->CopyFileToFile("", "in.txt", "", "out.txt", "!test.lmc");
@@ -377,9 +377,8 @@ TEST(TYMacroEncoding, Utf8FilesAreConvertedBothWays) {
     RuntimeFixture f(false);
     f.dir.Write("in.txt", "東京\n\xF0\x9F\x98\x80\nx\n");  // the emoji has no CP932 form
     auto rt = f.Runtime();
-    rt->fileEncoding = FileEncoding::Utf8;
     rt->CopyFileToFile("", "in.txt", "", "out.txt", Sjis("BEGIN Line := Line + '都'; END."));
-    EXPECT_EQ(f.dir.Read("out.txt"), "東京都\r\n");
+    EXPECT_EQ(f.dir.Read("out.txt"), "東京都\n");
     EXPECT_EQ(f.Messages(), Lines{"2行 でエラーが発生しました！"});
 }
 
@@ -395,7 +394,7 @@ TEST(TYMacroWrite, AWriteFailureIsReportedAtItsLine) {
 
     int full = open("/dev/full", O_WRONLY);
     if (full < 0) GTEST_SKIP() << "/dev/full is not there";
-    FdLineSink sink(full, "/dev/full", FileEncoding::Cp932);
+    FdLineSink sink(full, "/dev/full", {text::TextEncoding::Cp932, false, text::LineEnd::CrLf});
     ClipboardLineSource in("a\r\n" + std::string(100000, 'b'));
     ConversionResult r = rt->Convert(in, sink);
     close(full);

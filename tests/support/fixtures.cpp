@@ -1,7 +1,10 @@
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <zip.h>
+
+#include <stdexcept>
 
 #include "dictionary/builder.h"
 #include "platform/progress.h"
@@ -22,6 +25,27 @@ void WriteZip(const std::string& zipPath, const std::string& entry, const std::s
 
 std::string Sjis(const std::string& utf8) {
     return text::Utf8ToSjis(utf8);
+}
+
+std::string Iconv(const std::string& utf8, const char* to) {
+    iconv_t cd = iconv_open(to, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(to);
+    std::string out(utf8.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = utf8.size(), outLeft = out.size();
+    char* dst = out.data();
+    size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1)) throw std::runtime_error("no " + std::string(to) + " form");
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string TextFile(const std::vector<std::string>& utf8Lines, const char* iconvName,
+                     const std::string& mark, const std::string& lineEnd) {
+    std::string text;
+    for (const auto& l : utf8Lines) text += l + lineEnd;
+    return mark + Iconv(text, iconvName);
 }
 
 namespace {

@@ -10,6 +10,12 @@ namespace zelmora::test {
 
 // UTF-8 of the test source to CP932.
 std::string Sjis(const std::string& utf8);
+// UTF-8 of the test source in an encoding named as iconv names it ("UTF-16LE", "CP932"),
+// converted by iconv itself, so that fixtures do not come from the code under test.
+std::string Iconv(const std::string& utf8, const char* to);
+// A list as users hand it in: the mark, then every line in the encoding with lineEnd after it.
+std::string TextFile(const std::vector<std::string>& utf8Lines, const char* iconvName,
+                     const std::string& mark, const std::string& lineEnd);
 
 // One KEN_ALL.CSV line (CP932, no line end) from UTF-8 values.
 std::string KenAllLine(const std::string& code7, const std::string& prefecture,
