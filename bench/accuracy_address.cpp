@@ -145,7 +145,7 @@ std::string TownName(const std::string& town) {
 
 void Run(dictionary::Session& session, const settings::RuleSet& rules, const Query& q,
          bool mustNotFind, Outcome& o, address::DictionarySelection selection) {
-    address::AddressHead head = address::SplitAddressHead(session, rules, q.written);
+    address::AddressHead head = address::SearchHead(session, rules, q.written);
     auto rows = address::WholeAddressRows(session, rules, head.prefecture, head.city,
                                           head.remainder, selection);
     bool found = false;

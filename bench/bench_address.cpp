@@ -88,7 +88,7 @@ Fixture* TheFixture() {
         }
         if (f->addresses.empty()) f->addresses = WrittenAddresses(f->session);
         for (const auto& a : f->addresses)
-            f->heads.push_back(address::SplitAddressHead(f->session, f->rules, a));
+            f->heads.push_back(address::SearchHead(f->session, f->rules, a));
         return f;
     }();
     return fixture.get();
@@ -129,7 +129,7 @@ BENCHMARK(BM_WholeAddressRows);
 // What one address costs a caller: split, then match both dictionaries.
 void BM_SplitAndMatch(benchmark::State& state) {
     Run(state, [](Fixture& f, size_t i) {
-        auto h = address::SplitAddressHead(f.session, f.rules, f.addresses[i]);
+        auto h = address::SearchHead(f.session, f.rules, f.addresses[i]);
         benchmark::DoNotOptimize(address::WholeAddressRows(f.session, f.rules, h.prefecture, h.city,
                                                            h.remainder,
                                                            address::DictionarySelection::Both));
@@ -147,7 +147,7 @@ void BM_SplitAndMatchWholeList(benchmark::State& state) {
     }
     for (auto _ : state)
         for (const auto& a : f->addresses) {
-            auto h = address::SplitAddressHead(f->session, f->rules, a);
+            auto h = address::SearchHead(f->session, f->rules, a);
             benchmark::DoNotOptimize(address::WholeAddressRows(f->session, f->rules, h.prefecture,
                                                                h.city, h.remainder,
                                                                address::DictionarySelection::Both));

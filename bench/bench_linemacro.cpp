@@ -93,7 +93,7 @@ void BM_AddressCodeFloor(benchmark::State& state) {
     size_t answered = 0;
     for (auto _ : state) {
         for (const auto& a : w.addresses) {
-            address::AddressHead head = address::SplitAddressHead(session, rules, a);
+            address::AddressHead head = address::SearchHead(session, rules, a);
             auto rows =
                 address::WholeAddressRows(session, rules, head.prefecture, head.city,
                                           head.remainder, address::DictionarySelection::General);

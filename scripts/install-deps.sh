@@ -8,13 +8,15 @@
 # uses it wherever it is installed). GNU time reports the peak memory of the command-line
 # benchmarks (bench/cli_lists_bench.py). The HTTP service is built on cpp-httplib; its
 # end-to-end test opens a sheet in LibreOffice Calc (headless) through python3-uno.
+# The address matcher's table of variant kanji is generated from the Unihan data of
+# unicode-data.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 $SUDO apt-get update
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
   build-essential cmake pkg-config libc-bin \
-  libgtest-dev libgmock-dev libbenchmark-dev libzip-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev libzip-dev unicode-data \
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont libcurl4-openssl-dev openssl ca-certificates \
   xvfb xauth xclip xdotool x11-utils \
   clang-14 libclang-rt-14-dev \

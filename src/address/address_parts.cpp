@@ -7,6 +7,7 @@
 
 #include "address/dictionary_access.h"
 #include "address/rewrite_rules.h"
+#include "address/written_forms.h"
 #include "dictionary/records.h"
 #include "dictionary/result_file.h"
 #include "text/encoding.h"
@@ -86,7 +87,8 @@ std::string Rewritten(const RuleSet& rules, std::string_view text) {
 struct CityTable {
     uint64_t mapping = 0;
     std::vector<settings::RewriteRule> rules;
-    std::vector<std::string> cities;  // of entry n at n - 1
+    std::vector<std::string> cities;        // of entry n at n - 1
+    std::vector<std::string> foldedCities;  // the same with variant characters folded
     std::unordered_map<uint32_t, std::vector<int32_t>>
         byFirstCharacter;                       // entry numbers, ascending
     std::vector<int32_t> brokenFirstCharacter;  // a lone lead byte: tried at every character
@@ -102,7 +104,7 @@ const CityTable& RewrittenCities(const RuleSet& rules, const MappedFile& index) 
         same = cache.rules[i].before == rules.cityRewriteRules[i].before &&
                cache.rules[i].after == rules.cityRewriteRules[i].after;
     if (same) return cache;
-    cache = Cache{index.Id(), rules.cityRewriteRules, {}, {}, {}};
+    cache = Cache{index.Id(), rules.cityRewriteRules, {}, {}, {}, {}};
     for (int32_t n = 1; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
         std::string city = Rewritten(rules, FieldText(e + 8, 22));
         if (!city.empty()) {
@@ -111,6 +113,7 @@ const CityTable& RewrittenCities(const RuleSet& rules, const MappedFile& index) 
             else
                 cache.byFirstCharacter[CharacterAt(city, 0)].push_back(n);
         }
+        cache.foldedCities.push_back(FoldVariantCharacters(city));
         cache.cities.push_back(std::move(city));
     }
     return cache;
@@ -226,8 +229,9 @@ AddressHead DesignatedCityWithoutWard(const Session& session, const RuleSet& rul
 
 }  // namespace
 
-AddressHead SplitAddressHead(const Session& session, const RuleSet& rules,
-                             std::string_view address) {
+namespace {
+
+std::string WithoutBlanks(std::string_view address) {
     std::string text;
     for (size_t i = 0; i < address.size();) {
         unsigned char c = address[i];
@@ -236,6 +240,68 @@ AddressHead SplitAddressHead(const Session& session, const RuleSet& rules,
         if (!blank) text.append(address.substr(i, len));
         i += len;
     }
+    return text;
+}
+
+// Byte position in text after the first 市, 町, 村 or 区 from character number first on
+// (the end of the city as written); npos when there is none.
+size_t EndOfWrittenCity(std::string_view text, size_t first) {
+    static const std::string* const marks[] = {&J("市"), &J("町"), &J("村"), &J("区")};
+    size_t number = 1;
+    for (size_t at = 0; at < text.size(); ++number) {
+        size_t len = (text::IsLeadByte(text[at]) && at + 1 < text.size()) ? 2 : 1;
+        std::string_view ch(text.data() + at, len);
+        at += len;
+        if (number < first) continue;
+        for (const std::string* m : marks)
+            if (ch == *m) return at;
+    }
+    return std::string_view::npos;
+}
+
+// The head of an address written with variant characters in its prefecture or city (桧山郡
+// for the data's 檜山郡): the names of the prefecture table and the city index are compared
+// folded, and the head gives them as the data spells them. Folding keeps every character's
+// length, so the written text is cut where the folded one is.
+AddressHead VariantHead(const Session& session, const RuleSet& rules, std::string_view text) {
+    const std::string folded = FoldVariantCharacters(text);
+    AddressHead head;
+    for (int i = 0; i < kMaxPrefectures && session.prefectures[i].name[0] != '\0'; ++i) {
+        std::string name = TableName(session, i);
+        std::string foldedName = FoldVariantCharacters(name);
+        if (!name.empty() && std::string_view(folded).substr(0, foldedName.size()) == foldedName) {
+            head.prefecture = name;
+            break;
+        }
+    }
+    const size_t at = head.prefecture.size();
+    const std::string rest = folded.substr(at);
+    const MappedFile& index = GeneralFile(session, files::kIdxCity);
+    const CityTable& table = RewrittenCities(rules, index);
+    const std::string a = Rewritten(rules, rest);
+    for (int32_t n = 1; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
+        if (!head.prefecture.empty() && !FieldBeginsWith(e, 8, head.prefecture)) continue;
+        const std::string& city = table.cities[n - 1];
+        const std::string& c = table.foldedCities[n - 1];
+        if (c.empty()) continue;
+        size_t p = FindAtCharacter(a, c);
+        if (p == std::string::npos) continue;
+        CityPosition found = CityAt(a, c, FieldText(e, 8), p);
+        if (found.position == 0) continue;
+        head.prefecture = found.prefecture;
+        head.city = city;
+        size_t end = EndOfWrittenCity(rest, text::CharCount(c));
+        head.remainder = std::string(text.substr(at + (end == std::string_view::npos ? 0 : end)));
+        return head;
+    }
+    return {};
+}
+
+}  // namespace
+
+AddressHead SplitAddressHead(const Session& session, const RuleSet& rules,
+                             std::string_view address) {
+    std::string text = WithoutBlanks(address);
     AddressHead head;
     auto pref = LeadingPrefecture(session, text);
     if (pref.found) {
@@ -244,24 +310,25 @@ AddressHead SplitAddressHead(const Session& session, const RuleSet& rules,
     }
     CityPosition city = LeadingCity(session, rules, text, head.prefecture);
     head.remainder = text;
-    if (city.position == 0) return DesignatedCityWithoutWard(session, rules, text, head);
+    if (city.position == 0) return head;
     head.prefecture = city.prefecture;
     head.city = city.city;
     // The remainder follows the first 市, 町, 村 or 区 from the city's last character on.
-    static const std::string* const marks[] = {&J("市"), &J("町"), &J("村"), &J("区")};
-    size_t first = text::CharCount(city.city);
-    size_t number = 1;
-    for (size_t at = 0; at < text.size(); ++number) {
-        size_t len = (text::IsLeadByte(text[at]) && at + 1 < text.size()) ? 2 : 1;
-        std::string_view ch(text.data() + at, len);
-        at += len;
-        if (number < first) continue;
-        bool mark = false;
-        for (const std::string* m : marks) mark = mark || ch == *m;
-        if (mark) {
-            head.remainder = text.substr(at);
-            break;
-        }
+    if (size_t end = EndOfWrittenCity(text, text::CharCount(city.city));
+        end != std::string_view::npos)
+        head.remainder = text.substr(end);
+    return head;
+}
+
+AddressHead SearchHead(const Session& session, const RuleSet& rules, std::string_view address) {
+    AddressHead head = SplitAddressHead(session, rules, address);
+    if (!head.city.empty()) return head;
+    AddressHead ward = DesignatedCityWithoutWard(session, rules, head.remainder, head);
+    if (!ward.city.empty()) return ward;
+    AddressHead variant = VariantHead(session, rules, WithoutBlanks(address));
+    if (!variant.city.empty()) {
+        variant.variantCharacters = true;
+        return variant;
     }
     return head;
 }

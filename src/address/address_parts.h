@@ -39,13 +39,21 @@ struct AddressHead {
     SjisString prefecture;  // may be empty
     SjisString city;        // may be empty
     SjisString remainder;
-    // The city is a city whose wards are in the index, written without a known ward: the
-    // search looks in all its wards.
+    // Set by SearchHead only. The city is a city whose wards are in the index, written
+    // without a known ward: the search looks in all its wards.
     bool wardLeftOut = false;
+    // The prefecture or city was written with variant characters (桧山郡 for 檜山郡); the
+    // head names them as the data does.
+    bool variantCharacters = false;
 };
-// Splits blanks-free address text into prefecture, city and the rest.
+// Splits address text, its blanks removed, into prefecture, city and the rest: the city is
+// a city of the index as written, and the three parts hold the whole text.
 AddressHead SplitAddressHead(const Session& session, const RuleSet& rules,
                              std::string_view address);
+// The head the whole-address search starts from: the split, and where it finds no city,
+// a city written without its ward (浜松市庄内町, 北海道札幌市) or a prefecture and city written
+// with variant characters.
+AddressHead SearchHead(const Session& session, const RuleSet& rules, std::string_view address);
 
 // One postal code (NNN-NNNN) for the given names, or ""; next = true resumes after the
 // last hit (through the session's shared cursor), so a second code means ambiguity.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <unordered_map>
 
@@ -23,45 +24,50 @@ bool StartsWithAt(std::string_view text, size_t i, std::string_view word) {
     return text.compare(i, word.size(), word) == 0;
 }
 
-}  // namespace
+// Variant kanji and the form each folds to, as Shift_JIS codes: generated at build time from
+// Unicode's variant data (scripts/gen_variant_table.py).
+constexpr std::pair<uint16_t, uint16_t> kVariantKanji[] = {
+#include "address/variant_table.inc"
+};
 
-const std::vector<std::pair<const char*, const char*>>& VariantCharacterTable() {
-    // Old and variant kanji that the data writes where people mostly write the other form
-    // (梅澤 for 梅沢, 古舘 for 古館), or the other way round (髙, 﨑 in written addresses); small
-    // kana that the data writes large or small (新右ェ門新田). The real-data tests check that
-    // every row is seen in the published files and that folding never makes two town names
-    // of one city equal.
-    static const std::vector<std::pair<const char*, const char*>> table = {
-        {"澤", "沢"}, {"舘", "館"}, {"濱", "浜"}, {"邊", "辺"}, {"邉", "辺"}, {"嶋", "島"},
-        {"嶌", "島"}, {"櫻", "桜"}, {"國", "国"}, {"廣", "広"}, {"﨑", "崎"}, {"碕", "崎"},
-        {"條", "条"}, {"髙", "高"}, {"瀧", "滝"}, {"藪", "薮"}, {"萬", "万"}, {"壽", "寿"},
-        {"惠", "恵"}, {"峯", "峰"}, {"槇", "槙"}, {"曾", "曽"}, {"實", "実"}, {"眞", "真"},
-        {"澁", "渋"}, {"齋", "斎"}, {"鐵", "鉄"}, {"與", "与"}, {"螢", "蛍"}, {"蘆", "芦"},
-        {"鰺", "鯵"}, {"嶽", "岳"}, {"狹", "狭"}, {"藏", "蔵"}, {"溪", "渓"}, {"栢", "柏"},
-        {"ァ", "ア"}, {"ィ", "イ"}, {"ゥ", "ウ"}, {"ェ", "エ"}, {"ォ", "オ"}, {"ッ", "ツ"},
-        {"ャ", "ヤ"}, {"ュ", "ユ"}, {"ョ", "ヨ"}, {"ヮ", "ワ"}, {"ぁ", "あ"}, {"ぃ", "い"},
-        {"ぅ", "う"}, {"ぇ", "え"}, {"ぉ", "お"}, {"っ", "つ"}, {"ゃ", "や"}, {"ゅ", "ゆ"},
-        {"ょ", "よ"}, {"ゎ", "わ"},
-    };
-    return table;
+// Small kana, which the data writes large or small (新右ェ門新田).
+constexpr std::pair<const char*, const char*> kSmallKana[] = {
+    {"ァ", "ア"}, {"ィ", "イ"}, {"ゥ", "ウ"}, {"ェ", "エ"}, {"ォ", "オ"},
+    {"ッ", "ツ"}, {"ャ", "ヤ"}, {"ュ", "ユ"}, {"ョ", "ヨ"}, {"ヮ", "ワ"},
+    {"ぁ", "あ"}, {"ぃ", "い"}, {"ぅ", "う"}, {"ぇ", "え"}, {"ぉ", "お"},
+    {"っ", "つ"}, {"ゃ", "や"}, {"ゅ", "ゆ"}, {"ょ", "よ"}, {"ゎ", "わ"},
+};
+
+uint16_t CodeOf(std::string_view ch) {
+    return static_cast<uint16_t>(static_cast<unsigned char>(ch[0]) << 8 |
+                                 static_cast<unsigned char>(ch[1]));
 }
 
-namespace {
-
-// The table by the Shift_JIS code of its variant character.
-const std::unordered_map<uint16_t, SjisString>& VariantMap() {
+// Both tables by the Shift_JIS code of the variant character.
+const std::unordered_map<uint16_t, uint16_t>& VariantMap() {
     static const auto map = [] {
-        std::unordered_map<uint16_t, SjisString> m;
-        for (const auto& [variant, folded] : VariantCharacterTable()) {
-            SjisString v = J(variant);
-            if (v.size() != 2) continue;
-            m[static_cast<uint16_t>(static_cast<unsigned char>(v[0]) << 8 |
-                                    static_cast<unsigned char>(v[1]))] = J(folded);
-        }
+        std::unordered_map<uint16_t, uint16_t> m(std::begin(kVariantKanji),
+                                                 std::end(kVariantKanji));
+        for (const auto& [small, large] : kSmallKana) m[CodeOf(J(small))] = CodeOf(J(large));
         return m;
     }();
     return map;
 }
+
+}  // namespace
+
+std::vector<std::pair<SjisString, SjisString>> VariantCharacterTable() {
+    std::vector<std::pair<SjisString, SjisString>> table;
+    auto bytes = [](uint16_t code) {
+        return SjisString{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    };
+    for (const auto& [variant, folded] : VariantMap())
+        table.emplace_back(bytes(variant), bytes(folded));
+    std::sort(table.begin(), table.end());
+    return table;
+}
+
+namespace {
 
 // The value of a kanji numeral character: 0-9, or 10, 100, 1000 for 十百千; -1 otherwise.
 int NumeralValue(std::string_view ch) {
@@ -147,10 +153,10 @@ SjisString FoldVariantCharacters(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         size_t len = CharLength(text, i);
         if (len == 2) {
-            auto found = map.find(static_cast<uint16_t>(static_cast<unsigned char>(text[i]) << 8 |
-                                                        static_cast<unsigned char>(text[i + 1])));
+            auto found = map.find(CodeOf(text.substr(i, 2)));
             if (found != map.end()) {
-                out += found->second;
+                out += static_cast<char>(found->second >> 8);
+                out += static_cast<char>(found->second & 0xFF);
                 i += 2;
                 continue;
             }

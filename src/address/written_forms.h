@@ -13,9 +13,9 @@
 
 namespace zelmora::address {
 
-// One variant character and the form it folds to (UTF-8): old and variant kanji that
-// occur in the data, small kana.
-const std::vector<std::pair<const char*, const char*>>& VariantCharacterTable();
+// Every variant character and the form it folds to (Shift_JIS), in code order: old and
+// variant kanji from Unicode's variant data, and small kana.
+std::vector<std::pair<SjisString, SjisString>> VariantCharacterTable();
 
 // Every character of the table replaced by its folded form.
 SjisString FoldVariantCharacters(std::string_view text);

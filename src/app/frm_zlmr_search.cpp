@@ -165,7 +165,7 @@ void TfrmZLMR::SearchWholeAddress() {
         return;
     }
     GR1->ClearResults();
-    address::AddressHead head = address::SplitAddressHead(session_, rules_, S(edAddress->text()));
+    address::AddressHead head = address::SearchHead(session_, rules_, S(edAddress->text()));
     dictionary::SearchResult result;
     {
         platform::WaitCursor wait;

@@ -91,7 +91,7 @@ std::string JsonAnswer(const std::string& input, const std::vector<std::string>&
 
 std::string Answer(Session& session, const settings::RuleSet& rules, const std::string& input,
                    address::DictionarySelection selection, Output output, bool explain, bool json) {
-    address::AddressHead head = address::SplitAddressHead(session, rules, input);
+    address::AddressHead head = address::SearchHead(session, rules, input);
     if (!explain && json)
         return JsonAnswer(input,
                           address::WholeAddressRows(session, rules, head.prefecture, head.city,
@@ -107,6 +107,7 @@ std::string Answer(Session& session, const settings::RuleSet& rules, const std::
     for (auto& r : explained) {
         rows.push_back(r.row);
         if (head.wardLeftOut) r.why += "; city written without a known ward: every ward searched";
+        if (head.variantCharacters) r.why += "; prefecture or city written with variant characters";
     }
     if (json) return JsonAnswer(input, rows, &explained);
     return Format(rows, output) + Explanation(explained);

@@ -99,7 +99,7 @@ SjisString GetZip2(Session& session, const RuleSet& rules, std::string_view Addr
         if (selection == DictionarySelection::Business) return {};
         selection = DictionarySelection::General;
     }
-    address::AddressHead head = address::SplitAddressHead(session, rules, Address);
+    address::AddressHead head = address::SearchHead(session, rules, Address);
     std::vector<SjisString> rows = address::WholeAddressRows(session, rules, head.prefecture,
                                                              head.city, head.remainder, selection);
     if (rows.size() > 1) return "*";

@@ -34,6 +34,8 @@ class AddressPartsTest : public ::testing::Test {
                 KenAllLine("0640943", "北海道", "札幌市中央区", "伏見"),
                 KenAllLine("1040061", "東京都", "中央区", "銀座"),
                 KenAllLine("2260025", "神奈川県", "横浜市緑区", "十日市場町"),
+                KenAllLine("0430065", "北海道", "檜山郡江差町", "砂川"),
+                KenAllLine("8618005", "熊本県", "熊本市北区", "龍田陳内"),
             },
             {
                 JigyosyoLine("1048111", "東京都", "中央区", "銀座", "１丁目", "銀座見本商事"),
@@ -50,6 +52,8 @@ class AddressPartsTest : public ::testing::Test {
     settings::RuleSet rules;
 };
 
+// The split keeps its own rules: a city is a city of the index, and the three parts always
+// hold the whole text (blanks aside).
 TEST_F(AddressPartsTest, SplitAddressHead) {
     struct Case {
         const char* address;
@@ -64,22 +68,55 @@ TEST_F(AddressPartsTest, SplitAddressHead) {
         {"北海道札幌市中央区旭ケ丘５", "北海道", "札幌市中央区", "旭ケ丘５"},
         {"大阪府大阪市北区", "", "", "大阪府大阪市北区"},
         {"", "", "", ""},
-        // A city whose wards are in the index, written without a known ward: the city
-        // without its ward, an unknown ward name skipped.
-        {"北海道札幌市伏見", "北海道", "札幌市", "伏見"},
-        {"札幌市西区伏見５", "北海道", "札幌市", "伏見５"},
-        {"横浜市十日市場町", "神奈川県", "横浜市", "十日市場町"},
-        {"札幌市北七区５", "北海道", "札幌市", "北七区５"},
-        {"札幌市１区５", "北海道", "札幌市", "１区５"},
-        {"神奈川県札幌市伏見", "神奈川県", "", "札幌市伏見"},
+        // No city of the index: the ward-less search and the variant characters belong to
+        // the matcher (SearchHead), not to the split.
+        {"北海道札幌市", "北海道", "", "札幌市"},
+        {"北海道札幌市伏見", "北海道", "", "札幌市伏見"},
+        {"札幌市西区伏見５", "", "", "札幌市西区伏見５"},
+        {"北海道桧山郡江差町砂川", "北海道", "", "桧山郡江差町砂川"},
     };
     for (const auto& c : cases) {
         auto head = SplitAddressHead(session, rules, Sjis(c.address));
         EXPECT_EQ(head.prefecture, Sjis(c.prefecture)) << c.address;
         EXPECT_EQ(head.city, Sjis(c.city)) << c.address;
         EXPECT_EQ(head.remainder, Sjis(c.remainder)) << c.address;
-        EXPECT_EQ(head.wardLeftOut, !head.city.empty() && head.city.back() != Sjis("区").back())
-            << c.address;
+        EXPECT_FALSE(head.wardLeftOut || head.variantCharacters) << c.address;
+    }
+}
+
+// The head the matcher searches with: where the split finds no city, a city whose wards are
+// in the index written without a known ward (an unknown ward name skipped), or a
+// prefecture and city written with variant characters, named as the data spells them.
+TEST_F(AddressPartsTest, SearchHead) {
+    struct Case {
+        const char* address;
+        const char* prefecture;
+        const char* city;
+        const char* remainder;
+        bool wardLeftOut, variant;
+    } cases[] = {
+        {"神奈川県 横浜市緑区十日市場町", "神奈川県", "横浜市緑区", "十日市場町", false, false},
+        {"北海道札幌市", "北海道", "札幌市", "", true, false},
+        {"北海道札幌市伏見", "北海道", "札幌市", "伏見", true, false},
+        {"札幌市西区伏見５", "北海道", "札幌市", "伏見５", true, false},
+        {"横浜市十日市場町", "神奈川県", "横浜市", "十日市場町", true, false},
+        {"札幌市北七区５", "北海道", "札幌市", "北七区５", true, false},
+        {"札幌市１区５", "北海道", "札幌市", "１区５", true, false},
+        {"神奈川県札幌市伏見", "神奈川県", "", "札幌市伏見", false, false},
+        {"北海道桧山郡江差町砂川", "北海道", "檜山郡江差町", "砂川", false, true},
+        {"桧山郡江差町 砂川", "北海道", "檜山郡江差町", "砂川", false, true},
+        // The town keeps its written form: the town comparison folds it on its own.
+        {"北海道桧山郡江差町檜山", "北海道", "檜山郡江差町", "檜山", false, true},
+        {"神奈川県桧山郡江差町砂川", "神奈川県", "", "桧山郡江差町砂川", false, false},
+        {"北海道桧山郡", "北海道", "", "桧山郡", false, false},
+    };
+    for (const auto& c : cases) {
+        auto head = SearchHead(session, rules, Sjis(c.address));
+        EXPECT_EQ(head.prefecture, Sjis(c.prefecture)) << c.address;
+        EXPECT_EQ(head.city, Sjis(c.city)) << c.address;
+        EXPECT_EQ(head.remainder, Sjis(c.remainder)) << c.address;
+        EXPECT_EQ(head.wardLeftOut, c.wardLeftOut) << c.address;
+        EXPECT_EQ(head.variantCharacters, c.variant) << c.address;
     }
 }
 

@@ -40,7 +40,7 @@ class RealDataWholeAddress : public ::testing::Test {
     }
     // Every distinct code of the rows, in row order, separated by blanks.
     std::string Codes(const char* address, DictionarySelection selection) {
-        AddressHead head = SplitAddressHead(session, rules, text::J(address));
+        AddressHead head = SearchHead(session, rules, text::J(address));
         std::string codes;
         for (const auto& row : WholeAddressRows(session, rules, head.prefecture, head.city,
                                                 head.remainder, selection)) {
@@ -95,6 +95,8 @@ TEST_F(RealDataWholeAddress, EachNotationFormGivesTheCodeOfTheData) {
         {"東京都西多摩郡奥多摩町梅沢", "198-0103", "variant kanji (梅澤)"},
         {"青森県三戸郡五戸町古館", "039-1513", "variant kanji (古舘)"},
         {"埼玉県さいたま市見沼区新右エ門新田", "337-0045", "small kana (新右ェ門新田)"},
+        {"北海道桧山郡江差町砂川", "043-0065", "variant kanji in the county (檜山郡)"},
+        {"熊本県熊本市北区竜田陳内", "861-8005", "variant kanji from Unicode's data (龍田陳内)"},
         {"青森県弘前市大字境関字西田３４－２", "036-8076", "大字 and 字 the data does not write"},
         {"東京都千代田区一番町", "102-0082", "name with a numeral"},
         {"東京都千代田区九段北１", "102-0073", "name with a numeral"},
@@ -130,41 +132,63 @@ TEST_F(RealDataWholeAddress, BusinessAddressesGiveTheirOwnCode) {
         EXPECT_EQ(Codes(c.address, DictionarySelection::Business), c.codes) << c.address;
 }
 
-// The variant-character table is checked against the data: every row is seen there, and
-// folding never makes two town names of one city equal.
-TEST_F(RealDataWholeAddress, VariantCharacterTableFitsThePublishedData) {
+// The split keeps its own rules; the ward-less search is the matcher's.
+TEST_F(RealDataWholeAddress, SplitKeepsTheWholeText) {
+    struct Case {
+        const char *address, *split, *searched;
+    } cases[] = {
+        {"北海道札幌市", "北海道||札幌市", "北海道|札幌市|"},
+        // The ward is found through the city rules (ヶ as ケ), never dropped.
+        {"神奈川県横浜市保土ヶ谷区桜ケ丘", "神奈川県|横浜市保土ケ谷区|桜ケ丘",
+         "神奈川県|横浜市保土ケ谷区|桜ケ丘"},
+        {"神奈川県横浜市保土谷区桜ケ丘", "神奈川県||横浜市保土谷区桜ケ丘",
+         "神奈川県|横浜市|桜ケ丘"},
+        {"北海道札幌市中央区北一条西", "北海道|札幌市中央区|北一条西",
+         "北海道|札幌市中央区|北一条西"},
+    };
+    auto joined = [](const AddressHead& h) {
+        return text::SjisToUtf8(h.prefecture + "|" + h.city + "|" + h.remainder);
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(joined(SplitAddressHead(session, rules, text::J(c.address))), c.split);
+        EXPECT_EQ(joined(SearchHead(session, rules, text::J(c.address))), c.searched);
+    }
+}
+
+// Folding the variant characters never makes two town names of one city, two cities of one
+// prefecture or two prefectures equal: each stays a second comparison that the data's own
+// spelling never reaches.
+TEST_F(RealDataWholeAddress, VariantFoldingKeepsTheDatasNamesApart) {
     std::string bytes = real->dir.Read("Address.DAT");
-    std::map<std::string, std::set<std::string>> townsOfCity;
-    std::string all;
+    std::map<std::string, std::set<std::string>> townsOfCity, citiesOfPrefecture;
+    std::set<std::string> prefectures;
     for (size_t at = 0; at + dictionary::GeneralRecord::kSize <= bytes.size();) {
         const char* r = bytes.data() + at;
         int count = std::max(
             1, static_cast<int>(dictionary::GetInt32(r + dictionary::GeneralRecord::kChunkCount)));
+        std::string prefecture = dictionary::GetText(r + dictionary::GeneralRecord::kPrefecture, 8);
         std::string city = dictionary::GetText(r + dictionary::GeneralRecord::kCity, 22), town;
         for (int k = 0; k < count && at + dictionary::GeneralRecord::kSize <= bytes.size(); ++k) {
             town += text::TrimBlanks(
                 std::string_view(bytes.data() + at + dictionary::GeneralRecord::kTownChunk, 20));
             at += dictionary::GeneralRecord::kSize;
         }
-        std::string name = SplitTownField(town, "", DictionaryKind::General)[0].base;
-        townsOfCity[dictionary::GetText(r + dictionary::GeneralRecord::kPrefecture, 8) + city]
-            .insert(name);
-        all += city + town + "\n";
+        townsOfCity[prefecture + city].insert(
+            SplitTownField(town, "", DictionaryKind::General)[0].base);
+        citiesOfPrefecture[prefecture].insert(city);
+        prefectures.insert(prefecture);
     }
-    for (const auto& [variant, folded] : VariantCharacterTable()) {
-        std::string v = text::J(variant), f = text::J(folded);
-        EXPECT_TRUE(text::FindAtCharStart(all, v) != std::string::npos ||
-                    text::FindAtCharStart(all, f) != std::string::npos)
-            << variant << " / " << folded << " occur nowhere in the data";
-    }
-    for (const auto& [city, towns] : townsOfCity) {
+    auto apart = [](const std::string& where, const std::set<std::string>& names) {
         std::map<std::string, std::string> seen;
-        for (const auto& town : towns) {
-            auto [it, fresh] = seen.emplace(FoldVariantCharacters(town), town);
-            EXPECT_TRUE(fresh) << text::SjisToUtf8(city) << ": " << text::SjisToUtf8(it->second)
-                               << " and " << text::SjisToUtf8(town) << " fold to one name";
+        for (const auto& name : names) {
+            auto [it, fresh] = seen.emplace(FoldVariantCharacters(name), name);
+            EXPECT_TRUE(fresh) << text::SjisToUtf8(where) << ": " << text::SjisToUtf8(it->second)
+                               << " and " << text::SjisToUtf8(name) << " fold to one name";
         }
-    }
+    };
+    for (const auto& [city, towns] : townsOfCity) apart(city, towns);
+    for (const auto& [prefecture, cities] : citiesOfPrefecture) apart(prefecture, cities);
+    apart("", prefectures);
 }
 
 }  // namespace

@@ -251,14 +251,14 @@ TEST_F(WholeAddressTest, CityWrittenWithoutItsWardIsSearchedInAllWards) {
            KenAllLine("5770000", "大阪府", "東大阪市", "以下に掲載がない場合"),
            KenAllLine("5770001", "大阪府", "東大阪市", "梅田")});
     auto rows = [&](const char* address) {
-        AddressHead head = SplitAddressHead(session, rules, Sjis(address));
+        AddressHead head = SearchHead(session, rules, Sjis(address));
         return Rows(U(head.prefecture), U(head.city), U(head.remainder));
     };
     // Another city that contains the name (東大阪市) is not one of the wards; the ward whose
     // entry fits best answers (梅田 exactly, not 梅町 with the 町 left out).
     EXPECT_EQ(rows("大阪府大阪市梅田１丁目"), Strings{"530-0001 梅田"});
     // Rows are numbered in their final order: the rows of the other wards leave no gap.
-    AddressHead umeda = SplitAddressHead(session, rules, Sjis("大阪府大阪市梅田１丁目"));
+    AddressHead umeda = SearchHead(session, rules, Sjis("大阪府大阪市梅田１丁目"));
     auto raw = WholeAddressRows(session, rules, umeda.prefecture, umeda.city, umeda.remainder,
                                 DictionarySelection::General);
     ASSERT_EQ(raw.size(), 1u);

@@ -56,12 +56,41 @@ TEST(FoldVariantCharacters, OldAndVariantKanjiAndSmallKana) {
         const char* written;
         const char* folded;
     } cases[] = {
-        {"梅澤", "梅沢"},     {"古舘", "古館"},     {"新右ェ門新田", "新右エ門新田"},
-        {"髙﨑", "高崎"},     {"シティ", "シテイ"}, {"梅沢", "梅沢"},
+        {"梅澤", "梅沢"},
+        {"古舘", "古館"},
+        {"新右ェ門新田", "新右エ門新田"},
+        {"髙﨑", "高崎"},
+        {"シティ", "シテイ"},
+        {"梅沢", "梅沢"},
         {"ABC1-2", "ABC1-2"},
+        // From Unicode's variant data: old and new forms, glyph variants.
+        {"檜山郡", "桧山郡"},
+        {"龍田陳内", "竜田陳内"},
+        {"櫻井", "桜井"},
+        // A Joyo kanji is a character of its own, whatever Chinese dictionaries link it to.
+        {"速水", "速水"},
+        {"硬", "硬"},
+        {"御厨", "御厨"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(U(FoldVariantCharacters(J(c.written))), c.folded) << c.written;
+}
+
+TEST(FoldVariantCharacters, BothCodesOfACharacterFoldAlike) {
+    // CP932 has 﨑 and 髙 twice, in the NEC rows (0xED, 0xEE) and the IBM rows (0xFA, 0xFB).
+    EXPECT_EQ(FoldVariantCharacters("\xED\x95"), FoldVariantCharacters("\xFA\xB1"));
+    EXPECT_EQ(U(FoldVariantCharacters("\xEE\xE0")), "高");
+    EXPECT_EQ(U(FoldVariantCharacters("\xFB\xFC")), "高");
+}
+
+TEST(VariantCharacterTable, FoldsOnceAndNeverToAnotherVariant) {
+    auto table = VariantCharacterTable();
+    ASSERT_FALSE(table.empty());
+    for (const auto& [variant, folded] : table) {
+        EXPECT_NE(variant, folded);
+        // Folding twice gives what folding once gave: a folded form is no variant itself.
+        EXPECT_EQ(FoldVariantCharacters(folded), folded) << U(variant) << " " << U(folded);
+    }
 }
 
 TEST(FoldHyphens, LongVowelAndNoBetweenDigitsOnly) {
