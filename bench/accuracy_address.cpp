@@ -106,6 +106,59 @@ std::string FullDigits(const std::string& s) {
     return out;
 }
 
+// The common forms people write for the old and variant kanji and small kana of names
+// (梅沢 for 梅澤, 古館 for 古舘, 新右エ門新田 for 新右ェ門新田): the set these pairs give is kept
+// as it was measured before the variant table came from Unicode's data.
+std::string CommonForms(const std::string& name) {
+    static const std::vector<std::pair<std::string, std::string>> pairs = [] {
+        const char* list[][2] = {
+            {"澤", "沢"}, {"舘", "館"}, {"濱", "浜"}, {"邊", "辺"}, {"邉", "辺"}, {"嶋", "島"},
+            {"嶌", "島"}, {"櫻", "桜"}, {"國", "国"}, {"廣", "広"}, {"﨑", "崎"}, {"碕", "崎"},
+            {"條", "条"}, {"髙", "高"}, {"瀧", "滝"}, {"藪", "薮"}, {"萬", "万"}, {"壽", "寿"},
+            {"惠", "恵"}, {"峯", "峰"}, {"槇", "槙"}, {"曾", "曽"}, {"實", "実"}, {"眞", "真"},
+            {"澁", "渋"}, {"齋", "斎"}, {"鐵", "鉄"}, {"與", "与"}, {"螢", "蛍"}, {"蘆", "芦"},
+            {"鰺", "鯵"}, {"嶽", "岳"}, {"狹", "狭"}, {"藏", "蔵"}, {"溪", "渓"}, {"栢", "柏"},
+            {"ァ", "ア"}, {"ィ", "イ"}, {"ゥ", "ウ"}, {"ェ", "エ"}, {"ォ", "オ"}, {"ッ", "ツ"},
+            {"ャ", "ヤ"}, {"ュ", "ユ"}, {"ョ", "ヨ"}, {"ヮ", "ワ"}, {"ぁ", "あ"}, {"ぃ", "い"},
+            {"ぅ", "う"}, {"ぇ", "え"}, {"ぉ", "お"}, {"っ", "つ"}, {"ゃ", "や"}, {"ゅ", "ゆ"},
+            {"ょ", "よ"}, {"ゎ", "わ"},
+        };
+        std::vector<std::pair<std::string, std::string>> p;
+        for (const auto& [a, b] : list) p.emplace_back(J(a), J(b));
+        return p;
+    }();
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        size_t len = text::IsLeadByte(name[i]) && i + 1 < name.size() ? 2 : 1;
+        std::string ch = name.substr(i, len);
+        for (const auto& [variant, common] : pairs)
+            if (ch == variant) ch = common;
+        out += ch;
+        i += len;
+    }
+    return out;
+}
+
+// Each kanji that is the folded form of a variant written as that variant (the first in
+// code order): 澤 for 沢, 檜 for 桧.
+std::string OtherForm(std::string_view name) {
+    static const std::map<std::string, std::string> variantOf = [] {
+        std::map<std::string, std::string> m;
+        for (const auto& [variant, folded] : address::VariantCharacterTable())
+            if (static_cast<unsigned char>(variant[0]) >= 0x88) m.emplace(folded, variant);
+        return m;
+    }();
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        size_t len = text::IsLeadByte(name[i]) && i + 1 < name.size() ? 2 : 1;
+        std::string ch(name.substr(i, len));
+        auto found = variantOf.find(ch);
+        out += found == variantOf.end() ? ch : found->second;
+        i += len;
+    }
+    return out;
+}
+
 bool HasDigit(const std::string& s) {
     for (size_t i = 0; i < s.size(); i += CharLen(s, i))
         if (IsFullDigitAt(s, i) || (s[i] >= '0' && s[i] <= '9')) return true;
@@ -472,7 +525,7 @@ int main(int argc, char** argv) {
     const std::string catchAll = J("以下に掲載がない場合"), banchi = J("の次に番地がくる場合");
     const std::string open = J("（"), blank = " ", wide = J("　");
     Outcome town, inside, outside, half, full, blanks, businessOutcome;
-    Outcome kyoto, wards, numerals, variants, floors;
+    Outcome kyoto, wards, numerals, variants, floors, unicodeVariants;
     // The town names of each city, to find the town in front of a building's name.
     std::map<std::string, std::vector<std::string>> namesOfCity;
     for (const auto& e : general) {
@@ -571,8 +624,17 @@ int main(int argc, char** argv) {
             }
         }
         // The common form of every variant character of the name (梅沢 for 梅澤).
-        if (std::string common = address::FoldVariantCharacters(head); common != head)
+        if (std::string common = CommonForms(head); common != head)
             Run(session, rules, {e.prefecture + e.city + common, &e, ""}, false, variants, gen);
+        // Every variant character of Unicode's data in the city and the town name folded
+        // (桧山郡 for 檜山郡, 竜田 for 龍田), and the other way: the data's form where the name
+        // has the folded one.
+        for (const auto& write : {address::FoldVariantCharacters, OtherForm}) {
+            std::string city = write(e.city), name = write(head);
+            if (city != e.city || name != head)
+                Run(session, rules, {e.prefecture + city + name, &e, ""}, false, unicodeVariants,
+                    gen);
+        }
     }
     Outcome businessForms;
     if (business) {
@@ -643,6 +705,7 @@ int main(int argc, char** argv) {
     Report("ward left out", wards, limit);
     Report("kanji numerals swapped", numerals, limit);
     Report("variant characters", variants, limit);
+    Report("Unicode variant characters", unicodeVariants, limit);
     Report("floor after block numbers", floors, limit);
     if (business) Report("business town and block", businessOutcome, limit);
     if (business) Report("business as people write it", businessForms, limit);

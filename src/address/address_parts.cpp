@@ -323,13 +323,15 @@ AddressHead SplitAddressHead(const Session& session, const RuleSet& rules,
 AddressHead SearchHead(const Session& session, const RuleSet& rules, std::string_view address) {
     AddressHead head = SplitAddressHead(session, rules, address);
     if (!head.city.empty()) return head;
-    AddressHead ward = DesignatedCityWithoutWard(session, rules, head.remainder, head);
-    if (!ward.city.empty()) return ward;
+    // A city found only through a variant character is named in full (札幌市手稻区), so it
+    // comes before the ward-less search.
     AddressHead variant = VariantHead(session, rules, WithoutBlanks(address));
     if (!variant.city.empty()) {
         variant.variantCharacters = true;
         return variant;
     }
+    AddressHead ward = DesignatedCityWithoutWard(session, rules, head.remainder, head);
+    if (!ward.city.empty()) return ward;
     return head;
 }
 

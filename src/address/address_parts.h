@@ -51,8 +51,8 @@ struct AddressHead {
 AddressHead SplitAddressHead(const Session& session, const RuleSet& rules,
                              std::string_view address);
 // The head the whole-address search starts from: the split, and where it finds no city,
-// a city written without its ward (浜松市庄内町, 北海道札幌市) or a prefecture and city written
-// with variant characters.
+// a prefecture and city written with variant characters, or a city written without its
+// ward (浜松市庄内町, 北海道札幌市).
 AddressHead SearchHead(const Session& session, const RuleSet& rules, std::string_view address);
 
 // One postal code (NNN-NNNN) for the given names, or ""; next = true resumes after the

@@ -348,7 +348,11 @@ SjisString CityMatch::BuildingForm(std::string_view t) const {
     return out == t ? SjisString() : out;
 }
 
-// With kanji numerals, variant characters and small kana folded on both sides.
+// With kanji numerals, variant characters and small kana folded on both sides. Where that
+// answers through a variant character, the written text with only its numerals and hyphens
+// folded is compared with the names as the data spells them too, and answers unless the
+// whole folding fits better: an entry spelled as written (文藝春秋ビル) is not joined by one
+// that only folding reaches (文芸春秋ビル).
 CityMatch::Outcome CityMatch::Folded(const Step&) {
     SjisString variants = FoldVariantCharacters(r_), numerals = FoldKanjiNumerals(variants),
                folded = FoldHyphens(numerals);
@@ -366,9 +370,40 @@ CityMatch::Outcome CityMatch::Folded(const Step&) {
     if (folded != numerals) forms_.push_back("hyphens written as ー or の");
     if (forms_.empty()) forms_.push_back("the entry's name folded");
     folded_ = true;
-    if (AnsweredAgain(foldedT)) return Outcome::Answered;
+    Trial whole = TryAgain(foldedT);
     folded_ = false;
+    forms_.clear();
+    bool variant = variants != r_ ||
+                   std::any_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) {
+                       const SjisString& base = city_.items[c.item].part.base;
+                       return FoldVariantCharacters(base) != base;
+                   });
+    if (SjisString s = FoldHyphens(FoldKanjiNumerals(r_)); whole.answered && variant && s != r_) {
+        if (FoldKanjiNumerals(r_) != r_) forms_.push_back("kanji numerals read as numbers");
+        if (s != FoldKanjiNumerals(r_)) forms_.push_back("hyphens written as ー or の");
+        Trial spelled = TryAgain(ApplyRewriteRules(s, RewriteMode::TownAndBlocks, rules_));
+        forms_.clear();
+        if (spelled.answered && spelled.best >= whole.best) return Take(spelled);
+    }
+    if (whole.answered) return Take(whole);
     return Outcome::Next;
+}
+
+CityMatch::Trial CityMatch::TryAgain(const SjisString& t) {
+    Trial trial;
+    trial.number = number_;
+    best = 0;
+    trial.answered = Attempt(t, trial.number, trial.rows) && (!answered_ || best > plainBest_);
+    trial.best = best;
+    best = plainBest_;
+    return trial;
+}
+
+CityMatch::Outcome CityMatch::Take(Trial& trial) {
+    number_ = trial.number;
+    for (auto& row : trial.rows) rows_.push_back(std::move(row));
+    best = trial.best;
+    return Outcome::Answered;
 }
 
 // The answer as written, weak as it is, when nothing did better.

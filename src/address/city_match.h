@@ -73,6 +73,15 @@ class CityMatch {
     Outcome TakeAsWritten();
     bool FoldedNameMatches(std::string_view t);
     bool AnsweredAgain(const SjisString& t);
+    // A second comparison kept aside until it is chosen: its rows and how well they fit.
+    struct Trial {
+        bool answered = false;
+        std::vector<ExplainedRow> rows;
+        int number = 0;
+        long best = 0;
+    };
+    Trial TryAgain(const SjisString& t);
+    Outcome Take(Trial& trial);
     SjisString BuildingForm(std::string_view t) const;
     void WriteListed(const std::vector<Candidate>& listed, const std::vector<Candidate>& all);
     const char* PoBoxReason(const TownItem::Business& item, const SjisString& t) const;
