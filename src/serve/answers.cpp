@@ -123,7 +123,7 @@ Reply AddressReply(dictionary::Session& session, const settings::RuleSet& rules,
     RequireDictionary(session);
     auto selection = session.businessPresent ? address::DictionarySelection::Both
                                              : address::DictionarySelection::General;
-    address::AddressHead head = address::SplitAddressHead(session, rules, input);
+    address::AddressHead head = address::SearchHead(session, rules, input);
     std::vector<address::ExplainedRow> explained;
     std::vector<SjisString> rows;
     if (explain) {
@@ -132,6 +132,8 @@ Reply AddressReply(dictionary::Session& session, const settings::RuleSet& rules,
         for (auto& r : explained) {
             if (head.wardLeftOut)
                 r.why += "; city written without a known ward: every ward searched";
+            if (head.variantCharacters)
+                r.why += "; prefecture or city written with variant characters";
             rows.push_back(r.row);
         }
     } else {
