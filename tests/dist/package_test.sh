@@ -47,9 +47,26 @@ grep -qx 'ExecStart=zelmora-cli serve' "$work/root/usr/lib/systemd/user/zelmora-
 lintian --allow-root --suppress-tags initial-upload-closes-no-bugs "$deb" > "$work/lintian.log" 2>&1 || true
 if grep -q '^E:' "$work/lintian.log"; then cat "$work/lintian.log"; fail "lintian reports errors"; fi
 
-# The unpacked program: --version, then a build into the user's XDG folder and a lookup.
+# The licence: MIT in the copyright file and the metainfo, and the maintainer named.
+grep -qx 'License: Expat' "$work/root/usr/share/doc/zelmora/copyright" || fail "copyright: licence"
+grep -q '<project_license>MIT</project_license>' \
+  "$work/root/usr/share/metainfo/org.nimbalt.Zelmora.metainfo.xml" || fail "metainfo: licence"
+dpkg-deb -f "$deb" Maintainer | grep -qx 'Zelmora developers <zelmora@nimbalt.jp>' || fail "Maintainer"
+
+# One version: the package's, both programs' --version, the changelog's latest entry and
+# the metainfo's latest release (the caption and the about box are tested with the window).
+version=$(dpkg-deb -f "$deb" Version)
+upstream=${version%-*}
 cli="$work/root/usr/bin/zelmora-cli"
-"$cli" --version | grep -q '^zelmora-cli [0-9]' || fail "--version"
+[ "$("$cli" --version)" = "zelmora-cli $upstream" ] || fail "zelmora-cli --version: $("$cli" --version)"
+"$work/root/usr/bin/zelmora" --version | grep -qx "zelmora $upstream (Qt .*)" \
+  || fail "zelmora --version: $("$work/root/usr/bin/zelmora" --version)"
+zcat "$work/root/usr/share/doc/zelmora/changelog.Debian.gz" | head -1 | grep -q "^zelmora ($version) " \
+  || fail "the changelog's latest entry is not $version"
+grep -o '<release version="[^"]*"' "$work/root/usr/share/metainfo/org.nimbalt.Zelmora.metainfo.xml" \
+  | head -1 | grep -qx "<release version=\"$upstream\"" || fail "the metainfo's latest release is not $upstream"
+
+# The unpacked program: a build into the user's XDG folder and a lookup.
 before=$(ls -A "$work/root/usr/bin")
 export XDG_DATA_HOME="$work/xdg" HOME="$work/home"
 if [ -f "$data/ken_all.zip" ]; then
