@@ -525,7 +525,7 @@ int main(int argc, char** argv) {
     const std::string catchAll = J("以下に掲載がない場合"), banchi = J("の次に番地がくる場合");
     const std::string open = J("（"), blank = " ", wide = J("　");
     Outcome town, inside, outside, half, full, blanks, businessOutcome;
-    Outcome kyoto, wards, numerals, variants, floors, unicodeVariants;
+    Outcome kyoto, wards, numerals, variants, floors, unicodeVariants, aza;
     // The town names of each city, to find the town in front of a building's name.
     std::map<std::string, std::vector<std::string>> namesOfCity;
     for (const auto& e : general) {
@@ -623,6 +623,11 @@ int main(int argc, char** argv) {
                     Run(session, rules, {written + f, &e, ""}, false, floors, gen);
             }
         }
+        // 大字 written before the town name, as rural addresses are written.
+        if (!head.empty() && text::FindAtCharStart(head, J("字")) != 0 &&
+            text::FindAtCharStart(head, J("大字")) != 0 && !HasDigit(head))
+            Run(session, rules, {e.prefecture + e.city + J("大字") + head, &e, ""}, false, aza,
+                gen);
         // The common form of every variant character of the name (梅沢 for 梅澤).
         if (std::string common = CommonForms(head); common != head)
             Run(session, rules, {e.prefecture + e.city + common, &e, ""}, false, variants, gen);
@@ -706,6 +711,7 @@ int main(int argc, char** argv) {
     Report("kanji numerals swapped", numerals, limit);
     Report("variant characters", variants, limit);
     Report("Unicode variant characters", unicodeVariants, limit);
+    Report("oaza before the town name", aza, limit);
     Report("floor after block numbers", floors, limit);
     if (business) Report("business town and block", businessOutcome, limit);
     if (business) Report("business as people write it", businessForms, limit);

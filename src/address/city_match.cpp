@@ -101,6 +101,7 @@ const std::vector<CityMatch::Step>& CityMatch::Steps() {
         {"PO box", &CityMatch::PoBox},
         {"building and floor after the block numbers", &CityMatch::BuildingAndFloor},
         {"folded", &CityMatch::Folded},
+        {"aza written before the town name, read as part of no town", &CityMatch::AzaBeforeTown},
         {"as written, though weak", &CityMatch::WeakAsWritten},
         {"business town and block as written (note in brackets, hyphens, floors)",
          &CityMatch::BusinessAsWritten},
@@ -249,6 +250,8 @@ CityMatch::Outcome CityMatch::AsWritten(const Step&) {
     plainNumber_ = number_;
     plainT_ = ApplyRewriteRules(r_, RewriteMode::TownAndBlocks, rules_);
     answered_ = Attempt(plainT_, plainNumber_, plain_);
+    plainConsumed_ = 0;
+    for (const auto& c : candidates_) plainConsumed_ = std::max(plainConsumed_, c.consumed);
     bool weak = answered_ && !candidates_.empty() &&
                 (!coveredAll_ ||
                  std::all_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) {
@@ -404,6 +407,32 @@ CityMatch::Outcome CityMatch::Take(Trial& trial) {
     for (auto& row : trial.rows) rows_.push_back(std::move(row));
     best = trial.best;
     return Outcome::Answered;
+}
+
+// 大字 or 字 written before a town name of the city, where the answer as written is only a
+// short town that the word itself begins with (大 for 大字大白硲, as 大町 is not 大 with 町
+// left out): the town after the word answers.
+CityMatch::Outcome CityMatch::AzaBeforeTown(const Step& step) {
+    if (city_.kind != DictionaryKind::General || !answered_) return Outcome::Next;
+    for (const SjisString* aza : Aza()) {
+        if (!StartsWith(plainT_, *aza)) continue;
+        if (plainConsumed_ == 0 || static_cast<size_t>(plainConsumed_) >= aza->size())
+            return Outcome::Next;
+        // The written word counts as accounted for: 大字栄 is the town 栄, not 大.
+        forms_ = {step.name};
+        std::vector<ExplainedRow> again;
+        int againNumber = number_;
+        best = 0;
+        if (Attempt(plainT_.substr(aza->size()), againNumber, again) && NamedCandidates()) {
+            number_ = againNumber;
+            for (auto& row : again) rows_.push_back(std::move(row));
+            return Outcome::Answered;
+        }
+        forms_.clear();
+        best = plainBest_;
+        return Outcome::Next;
+    }
+    return Outcome::Next;
 }
 
 // The answer as written, weak as it is, when nothing did better.

@@ -62,6 +62,7 @@ class CityMatch {
     Outcome PoBox(const Step& step);
     Outcome BuildingAndFloor(const Step& step);
     Outcome Folded(const Step& step);
+    Outcome AzaBeforeTown(const Step& step);
     Outcome WeakAsWritten(const Step& step);
     Outcome BusinessAsWritten(const Step& step);
     Outcome KanjiNumberAfterCity(const Step& step);
@@ -129,6 +130,7 @@ class CityMatch {
     int plainNumber_ = 0;
     bool answered_ = false;
     long plainBest_ = 0;
+    int plainConsumed_ = 0;  // the longest name of the answer as written
 };
 
 // Row texts (ResultRow) of an item and of a city's not-listed row.
