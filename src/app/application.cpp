@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/about_box.h"
+#include "app/accessible_buttons.h"
 #include "app/auto_search.h"
 #include "app/control_link.h"
 #include "app/frm_zlmr.h"
@@ -189,6 +190,7 @@ int RunZelmora(int argc, char** argv) {
     if (!qtPlatform.empty()) setenv("QT_QPA_PLATFORM", qtPlatform.c_str(), 1);
     TApplication application(argc, argv);
     application.setWindowIcon(ProgramIcon());
+    InstallAccessibleButtons();
     LoadQtJapanese();  // without it Qt's own menus and buttons stay English
     QtDialogs dialogs;
     platform::ScopedDialogs installedDialogs(dialogs);

@@ -202,6 +202,7 @@ QWidget* TfrmZLMR::BuildPage1() {
     row->addWidget(Label("郵便番号", page));
     txtYubin = new TPostalEdit(page);
     txtYubin->setObjectName("txtYubin");
+    txtYubin->setAccessibleName(U("郵便番号"));  // what a screen reader says of the field
     txtYubin->SetDownLeaves(true);
     txtYubin->setFixedWidth(txtYubin->fontMetrics().horizontalAdvance("0000-00000") + 16);
     row->addWidget(txtYubin);
@@ -242,8 +243,10 @@ QWidget* TfrmZLMR::BuildPage2() {
     }
     lstKen = new TChoiceList(lists);
     lstKen->setObjectName("lstKen");
+    lstKen->setAccessibleName(U("都道府県"));
     lstCity = new TChoiceList(lists);
     lstCity->setObjectName("lstCity");
+    lstCity->setAccessibleName(U("市区町村"));
     grid->addWidget(lstKen, 2, 0);
     grid->addWidget(lstCity, 2, 1);
     grid->setColumnStretch(0, 2);
@@ -273,12 +276,15 @@ QWidget* TfrmZLMR::BuildPage3() {
     lbCity->setObjectName("lbCity");
     edCity = new TRetEdit(page);
     edCity->setObjectName("edCity");
+    edCity->setAccessibleName(U("市区町村名"));
     edCity->setMaxLength(22);
     edCho = new TRetEdit(page);
     edCho->setObjectName("edCho");
+    edCho->setAccessibleName(U("町域"));
     edCho->setMaxLength(80);
     edJName = new TRetEdit(page);
     edJName->setObjectName("edJName");
+    edJName->setAccessibleName(U("事業所名"));
     edJName->setMaxLength(120);
     btnFind1 = new TRetButton(U("漢字検索"), page);
     btnFind1->setObjectName("btnFind1");
@@ -311,6 +317,7 @@ QWidget* TfrmZLMR::BuildPage4() {
     row->addWidget(Label("住所", page));
     edAddress = new TRetEdit(page);
     edAddress->setObjectName("edAddress");
+    edAddress->setAccessibleName(U("住所"));
     edAddress->setMaxLength(80);
     row->addWidget(edAddress, 1);
     btnFind3 = new TRetButton(U("検索"), page);
@@ -424,7 +431,9 @@ void TfrmZLMR::ConnectSignals() {
         Guard([&] { SearchPostal(); });
         txtYubin->setFocus();
     });
-    connect(lstKen, &TChoiceList::chosen, this, [this] { Guard([&] { ListCities(); }); });
+    // A click moves on to the cities; arrow keys stay in the prefectures (Enter moves on).
+    connect(lstKen, &TChoiceList::chosen, this,
+            [this](bool byKey) { Guard([&] { ListCities(!byKey); }); });
     connect(lstCity, &TChoiceList::chosen, this, [this] { Guard([&] { ListSelectedCity(); }); });
     connect(tbListReFind, &QToolButton::clicked, this,
             [this] { Guard([&] { ListSelectedCity(); }); });

@@ -47,7 +47,7 @@ class TfrmZLMR : public QMainWindow {
     // Page 郵便番号検索: search the prefix of txtYubin (or clear the grid).
     void SearchPostal();
     // Page リスト検索: fill lstCity for the clicked prefecture; list the selected city.
-    void ListCities();
+    void ListCities(bool focusCities);
     void ListSelectedCity();
     // Page 住所検索（あいまい指定）; kanjiButton is true only for the button 漢字検索.
     void SearchNames(bool kanjiButton);

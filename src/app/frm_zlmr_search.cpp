@@ -80,7 +80,7 @@ void TfrmZLMR::SearchPostal() {
     keyTimer_.invalidate();
 }
 
-void TfrmZLMR::ListCities() {
+void TfrmZLMR::ListCities(bool focusCities) {
     lstCity->clear();
     GR1->ClearResults();
     if (QString prefecture = lstKen->ChosenText(); !prefecture.isEmpty()) {
@@ -90,7 +90,7 @@ void TfrmZLMR::ListCities() {
             lstCity->addItem(Q(JoinReading(city.city, city.reading)));
     }
     FitListToItems(lstCity);
-    lstCity->setFocus();
+    if (focusCities) lstCity->setFocus();
 }
 
 void TfrmZLMR::ListSelectedCity() {

@@ -61,6 +61,8 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const {
     bool attached = index.column() == kColTown || index.column() == kColName;
     if (role == Qt::DisplayRole && !attached) return Q(CellText(index.row(), index.column()));
     if (role == Qt::UserRole && attached) return Q(CellText(index.row(), index.column()));
+    // Screen readers read the cells of 町域等 and 事業者名 too, whose text is only drawn.
+    if (role == Qt::AccessibleTextRole) return Q(CellText(index.row(), index.column()));
     return {};
 }
 
@@ -118,6 +120,7 @@ TResultGrid::TResultGrid(QWidget* parent) : QTableView(parent), model_(new TResu
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);  // Tab moves on to the next control, arrows stay inside
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);

@@ -83,7 +83,10 @@ void TRetEdit::CutSelection() {
 }
 
 bool TRetEdit::PasteFromClipboard() {
-    QString pasted = Q(CurrentClipboard().GetText());
+    return PasteText(Q(CurrentClipboard().GetText()));
+}
+
+bool TRetEdit::PasteText(const QString& pasted) {
     int start = hasSelectedText() ? selectionStart() : cursorPosition();
     int length = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
     QString updated = text();
@@ -159,10 +162,54 @@ bool TPostalEdit::Accepts(const QString& updated) const {
     return updated.isEmpty() || text::IsNumeric(S(updated));
 }
 
-void TPostalEdit::keyPressEvent(QKeyEvent* event) {
+bool TPostalEdit::PasteFromClipboard() {
+    std::string pasted = CurrentClipboard().GetText();  // CP932
+    std::string code = dictionary::WholePostalCode(pasted);
+    if (!code.empty()) {
+        setText(QString::fromStdString(code));  // shown as NNN-NNNN by Normalize
+        setCursorPosition(static_cast<int>(text().size()));
+        return true;
+    }
+    QString half;
+    for (QChar c : Q(pasted)) {
+        char digit = dictionary::PostalDigit(S(QString(c)));
+        half += digit ? QChar(digit) : c;
+    }
+    if (!Prefix().isEmpty()) return PasteText(half);
+    // The empty form "   -" holds nothing the paste should go beside.
+    if (!Accepts(half)) {
+        Beep();
+        return false;
+    }
+    setText(half);
+    setCursorPosition(static_cast<int>(Prefix().size()));
+    return true;
+}
+
+// Qt asks the widget, not its attribute, whether to compose: without this answer an input
+// method that is switched on composes full-width text into the field.
+QVariant TPostalEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImEnabled) return false;
+    return TRetEdit::inputMethodQuery(query);
+}
+
+// Some input methods commit text even to a field that refuses composition.
+void TPostalEdit::inputMethodEvent(QInputMethodEvent* event) {
+    for (QChar c : event->commitString()) TypeCharacter(c);
+    event->accept();
+}
+
+void TPostalEdit::TypeCharacter(QChar typed) {
+    char c = dictionary::PostalDigit(S(QString(typed)));
     dictionary::PostalFieldText field{text().toStdString(), cursorPosition(),
                                       static_cast<int>(selectedText().size())};
+    if (c && dictionary::AcceptPostalKey(c, field)) insert(QString(QChar(c)));
+}
+
+void TPostalEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Backspace) {
+        dictionary::PostalFieldText field{text().toStdString(), cursorPosition(),
+                                          static_cast<int>(selectedText().size())};
         if (!dictionary::AcceptPostalKey(dictionary::kBackspace, field)) return;
         TRetEdit::keyPressEvent(event);
         return;
@@ -172,9 +219,7 @@ void TPostalEdit::keyPressEvent(QKeyEvent* event) {
                      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (character) {
         // One digit at a time; a key that brings several characters brings none.
-        char c = typed.size() == 1 ? typed[0].toLatin1() : 0;
-        if (c >= '0' && c <= '9' && dictionary::AcceptPostalKey(c, field))
-            TRetEdit::keyPressEvent(event);
+        if (typed.size() == 1) TypeCharacter(typed[0]);
         return;  // every other character is dropped
     }
     TRetEdit::keyPressEvent(event);
@@ -221,7 +266,7 @@ TChoiceList::TChoiceList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     // A click chooses its item even when it is the chosen one already.
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (item && item->isSelected()) emit chosen();
+        if (item && item->isSelected()) emit chosen(false);
     });
 }
 
@@ -231,11 +276,17 @@ QString TChoiceList::ChosenText() const {
 }
 
 void TChoiceList::keyPressEvent(QKeyEvent* event) {
+    if (IsEnter(event)) {
+        ShowFocusMoves(this);
+        focusNextChild();
+        return;
+    }
     QListWidgetItem* before = currentItem();
     QString chosenBefore = ChosenText();
     QListWidget::keyPressEvent(event);
     QListWidgetItem* now = currentItem();
-    if (now && now->isSelected() && (now != before || ChosenText() != chosenBefore)) emit chosen();
+    if (now && now->isSelected() && (now != before || ChosenText() != chosenBefore))
+        emit chosen(true);
 }
 
 }  // namespace zelmora::app

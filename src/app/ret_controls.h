@@ -25,7 +25,7 @@ class TRetEdit : public QLineEdit {
     void CutSelection();
     // The clipboard text replaces the selection (or goes in at the caret); a text the field
     // refuses leaves it unchanged with a beep. False when refused.
-    bool PasteFromClipboard();
+    virtual bool PasteFromClipboard();
 
   signals:
     void downPressed();
@@ -33,6 +33,9 @@ class TRetEdit : public QLineEdit {
     void copying();
 
   protected:
+    // Puts the pasted text in place of the selection (or at the caret) when Accepts takes
+    // the result; beeps otherwise.
+    bool PasteText(const QString& pasted);
     // Whether the field may hold this text after a paste.
     virtual bool Accepts(const QString&) const { return true; }
     bool event(QEvent* event) override;
@@ -61,12 +64,17 @@ class TRetComboBox : public QComboBox {
 };
 
 // txtYubin: digits and Backspace only, kept in the form NNN-NNNN as the user types.
+// Input methods stay off here; text they commit anyway goes through the key rules.
 class TPostalEdit : public TRetEdit {
     Q_OBJECT
   public:
     explicit TPostalEdit(QWidget* parent = nullptr);
     // The search prefix of the current text (trailing hyphen and blanks removed).
     QString Prefix() const;
+    // A whole code ("100-0001", "〒100-0001", full-width digits) replaces the field's text;
+    // other text goes in as the numbers rule allows. The empty form "   -" counts as empty.
+    bool PasteFromClipboard() override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
   signals:
     // After every change of the text, once it has been normalised.
@@ -75,9 +83,12 @@ class TPostalEdit : public TRetEdit {
   protected:
     bool Accepts(const QString& text) const override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    // One typed character through the key filter: digits of either width only.
+    void TypeCharacter(QChar typed);
     void Normalize();
     bool normalizing_ = false;
 };
@@ -104,9 +115,11 @@ class TChoiceList : public QListWidget {
     QString ChosenText() const;
 
   signals:
-    void chosen();
+    // byKey: chosen by an arrow key (the focus stays), not by a click.
+    void chosen(bool byKey);
 
   protected:
+    // Arrows choose within the list; Enter moves on to the next control as Tab does.
     void keyPressEvent(QKeyEvent* event) override;
 };
 

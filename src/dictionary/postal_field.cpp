@@ -1,5 +1,9 @@
 #include "dictionary/postal_field.h"
 
+#include <vector>
+
+#include "text/sjis.h"
+
 namespace zelmora::dictionary {
 
 bool AcceptPostalKey(char key, const PostalFieldText& field) {
@@ -34,6 +38,63 @@ std::string PostalSearchPrefix(std::string_view normalized) {
 
 bool IsSearchablePrefix(std::string_view prefix) {
     return prefix.size() == 3 || (prefix.size() >= 5 && prefix.size() <= 8);
+}
+
+char PostalDigit(std::string_view c) {
+    if (c.size() == 1 && c[0] >= '0' && c[0] <= '9') return c[0];
+    // Full-width ０ to ９: 0x824F to 0x8258.
+    if (c.size() == 2 && static_cast<unsigned char>(c[0]) == 0x82) {
+        auto trail = static_cast<unsigned char>(c[1]);
+        if (trail >= 0x4F && trail <= 0x58) return static_cast<char>('0' + (trail - 0x4F));
+    }
+    return 0;
+}
+
+namespace {
+
+bool IsPostalHyphen(std::string_view c) {
+    return c == "-" || c == "\x81\x7C";  // "-" or "－"
+}
+
+bool IsBlankOrLineEnd(std::string_view c) {
+    return c == " " || c == "\t" || c == "\r" || c == "\n" || c == "\x81\x40";  // "　" too
+}
+
+// The CP932 characters of a text, each one or two bytes.
+std::vector<std::string_view> Characters(std::string_view text) {
+    std::vector<std::string_view> chars;
+    for (size_t p = 0; p < text.size();) {
+        size_t n =
+            text::IsLeadByte(static_cast<unsigned char>(text[p])) && p + 1 < text.size() ? 2 : 1;
+        chars.push_back(text.substr(p, n));
+        p += n;
+    }
+    return chars;
+}
+
+}  // namespace
+
+std::string WholePostalCode(std::string_view sjis) {
+    std::vector<std::string_view> chars = Characters(sjis);
+    size_t begin = 0, end = chars.size();
+    while (begin < end && IsBlankOrLineEnd(chars[begin])) ++begin;
+    while (end > begin && IsBlankOrLineEnd(chars[end - 1])) --end;
+    if (begin < end && chars[begin] == "\x81\xA7") {  // 〒, maybe followed by a blank
+        ++begin;
+        while (begin < end && IsBlankOrLineEnd(chars[begin])) ++begin;
+    }
+    std::string digits;
+    bool hyphen = false;
+    for (size_t i = begin; i < end; ++i) {
+        if (char d = PostalDigit(chars[i])) {
+            digits += d;
+        } else if (IsPostalHyphen(chars[i]) && digits.size() == 3 && !hyphen) {
+            hyphen = true;
+        } else {
+            return "";
+        }
+    }
+    return digits.size() == 7 ? digits : "";
 }
 
 }  // namespace zelmora::dictionary

@@ -31,4 +31,13 @@ std::string PostalSearchPrefix(std::string_view normalized);
 // A prefix the page searches for: 3 characters, or 5 to 8.
 bool IsSearchablePrefix(std::string_view prefix);
 
+// The seven ASCII digits of a pasted CP932 text that is one whole postal code: 7 digits
+// or 3 + hyphen + 4, digits and hyphen of either width, "〒" in front allowed, blanks and
+// line ends around it ignored. "" for any other text (eight digits, a code in a sentence).
+std::string WholePostalCode(std::string_view sjis);
+
+// A digit of either width (CP932 full-width digits are two bytes) as its ASCII digit, 0
+// for anything else; the field treats both widths alike.
+char PostalDigit(std::string_view sjisChar);
+
 }  // namespace zelmora::dictionary

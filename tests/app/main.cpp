@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/accessible_buttons.h"
 #include "app/qt_services.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", base.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
     QApplication application(argc, argv);
-    zelmora::app::LoadQtJapanese();  // as the program does: Qt's own texts in Japanese
+    zelmora::app::LoadQtJapanese();
+    zelmora::app::InstallAccessibleButtons();  // as the program does: Qt's own texts in Japanese
     testing::InitGoogleTest(&argc, argv);
     int status = RUN_ALL_TESTS();
     std::error_code ignored;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 
 #include "app/qt_services.h"
@@ -111,20 +112,84 @@ TEST_F(WindowTest, DownArrowMovesToTheFirstRow) {
     EXPECT_EQ(GR1->SelectedRow()->code, "100-0001");
 }
 
-TEST_F(WindowTest, PasteAcceptsOnlyNumbers) {
+TEST_F(WindowTest, PasteTakesWholeCodesInTheirEverydayFormsAndNumbers) {
     Open();
     auto* txtYubin = Window<app::TPostalEdit>("txtYubin");
-    txtYubin->clear();
-    txtYubin->setFocus();
-    clipboard.SetText("123-4567");
-    int beeps = app::BeepCount();
+    struct Case {
+        const char* before;  // the field's text; its caret at the end
+        const char* clip;
+        const char* after;
+        bool beep;
+    };
+    const Case cases[] = {
+        {"", "1000001", "100-0001", false},
+        {"", "100-0001", "100-0001", false},  // what 郵便番号をコピー gives
+        {"", "〒100-0001", "100-0001", false},
+        {"", "１０００００１", "100-0001", false},
+        {"", "100-0001\n", "100-0001", false},
+        {"060-", "100-0001", "100-0001", false},  // a whole code replaces the field
+        {"   -", "1000001", "100-0001", false},   // the cleared field is empty
+        {"   -", "100", "100-", false},
+        {"   -", "１２", "12 -", false},
+        {"100-", "0001", "100-", true},    // 100-0001 is a code, but the result is no number
+        {"   -", "123-45", "   -", true},  // not a whole code, not a number
+        {"   -", "〒100-0001 東京都", "   -", true},
+        {"   -", "abc", "   -", true},
+        {"100-", "-1", "100-", true},
+    };
+    for (const Case& c : cases) {
+        txtYubin->setText(c.before);
+        txtYubin->setCursorPosition(static_cast<int>(txtYubin->text().size()));
+        txtYubin->setFocus();
+        clipboard.SetText(Sjis(c.clip));
+        int beeps = app::BeepCount();
+        window->EditPaste();
+        EXPECT_EQ(txtYubin->text().toStdString(), c.after) << c.before << " + " << c.clip;
+        EXPECT_EQ(app::BeepCount(), beeps + (c.beep ? 1 : 0)) << c.before << " + " << c.clip;
+    }
+    clipboard.SetText(Sjis("〒100-0001"));
     window->EditPaste();
-    EXPECT_EQ(txtYubin->text().toStdString(), "");
-    EXPECT_EQ(app::BeepCount(), beeps + 1);  // refused with a beep
-    clipboard.SetText("1000001");
-    window->EditPaste();
-    EXPECT_EQ(txtYubin->text().toStdString(), "100-0001");
-    EXPECT_EQ(window->Count(), 2);
+    EXPECT_EQ(window->Count(), 2);  // and searched
+    EXPECT_EQ(txtYubin->cursorPosition(), 8);
+}
+
+// An input method left on (after typing an address, say) must not compose in the field,
+// and what it commits anyway is typed as keys: full-width digits are digits.
+TEST_F(WindowTest, PostalFieldRefusesCompositionAndTakesCommittedDigits) {
+    Open();
+    auto* txtYubin = Window<app::TPostalEdit>("txtYubin");
+    EXPECT_FALSE(txtYubin->inputMethodQuery(Qt::ImEnabled).toBool());
+    struct Case {
+        const char* before;
+        const char* committed;
+        const char* after;
+        int rows;
+    };
+    const Case cases[] = {
+        {"", "１０００００１", "100-0001", 2},
+        {"123-", "４", "123-4", 0},
+        {"100-", "0", "100-0", 4},
+        {"100-", "ａ－０", "100-0", 4},
+        {"100-0001", "２", "100-0001", 2},
+    };
+    for (const Case& c : cases) {
+        txtYubin->setText(c.before);
+        txtYubin->setCursorPosition(static_cast<int>(txtYubin->text().size()));
+        QString shown = txtYubin->text();
+        QInputMethodEvent preedit(app::U(c.committed), {});  // composing shows nothing
+        QApplication::sendEvent(txtYubin, &preedit);
+        EXPECT_EQ(txtYubin->text(), shown) << c.committed;
+        QInputMethodEvent commit;
+        commit.setCommitString(app::U(c.committed));
+        QApplication::sendEvent(txtYubin, &commit);
+        EXPECT_EQ(txtYubin->text().toStdString(), c.after) << c.committed;
+        EXPECT_EQ(window->Count(), c.rows) << c.committed;
+    }
+    // A full-width digit from the keyboard counts as the digit too.
+    txtYubin->setText("123-");
+    txtYubin->setCursorPosition(4);
+    QTest::sendKeyEvent(QTest::Click, txtYubin, Qt::Key_unknown, app::U("４"), Qt::NoModifier);
+    EXPECT_EQ(txtYubin->text().toStdString(), "123-4");
 }
 
 TEST_F(WindowTest, PasteKeysInThePostalFieldGoThroughTheNumberCheck) {

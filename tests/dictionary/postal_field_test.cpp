@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixtures.h"
+
 namespace zelmora::dictionary {
 namespace {
 
@@ -84,6 +86,44 @@ TEST(PostalField, SearchablePrefixes) {
     for (const char* p : {"123", "123-4", "123-45", "123-4567"})
         EXPECT_TRUE(IsSearchablePrefix(p)) << p;
     for (const char* p : {"", "12", "123-"}) EXPECT_FALSE(IsSearchablePrefix(p)) << p;
+}
+
+TEST(PostalField, AWholeCodeIsTakenFromAPasteInItsEverydayForms) {
+    struct Case {
+        const char* pasted;  // UTF-8 here, CP932 on the clipboard
+        const char* code;
+    };
+    const Case cases[] = {
+        {"1000001", "1000001"},
+        {"100-0001", "1000001"},  // what copying a row's code gives
+        {"〒100-0001", "1000001"},
+        {"〒 100-0001", "1000001"},
+        {"１０００００１", "1000001"},
+        {"１００－０００１", "1000001"},
+        {" 100-0001\r\n", "1000001"},  // a spreadsheet cell
+        {"　〒１００-0001　", "1000001"},
+        // not one whole code
+        {"10000011", ""},
+        {"100001", ""},
+        {"1000-001", ""},
+        {"100--0001", ""},
+        {"100 0001", ""},
+        {"-1000001", ""},
+        {"100-0001〒", ""},
+        {"〒〒100-0001", ""},
+        {"東京都100-0001", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WholePostalCode(test::Sjis(c.pasted)), c.code) << c.pasted;
+}
+
+TEST(PostalField, DigitsOfBothWidthsAreDigits) {
+    EXPECT_EQ(PostalDigit("7"), '7');
+    EXPECT_EQ(PostalDigit(test::Sjis("０")), '0');
+    EXPECT_EQ(PostalDigit(test::Sjis("９")), '9');
+    for (const char* other : {"a", "-", "－", "〒", "Ｏ", "九", ""})
+        EXPECT_EQ(PostalDigit(test::Sjis(other)), 0) << other;
 }
 
 }  // namespace
