@@ -53,6 +53,18 @@ QLineEdit* NewEdit(const char* name, QWidget* parent) {
     return edit;
 }
 
+// The item the user chose: Qt makes the first item current, unselected, when a list gets
+// the focus, and that must not count as a choice.
+QTreeWidgetItem* ChosenItem(QTreeWidget* list) {
+    QTreeWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+int ChosenRow(QListWidget* list) {
+    QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? list->row(item) : -1;
+}
+
 QString Name(const char* kind, const char* prefix, const char* suffix = "") {
     return QString(kind) + prefix + suffix;
 }
@@ -293,6 +305,8 @@ QWidget* TDlgOption1::BuildRuleList(QWidget* page, const char* prefix, bool rule
     grid->addLayout(buttons, 3, 0, 1, 4);
     std::string p = prefix;
     connect(list, &QTreeWidget::currentItemChanged, this, [this, p] { RuleClicked(p.c_str()); });
+    // Space on the focused first item chooses it without moving the current item.
+    connect(list, &QTreeWidget::itemSelectionChanged, this, [this, p] { RuleClicked(p.c_str()); });
     connect(list, &QTreeWidget::itemClicked, this, [this, p] { RuleClicked(p.c_str()); });
     // The page is not in the window yet: its buttons are found in the group.
     connect(box->findChild<QPushButton*>(change), &QPushButton::clicked, this,
@@ -324,7 +338,7 @@ QWidget* TDlgOption1::BuildTownPage() {
 
 void TDlgOption1::RuleClicked(const char* prefix) {
     auto* list = Child<QTreeWidget>(Name("lst", prefix));
-    QTreeWidgetItem* item = list->currentItem();
+    QTreeWidgetItem* item = ChosenItem(list);
     if (!item) return;
     SjisString line = Sjis(item->data(0, Qt::UserRole));
     if (auto* after = Child<QLineEdit>(Name("ed", prefix, "After"))) {
@@ -349,7 +363,7 @@ void TDlgOption1::RuleEdit(const char* prefix, bool add) {
     std::optional<SjisString> replacement = rule ? EntryText(after) : SjisString();
     if (!replacement) return;
     SjisString line = rule ? settings::RuleLine(*before, *replacement) : *before;
-    QTreeWidgetItem* item = add ? new QTreeWidgetItem(list) : list->currentItem();
+    QTreeWidgetItem* item = add ? new QTreeWidgetItem(list) : ChosenItem(list);
     if (!item) return beep();
     QStringList shown = ShownRule(line, rule);
     for (int c = 0; c < shown.size(); ++c) item->setText(c, shown[c]);
@@ -358,7 +372,7 @@ void TDlgOption1::RuleEdit(const char* prefix, bool add) {
 
 void TDlgOption1::RuleDelete(const char* prefix) {
     auto* list = Child<QTreeWidget>(Name("lst", prefix));
-    QTreeWidgetItem* item = list->currentItem();
+    QTreeWidgetItem* item = ChosenItem(list);
     if (!item) return beep();
     QSignalBlocker quiet(list);  // the boxes do not take a neighbour
     delete item;
@@ -451,6 +465,7 @@ QWidget* TDlgOption1::BuildNotationPage() {
     connect(connector_, &QLineEdit::textEdited, this, &TDlgOption1::ConnectorEdited);
     connect(notations_, &QListWidget::currentRowChanged, this, &TDlgOption1::NotationClicked);
     connect(notations_, &QListWidget::itemClicked, this, &TDlgOption1::NotationClicked);
+    connect(notations_, &QListWidget::itemSelectionChanged, this, &TDlgOption1::NotationClicked);
     connect(page->findChild<QPushButton*>("btnNotationChange"), &QPushButton::clicked, this,
             [this] { NotationEdit(false); });
     connect(page->findChild<QPushButton*>("btnNotationAdd"), &QPushButton::clicked, this,
@@ -499,7 +514,7 @@ SjisString TDlgOption1::BoxText(const char* name) const {
 }
 
 void TDlgOption1::NotationClicked() {
-    int row = notations_->currentRow();
+    int row = ChosenRow(notations_);
     if (row < 0 || row >= static_cast<int>(notationLines_.size())) return;
     settings::NotationBoxes boxes = settings::SplitNotationLine(notationLines_[row]);
     loadingNotation_ = true;
@@ -533,7 +548,7 @@ void TDlgOption1::NotationEdit(bool add) {
         if (!add) Refuse(settings::NotationProblemMessage(problem, boxes), nullptr);
         return;
     }
-    int row = notations_->currentRow();
+    int row = ChosenRow(notations_);
     if (!add && (row < 0 || row >= static_cast<int>(notationLines_.size()))) return beep();
     SjisString line = settings::BuildNotationLine(boxes);
     QString shown = Q(settings::NotationDisplayLine(line));
@@ -547,7 +562,7 @@ void TDlgOption1::NotationEdit(bool add) {
 }
 
 void TDlgOption1::NotationDelete() {
-    int row = notations_->currentRow();
+    int row = ChosenRow(notations_);
     if (row < 0 || row >= static_cast<int>(notationLines_.size())) return beep();
     notationLines_.erase(notationLines_.begin() + row);
     QSignalBlocker quiet(notations_);  // the boxes do not take a neighbour

@@ -1,8 +1,10 @@
 // The item editor of the notation boxes of TDlgOption1.
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -60,6 +62,8 @@ TItemEditor::TItemEditor(QWidget* parent) : QFrame(parent) {
     grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 12);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setFocusPolicy(Qt::NoFocus);  // the cells' own boxes take the focus
     auto* layout = new QGridLayout(this);
     layout->addWidget(grid_, 0, 0, 1, 4);
     const std::pair<const char*, const char*> buttons[] = {{"btnItemInsert", "挿入"},
@@ -93,14 +97,37 @@ void TItemEditor::InsertRow(int at, const ItemRow& row) {
     for (const char* text : kChoices) choice->addItem(U(text));
     choice->setCurrentIndex(ChoiceIndex(row.choice));
     grid_->setCellWidget(at, 0, choice);
-    auto* text = new QTableWidgetItem(Q(row.text));
-    grid_->setItem(at, 1, text);
-    connect(choice, &QComboBox::activated, this, [this, choice](int index) {
-        if (ChoiceOf(index) == ItemChoice::Text) return;
-        for (int r = 0; r < grid_->rowCount(); ++r)
-            if (grid_->cellWidget(r, 0) == choice) grid_->item(r, 1)->setText(QString());
+    auto* text = new QLineEdit(Q(row.text), grid_);
+    text->setObjectName("edItemText");
+    text->setFrame(false);
+    text->setAccessibleName(U("文字"));
+    choice->setAccessibleName(U("種類"));
+    grid_->setCellWidget(at, 1, text);
+    choice->installEventFilter(this);
+    text->installEventFilter(this);
+    connect(choice, &QComboBox::activated, this, [text](int index) {
+        if (ChoiceOf(index) != ItemChoice::Text) text->clear();
     });
     grid_->setCurrentCell(at, 1);
+}
+
+QLineEdit* TItemEditor::TextBox(int row) const {
+    return qobject_cast<QLineEdit*>(grid_->cellWidget(row, 1));
+}
+
+int TItemEditor::RowOf(const QWidget* cell) const {
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        if (grid_->cellWidget(r, 0) == cell || grid_->cellWidget(r, 1) == cell) return r;
+    return -1;
+}
+
+// The row whose box has the focus is the current one, for 挿入 and 削除.
+bool TItemEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        int row = RowOf(qobject_cast<QWidget*>(watched));
+        if (row >= 0) grid_->setCurrentCell(row, 1);
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void TItemEditor::SetRows(const std::vector<ItemRow>& rows) {
@@ -115,7 +142,7 @@ std::vector<ItemRow> TItemEditor::Rows() const {
         auto* choice = qobject_cast<QComboBox*>(grid_->cellWidget(r, 0));
         ItemRow row;
         row.choice = ChoiceOf(choice ? choice->currentIndex() : -1);
-        if (row.choice == ItemChoice::Text) row.text = grid_->item(r, 1)->text().toStdString();
+        if (row.choice == ItemChoice::Text) row.text = TextBox(r)->text().toStdString();
         rows.push_back(row);
     }
     return rows;  // texts still UTF-8: Accept checks and converts them
@@ -131,11 +158,10 @@ void TItemEditor::Open(const SjisString& box, QWidget* below) {
     move(at);
     show();
     raise();
-    grid_->setFocus();
+    if (grid_->rowCount() > 0) TextBox(0)->setFocus();
 }
 
 void TItemEditor::Accept() {
-    grid_->setCurrentCell(grid_->currentRow(), 0);  // takes the text still being typed
     std::vector<ItemRow> rows = Rows();
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         if (rows[r].choice != ItemChoice::Text) continue;
@@ -151,6 +177,7 @@ void TItemEditor::Accept() {
             platform::CurrentDialogs().MessageBox(message, "",
                                                   platform::MB_OK | platform::MB_ICONINFORMATION);
             grid_->setCurrentCell(r, 1);
+            TextBox(r)->setFocus();
             return;
         }
         rows[r].text = sjis;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -87,7 +88,9 @@ class OptionTest : public WindowTest {
                         : row.choice == ItemChoice::Text   ? 2
                                                            : -1;
             choice->setCurrentIndex(index);
-            grid->item(r, 1)->setText(QString::fromStdString(row.text));
+            Find<app::TItemEditor>("ItemEditor")
+                ->TextBox(r)
+                ->setText(QString::fromStdString(row.text));
         }
         Click("btnItemOK");
     }
@@ -321,6 +324,73 @@ TEST_F(OptionTest, RuleListsTakeOneEmptySideButNotTwo) {
     EXPECT_EQ(dir.Read("ZELMOXF2.CFG"), Sjis("丁目\r\n号\r\n"));
 }
 
+// The focus alone (Qt makes the first item current) chooses nothing: no box is filled and
+// 削除 cannot remove a rule the user never chose. Space or an arrow key then chooses.
+TEST_F(OptionTest, RuleListsChooseNothingUntilTheUserDoes) {
+    WriteSettings();
+    Dialog();
+    struct Case {
+        const char* page;
+        const char* list;
+        const char* box;
+        const char* remove;
+        const char* first;   // the box after Space on the first item
+        const char* second;  // after Down
+    };
+    const Case cases[] = {
+        {"TabCity", "lstCityRules", "edCityRulesBefore", "btnCityRulesDelete", "ヶ", "大字"},
+        {"TabTown", "lstTownRules", "edTownRulesBefore", "btnTownRulesDelete", "之", "之"},
+        {"TabTown", "lstBlockWords", "edBlockWords", "btnBlockWordsDelete", "丁目", "番地"},
+        {"TabNotation", "lstNotations", "edConnector", "btnNotationDelete", "、", "・"},
+    };
+    auto* pages = Find<QTabWidget>("PageControl1");
+    for (const Case& c : cases) {
+        pages->setCurrentWidget(Find<QWidget>(c.page));
+        auto* list = Find<QAbstractItemView>(c.list);
+        int rows = list->model()->rowCount();
+        list->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(list->hasFocus()) << c.list;
+        EXPECT_EQ(Find<QLineEdit>(c.box)->text().toStdString(), "") << c.list;
+        EXPECT_FALSE(Find<QPushButton>(c.remove)->isEnabled()) << c.list;
+        beeps = 0;
+        Click(c.remove);  // even when pressed without being enabled
+        EXPECT_EQ(list->model()->rowCount(), rows) << c.list;
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(Find<QLineEdit>(c.box)->text().toStdString(), c.first) << c.list;
+        EXPECT_TRUE(Find<QPushButton>(c.remove)->isEnabled()) << c.list;
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(Find<QLineEdit>(c.box)->text().toStdString(), c.second) << c.list;
+    }
+}
+
+// An input method commits its text to the focused cell box; the grid itself never opens an
+// editor for it (a commit reaching the grid reopened its editor until the stack ran out).
+TEST_F(OptionTest, ItemEditorTakesComposedTextInItsCellBoxes) {
+    WriteSettings();
+    Dialog();
+    ClickRow(Find<QListWidget>("lstNotations"), 1);
+    Click("btnLast");  // 9, 丁目
+    auto* editor = Find<app::TItemEditor>("ItemEditor");
+    auto* grid = Find<QTableWidget>("grdItems");
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->TextBox(0)->hasFocus());
+    QLineEdit* text = editor->TextBox(1);
+    text->setFocus();
+    text->clear();
+    QInputMethodEvent composing(app::U("の"), {});
+    QApplication::sendEvent(text, &composing);
+    QInputMethodEvent commit;
+    commit.setCommitString(app::U("の"));
+    QApplication::sendEvent(text, &commit);
+    QApplication::sendEvent(grid, &commit);  // a commit sent to the grid opens nothing
+    QApplication::sendEvent(grid->viewport(), &commit);
+    EXPECT_EQ(grid->findChildren<QLineEdit*>().size(), 2u);
+    EXPECT_EQ(text->text().toStdString(), "の");
+    Click("btnItemOK");
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(dialog->BoxText("edLast"), "9\x01" + Sjis("の"));
+}
+
 TEST_F(OptionTest, EntriesThatWouldBreakASettingsLineAreRefused) {
     Dialog();
     struct Case {
@@ -477,34 +547,35 @@ TEST_F(OptionTest, ItemEditorRowsChoicesAndButtons) {
     auto* editor = Find<QWidget>("ItemEditor");
     ASSERT_EQ(grid->rowCount(), 2);
     auto choice = [&](int row) { return qobject_cast<QComboBox*>(grid->cellWidget(row, 0)); };
+    auto text = [&](int row) { return Find<app::TItemEditor>("ItemEditor")->TextBox(row); };
     EXPECT_EQ(choice(0)->currentText().toStdString(), "9 数字");
     EXPECT_EQ(choice(1)->currentText().toStdString(), "任意の文字");
-    EXPECT_EQ(grid->item(1, 1)->text().toStdString(), "丁目");
+    EXPECT_EQ(text(1)->text().toStdString(), "丁目");
 
-    grid->setCurrentCell(1, 1);
+    text(1)->setFocus();     // the row of the focused box is the current one
     Click("btnItemInsert");  // an empty row at the current one
     ASSERT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(choice(1)->currentIndex(), -1);
-    EXPECT_EQ(grid->item(2, 1)->text().toStdString(), "丁目");
+    EXPECT_EQ(text(2)->text().toStdString(), "丁目");
     choice(2)->setCurrentIndex(1);
     emit choice(2)->activated(1);  // A: the text goes
-    EXPECT_EQ(grid->item(2, 1)->text().toStdString(), "");
+    EXPECT_EQ(text(2)->text().toStdString(), "");
     Click("btnItemCancel");
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(dialog->BoxText("edLast"), "9\x01" + Sjis("丁目"));
 
     Click("btnLast");
     EXPECT_EQ(grid->rowCount(), 2);  // the box as it was
-    grid->setCurrentCell(0, 1);
+    text(0)->setFocus();
     Click("btnItemDelete");
     Click("btnItemDelete");  // the last row stays
     EXPECT_EQ(grid->rowCount(), 1);
-    grid->item(0, 1)->setText(app::U("号#"));
+    text(0)->setText(app::U("号#"));
     dialogs.messages.clear();
     Click("btnItemOK");  // "#" would split the item
     EXPECT_EQ(Messages(), std::vector<std::string>{"「#」と「$」は使えません。"});
     EXPECT_TRUE(editor->isVisible());
-    grid->item(0, 1)->setText(app::U("号"));
+    text(0)->setText(app::U("号"));
     Click("btnItemOK");
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(dialog->BoxText("edLast"), Sjis("号"));
