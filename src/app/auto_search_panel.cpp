@@ -96,7 +96,7 @@ void TAutoSearchPanel::ChooseKind(int kind) {
 
 bool TAutoSearchPanel::FillMacroList() {
     macros_ =
-        linemacro::ListMacroFiles(settings::ResolveMacroFolder(), linemacro::MacroOrder::AsFound);
+        linemacro::ListMacroFiles(settings::ResolveMacroFolder(), linemacro::MacroOrder::Sorted);
     cmbMacro_->clear();
     int widest = 0;
     for (const auto& macro : macros_) {

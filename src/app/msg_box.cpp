@@ -49,6 +49,7 @@ void TQtMsgBox::paintEvent(QPaintEvent*) {
 void TQtMsgBox::PlaceText(const std::string& text) {
     QString shown = Q(platform::ProgressDisplayText(text));
     shown.replace("\r\n", "\n");
+    shown.replace('\r', '\n');  // the line macros' progress breaks its line with CR alone
     label_->setText(shown);
     label_->adjustSize();
     QRect inner = rect().adjusted(2, 2, -2, -2);

@@ -48,13 +48,20 @@ TEST(TQtMsgBox, TheCancelButtonStaysInsideTheFrameAndClearOfTheText) {
     app::TQtMsgBox box;
     platform::FakeMessagePump pump;
     platform::ScopedMessagePump scoped(pump);
-    box.Show(app::S(app::U("ただいま変換中です！\\/12,345 行")), true, 0, 0);
-    // the frame is 3 pixels wide, 2 pixels in from the window's edges
-    QRect insideFrame = box.rect().adjusted(5, 5, -5, -5);
-    QRect button = Control<QPushButton>(&box, "btnCancelProgress")->geometry();
-    EXPECT_TRUE(insideFrame.contains(button))
-        << button.x() << "," << button.y() << " " << button.width() << "x" << button.height();
-    EXPECT_FALSE(button.intersects(Control<QLabel>(&box, "lblProgress")->geometry()));
+    // the data-make window's text, and the line macros' (its line broken by a CR alone)
+    for (const char* text :
+         {"ただいま変換中です！\\/12,345 行", "ただいま変換中です\r  処理済み行数=24640"}) {
+        box.Show(app::S(app::U(text)), true, 0, 0);
+        QLabel* label = Control<QLabel>(&box, "lblProgress");
+        EXPECT_EQ(label->text().count('\n'), 1) << text;  // two lines
+        // the frame is 3 pixels wide, 2 pixels in from the window's edges
+        QRect insideFrame = box.rect().adjusted(5, 5, -5, -5);
+        QRect button = Control<QPushButton>(&box, "btnCancelProgress")->geometry();
+        EXPECT_TRUE(insideFrame.contains(button))
+            << button.x() << "," << button.y() << " " << button.width() << "x" << button.height();
+        EXPECT_TRUE(insideFrame.contains(label->geometry())) << text;
+        EXPECT_FALSE(button.intersects(label->geometry())) << text;
+    }
 }
 
 }  // namespace zelmora::test
