@@ -35,6 +35,8 @@ done
 ! grep -q '^/usr/share/doc/Zelmora' "$work/files" || fail "documentation under a capitalised folder"
 
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt library (shlibdeps)"
+# fcitx5 users type only romaji into the window without Qt 6's fcitx5 module.
+dpkg-deb -f "$deb" Recommends | grep -q 'fcitx5-frontend-qt6' || fail "Recommends lacks fcitx5-frontend-qt6"
 
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/org.nimbalt.Zelmora.desktop" \
