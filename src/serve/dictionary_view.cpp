@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "address/prepared_towns.h"
 #include "dictionary/dictionary_writer.h"
 #include "dictionary/mapped_file.h"
 
@@ -25,7 +26,9 @@ DictionaryStamp::File StampOf(int folderFd, const std::string& folder, const cha
 
 }  // namespace
 
-DictionaryView::DictionaryView(std::string folder) : folder_(std::move(folder)) {
+DictionaryView::DictionaryView(std::string folder, dictionary::Session* shared)
+    : folder_(std::move(folder)) {
+    if (shared) address::SharePreparedTowns(*shared, session_);
     // Stamps are taken for every request: relative to an open folder they skip the path walk.
     folderFd_ = open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     session_.folder = folder_;

@@ -30,7 +30,9 @@ struct DictionaryStamp {
 
 class DictionaryView {
   public:
-    explicit DictionaryView(std::string folder);
+    // shared: a session of the same folder whose prepared towns every view uses, so that a
+    // city prepared by one worker serves all (its cache must exist before views are made).
+    explicit DictionaryView(std::string folder, dictionary::Session* shared = nullptr);
     ~DictionaryView();
     DictionaryView(const DictionaryView&) = delete;
     DictionaryView& operator=(const DictionaryView&) = delete;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "address/prepared_towns.h"
 #include "dictionary/mapped_file.h"
 #include "serve/dictionary_view.h"
 #include "text/encoding.h"
@@ -57,8 +58,9 @@ thread_local ConnectionSlot tlsSlot;
 // its own; connections beyond them wait in turn.
 class WorkerPool : public httplib::TaskQueue {
   public:
-    WorkerPool(int workers, const std::string& folder, ConnectionCounter& counter)
-        : counter_(counter) {
+    WorkerPool(int workers, const std::string& folder, dictionary::Session& shared,
+               ConnectionCounter& counter)
+        : counter_(counter), shared_(shared) {
         for (int i = 0; i < workers; ++i) threads_.emplace_back([this, folder] { Work(folder); });
     }
     ~WorkerPool() override { shutdown(); }
@@ -83,7 +85,7 @@ class WorkerPool : public httplib::TaskQueue {
 
   private:
     void Work(const std::string& folder) {
-        DictionaryView view(folder);
+        DictionaryView view(folder, &shared_);
         tlsView = &view;
         for (;;) {
             std::function<void()> job;
@@ -101,6 +103,7 @@ class WorkerPool : public httplib::TaskQueue {
     }
 
     ConnectionCounter& counter_;
+    dictionary::Session& shared_;
     std::mutex lock_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> jobs_;
@@ -178,6 +181,7 @@ struct HttpService::Impl {
 
     ServiceOptions options;
     ConnectionCounter counter;
+    dictionary::Session shared;
     httplib::Server server;
     int port = 0;
     std::string authority;
@@ -185,7 +189,7 @@ struct HttpService::Impl {
 
 void HttpService::Impl::Configure() {
     server.new_task_queue = [this] {
-        return new WorkerPool(options.workers, options.folder, counter);
+        return new WorkerPool(options.workers, options.folder, shared, counter);
     };
     server.set_tcp_nodelay(true);
     server.set_read_timeout(options.timeoutSeconds, 0);

@@ -108,15 +108,18 @@ TEST_F(Safety, CorsHeadersOnlyForTheNamedOrigin) {
     EXPECT_FALSE(res->has_header("Access-Control-Allow-Origin"));
 }
 
-TEST_F(Safety, OneClientHoldsNoMoreThanItsShareOfConnections) {
-    // The fixture allows 4 connections a client.
+TEST(ConnectionCap, OneClientHoldsNoMoreThanItsShareOfConnections) {
+    ServiceOptions options = RunningService::Defaults();
+    options.connectionsPerClient = 4;
+    RunningService service(options);
+    std::string authority = "127.0.0.1:" + std::to_string(service.Port());
     std::vector<int> held;
     for (int i = 0; i < 4; ++i) {
-        held.push_back(Connect(service_.Port()));
-        EXPECT_EQ(StatusOf(Exchange(held.back(), Request("/v1/code/100", Authority()))), 200);
+        held.push_back(Connect(service.Port()));
+        EXPECT_EQ(StatusOf(Exchange(held.back(), Request("/v1/code/100", authority))), 200);
     }
-    int extra = Connect(service_.Port());
-    std::string refused = Exchange(extra, Request("/v1/code/100", Authority()));
+    int extra = Connect(service.Port());
+    std::string refused = Exchange(extra, Request("/v1/code/100", authority));
     EXPECT_EQ(StatusOf(refused), 503);
     EXPECT_NE(refused.find("too many connections from 127.0.0.1"), std::string::npos);
     EXPECT_TRUE(ClosedWithin(extra, 2));
@@ -125,8 +128,8 @@ TEST_F(Safety, OneClientHoldsNoMoreThanItsShareOfConnections) {
     close(held.back());
     held.pop_back();
     usleep(200 * 1000);
-    int next = Connect(service_.Port());
-    EXPECT_EQ(StatusOf(Exchange(next, Request("/v1/code/100", Authority()))), 200);
+    int next = Connect(service.Port());
+    EXPECT_EQ(StatusOf(Exchange(next, Request("/v1/code/100", authority))), 200);
     close(next);
     for (int fd : held) close(fd);
 }

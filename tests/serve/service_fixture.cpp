@@ -35,8 +35,9 @@ ServiceOptions RunningService::Defaults() {
     options.listen.port = 0;
     options.copy.layout = text::J("〒 県 市 町");
     options.timeoutSeconds = 1;
-    options.workers = 8;
-    options.connectionsPerClient = 4;
+    options.workers = 24;
+    // Room for connections a test has closed but the service has not yet noticed.
+    options.connectionsPerClient = 16;
     return options;
 }
 
