@@ -103,7 +103,7 @@ void PrepareBase(const RuleSet& rules, CityTowns& city, TownItem& item) {
     item.folded.reset();
     SjisString foldedBase = FoldWrittenForms(item.part.base);
     if (foldedBase != item.part.base) {
-        item.folded = std::make_shared<TownItem::Base>(
+        item.folded = std::make_unique<TownItem::Base>(
             MakeBase(ApplyRewriteRules(foldedBase, RewriteMode::TownAndBlocks, rules), business));
         city.foldedBases = true;
     }
@@ -178,6 +178,8 @@ std::unique_ptr<CityTowns> CollectCityTowns(const RuleSet& rules, DictionaryKind
             n += 1;
         }
     }
+    // A general entry may give several items: no room kept beyond them.
+    if (city->items.capacity() > city->items.size()) city->items.shrink_to_fit();
     PrepareTownItems(rules, *city);
     return city;
 }

@@ -36,7 +36,7 @@ struct TownItem {
     Base plain;
     // The same with the written forms folded (kanji numerals, variant characters), when
     // folding changes the base.
-    std::shared_ptr<const Base> folded;
+    std::unique_ptr<const Base> folded;
     // The expression with the written forms folded (kanji numerals, variant characters);
     // empty when folding leaves it as it is.
     SjisString foldedExpression;
