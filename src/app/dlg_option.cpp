@@ -253,6 +253,11 @@ QWidget* TDlgOption1::BuildFolderPage() {
     row->addWidget(macroFolder_, 1);
     row->addWidget(browse);
     layout->addLayout(row);
+    // The service of zelmora-cli serve, for spreadsheets and web forms (docs/serve.md).
+    serve_ = new QCheckBox(U("ウィンドウと一緒に HTTP サービス (http://127.0.0.1:8747) を開始する"),
+                           page);
+    serve_->setObjectName("cbServe");
+    layout->addWidget(serve_);
     layout->addStretch();
     connect(browse, &QPushButton::clicked, this, &TDlgOption1::BrowseFolder);
     return page;
@@ -623,6 +628,7 @@ void TDlgOption1::LoadOnShowing() {
     pages_->setCurrentIndex(0);
     settings::OptionValues values = settings::ReadOptionValues();
     hyphen_->setChecked(values.yHiphon);
+    serve_->setChecked(values.serveWithWindow);
     chosen_->clear();
     for (const auto& item : values.copyItems) chosen_->addItem(Q(item));
     QStringList omit;
@@ -640,6 +646,7 @@ void TDlgOption1::showEvent(QShowEvent* event) {
 settings::OptionValues TDlgOption1::Values() const {
     settings::OptionValues values;
     values.yHiphon = hyphen_->isChecked();
+    values.serveWithWindow = serve_->isChecked();
     for (int i = 0; i < chosen_->count(); ++i)
         values.copyItems.push_back(S(chosen_->item(i)->text()));
     for (const QString& line : omit_->toPlainText().split('\n')) {

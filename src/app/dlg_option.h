@@ -124,6 +124,7 @@ class TDlgOption1 : public QDialog {
     std::function<void(const SjisString&)> showLayout_;
     QTabWidget* pages_;
     QCheckBox* hyphen_;
+    QCheckBox* serve_;
     QListWidget *items_, *chosen_;
     QPlainTextEdit* omit_;
     QLineEdit* macroFolder_;

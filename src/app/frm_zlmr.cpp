@@ -23,6 +23,7 @@
 #include "app/qt_clipboard_watcher.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
+#include "app/serve_host.h"
 #include "platform/dialogs.h"
 #include "settings/copy_layout.h"
 #include "settings/rule_files.h"
@@ -105,6 +106,7 @@ TfrmZLMR::TfrmZLMR(dictionary::Session& session, settings::TReg reg, QWidget* pa
 }
 
 TfrmZLMR::~TfrmZLMR() {
+    serveHost_.reset();  // answers in progress are finished while the session is still there
     delete autoSearch_;  // no clipboard report reaches a window half gone
     // The command channel lives only as long as the window.
     reg_.RemoveKey(J(kProduct), "Ctrl");
@@ -506,16 +508,19 @@ void TfrmZLMR::CreateStep() {
     cmbCity->addItem(U("(全市区町村)"));
     cmbKen->setCurrentIndex(0);
     cmbCity->setCurrentIndex(0);
+    settings::MainSettings serveSettings;
     try {
         settings::MainSettings loaded = settings::LoadSettings(session_);
         copyOptions_.yHiphon = loaded.yHiphon;
         rules_ = std::move(loaded.rules);
+        serveSettings = loaded;
     } catch (const std::exception&) {
     }
     GR1->ClearResults();
     PageControl1->setCurrentIndex(0);
     copyOptions_.layout = settings::StoredCopyLayout();
     pnlCopy->setText(Q(copyOptions_.layout));
+    ApplyServeOption(serveSettings);
     Timer1->start();
     // Writing Path/Exe may flush the disk: a window that is not on the screen yet is drawn
     // first, so that the start-up does not wait for it.
@@ -527,6 +532,35 @@ void TfrmZLMR::CreateStep() {
     creating_ = false;
     ShowSampleNotice();
     ApplyDictionaryPresence();
+}
+
+void TfrmZLMR::ApplyServeOption(const settings::MainSettings& stored) {
+    if (!stored.serveWithWindow) {
+        serveHost_.reset();
+        return;
+    }
+    if (serveHost_) return;
+    try {
+        serve::ServiceOptions options;
+        if (!stored.serveListen.empty())
+            options.listen = serve::ParseListenAddress(stored.serveListen);
+        options.folder = session_.folder;
+        options.copy.layout = copyOptions_.layout.find_first_not_of(' ') == std::string::npos
+                                  ? J("〒 県 市 町")
+                                  : copyOptions_.layout;
+        options.copy.yHiphon = copyOptions_.yHiphon;
+        serveHost_ = std::make_unique<ServeHost>(options);
+    } catch (const serve::ServeError& e) {
+        // A service already listening there (zelmora-cli serve, the user unit) answers alike.
+        platform::CurrentDialogs().MessageBox(
+            J("HTTP サービスを開始できませんでした: ") +
+                text::Utf8ToSjis(e.what(), text::Unmappable::Substitute),
+            "", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    }
+}
+
+std::string TfrmZLMR::ServeAuthority() const {
+    return serveHost_ ? serveHost_->Authority() : std::string();
 }
 
 void TfrmZLMR::WriteProgramPath() {

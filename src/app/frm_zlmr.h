@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,15 @@
 #include "settings/registry.h"
 #include "settings/rule_files.h"
 
+namespace zelmora::settings {
+struct MainSettings;
+}
+
 namespace zelmora::app {
 
 class TAutoSearch;
+
+class ServeHost;
 
 class TfrmZLMR : public QMainWindow {
     Q_OBJECT
@@ -93,6 +100,8 @@ class TfrmZLMR : public QMainWindow {
     void EnterPostalCode(const QString& code);
     // Puts an address into edAddress and searches it.
     void EnterAddress(const QString& address);
+    // "HOST:PORT" of the HTTP service started with the window, "" when it does not run.
+    std::string ServeAuthority() const;
 
     // The data-make window, opened with the dictionary files dropped on the tool bar
     // (either may be ""). The tool bar takes drops only while this is set.
@@ -174,6 +183,9 @@ class TfrmZLMR : public QMainWindow {
     QElapsedTimer keyTimer_;
     bool creating_ = false;
     bool pathPending_ = false;  // Path/Exe is written once the window has been drawn
+    // The HTTP service, while the options have it start with the window.
+    std::unique_ptr<ServeHost> serveHost_;
+    void ApplyServeOption(const settings::MainSettings& stored);
     TAutoSearch* autoSearch_ = nullptr;
     QString shownCount_;
     bool sampleInUse_ = false;           // the built-in sample is the general dictionary

@@ -17,6 +17,7 @@ void TfrmZLMR::OpenOptions() {
         rules_ = std::move(loaded.rules);
         copyOptions_.layout = settings::StoredCopyLayout();
         pnlCopy->setText(Q(copyOptions_.layout));
+        ApplyServeOption(loaded);
     });
 }
 

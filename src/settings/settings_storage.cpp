@@ -24,6 +24,9 @@ constexpr const char* kFolderSection = "Folder";
 constexpr const char* kMacroKey = "Macro";
 constexpr const char* kCopySection = "Copy";
 constexpr const char* kHyphenKey = "YHiphon";
+constexpr const char* kServeSection = "Serve";
+constexpr const char* kServeStartKey = "Start";
+constexpr const char* kServeListenKey = "Listen";
 
 std::string IniPath() {
     return SettingsFilePath(kIniFile);
@@ -105,6 +108,8 @@ MainSettings LoadSettings(dictionary::Session& session) {
     if (StoredMacroFolder().empty()) TryWriteMacroFolder(DefaultMacroFolder());
     MainSettings settings;
     settings.yHiphon = ReadProfileInt(IniPath(), kCopySection, kHyphenKey, 0) != 0;
+    settings.serveWithWindow = ReadProfileInt(IniPath(), kServeSection, kServeStartKey, 0) != 0;
+    settings.serveListen = ReadProfileText(IniPath(), kServeSection, kServeListenKey);
     dictionary::LoadDictionarySession(session);
     settings.rules = LoadRuleSet(session.folder);
     return settings;
@@ -113,6 +118,7 @@ MainSettings LoadSettings(dictionary::Session& session) {
 OptionValues ReadOptionValues() {
     OptionValues values;
     values.yHiphon = ReadProfileInt(IniPath(), kCopySection, kHyphenKey, 0) != 0;
+    values.serveWithWindow = ReadProfileInt(IniPath(), kServeSection, kServeStartKey, 0) != 0;
     values.copyItems = ReadCopyItems();
     values.omitPatterns = ReadRuleFileLines(files::kOmitList);
     values.macroFolder = StoredMacroFolder();
@@ -132,6 +138,7 @@ void SaveSettings(const OptionValues& values,
         WriteProfileText(ini, kCopySection, "Copyitem" + std::to_string(i),
                          text::TrimBlanks(values.copyItems[i]));
     if (showLayout) showLayout(BuildCopyLayout(values.copyItems));
+    WriteProfileText(ini, kServeSection, kServeStartKey, values.serveWithWindow ? "1" : "0");
     WriteRuleFileLines(files::kOmitList, NonBlankLines(values.omitPatterns));
     WriteMacroFolder(values.macroFolder);
     WriteRuleFileLines(files::kCityRules, values.cityRules);

@@ -14,14 +14,17 @@ namespace zelmora::settings {
 
 // What the main window keeps from the settings.
 struct MainSettings {
-    bool yHiphon = false;  // leave "-" out of postal codes copied with the layout
-    RuleSet rules;         // the five rule lists of the session's folder
+    bool yHiphon = false;          // leave "-" out of postal codes copied with the layout
+    RuleSet rules;                 // the five rule lists of the session's folder
+    bool serveWithWindow = false;  // Serve/Start: the HTTP service runs with the window
+    std::string serveListen;       // Serve/Listen, "" for the service's default address
 };
 
 // Everything the options window edits, as it hands it back on OK. Lists hold the stored
 // lines (rules as before TAB after, notations as five TAB-separated fields).
 struct OptionValues {
     bool yHiphon = false;
+    bool serveWithWindow = false;             // Serve/Start
     std::vector<SjisString> copyItems;        // chosen CopyItem names, in copy order
     std::vector<SjisString> omitPatterns;     // lines of the omit box
     std::string macroFolder;                  // a file-system path
@@ -50,7 +53,7 @@ MainSettings LoadSettings(dictionary::Session& session);
 OptionValues ReadOptionValues();
 
 // Writes the values in a fixed order: the Copy section (erased first), the layout shown
-// through showLayout, ZELMOCP1.CFG (lines blank after trimming left out), Folder/Macro
+// through showLayout, Serve/Start, ZELMOCP1.CFG (lines blank after trimming left out), Folder/Macro
 // and the four rule files. Throws SettingsError naming the file at the first failed
 // write; the files written before it keep their new content, nothing after it is done.
 void SaveSettings(const OptionValues& values,

@@ -2,8 +2,10 @@
 // notations with their item editor, OK and cancel, and opening it from the main window.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sys/stat.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 
 #include "app/dlg_option.h"
 #include "settings/notation_lines.h"
+#include "settings/settings_storage.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 
@@ -167,6 +170,30 @@ TEST_F(OptionTest, ChosenItemsGiveTheMainWindowsLayoutAfterOk) {
     SelectRow("100-0001");
     window->CopyToClipboard(app::kCopyLayout);
     EXPECT_EQ(clipboard.GetText(), "100-0001100-0001\t");
+}
+
+TEST_F(OptionTest, TheHttpServiceRunsWithTheWindowWhileTheOptionIsOn) {
+    Open(true, "[Serve]\r\nStart=1\r\nListen=127.0.0.1:0\r\n");
+    std::string authority = window->ServeAuthority();
+    ASSERT_NE(authority, "");
+    httplib::Client client("http://" + authority);
+    auto res = client.Get("/v1/code/100-0001?format=text");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+
+    bool seen = false;
+    WhenOptionsOpen(
+        [](app::TDlgOption1& w) {
+            auto* box = w.findChild<QCheckBox*>("cbServe");
+            EXPECT_TRUE(box->isChecked());
+            box->setChecked(false);
+        },
+        "OKBtn", &seen);
+    Window<QAction>("M_Option1")->trigger();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(window->ServeAuthority(), "");
+    EXPECT_FALSE(settings::ReadOptionValues().serveWithWindow);
+    EXPECT_FALSE(client.Get("/v1/code/100-0001"));
 }
 
 TEST_F(OptionTest, CancelWritesNothingAndTheMainWindowShowsTheStoredLayout) {
