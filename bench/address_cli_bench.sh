@@ -52,8 +52,11 @@ print(f"zelmora-cli address --code --jobs {jobs}: {count} addresses, {real:.2f} 
 PY
 done
 # The library on the same machine in the same run and on the same list: split + match,
-# per second of CPU (the command's figure to compare with is its CPU figure with one job).
+# per second of CPU (the command's figure to compare with is its CPU figure with one job),
+# and telling the list's encoding and line ends, whose share of the command is the ratio
+# of the two per-line CPU times.
 if [ -x "$build/bin/bench_address" ]; then
   ZELMORA_ADDRESS_LIST="$work/addresses.txt" "$build/bin/bench_address" \
-    --benchmark_filter='BM_SplitAndMatchWholeList' 2>/dev/null | grep BM_SplitAndMatch
+    --benchmark_filter='BM_SplitAndMatchWholeList|BM_DetectTextFormWholeList' 2>/dev/null |
+    grep -E 'BM_SplitAndMatch|BM_DetectTextForm'
 fi

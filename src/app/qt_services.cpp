@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTranslator>
 
 #include "app/qt_text.h"
@@ -15,12 +14,9 @@
 namespace zelmora::app {
 
 std::string QtClipboard::GetText() {
-    // Linux programs end their lines with LF alone; the core cuts clipboard text at CR, as
-    // the clipboard's text convention has it, so a lone LF becomes CR LF here.
-    QString text = QApplication::clipboard()->text(QClipboard::Clipboard);
-    static const QRegularExpression loneLf("(?<!\\r)\\n");
-    text.replace(loneLf, "\r\n");
-    return S(text);
+    // Line ends come as the other program wrote them: the line macros tell LF from CR LF
+    // and answer in the same ends.
+    return S(QApplication::clipboard()->text(QClipboard::Clipboard));
 }
 
 void QtClipboard::SetText(const std::string& text) {

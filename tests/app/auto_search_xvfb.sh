@@ -105,8 +105,11 @@ for i in $(seq "$copies"); do
 done >"$work/kind1"
 echo "kind 1 (an address → its code): $(figures <"$work/kind1")"
 
-# A list as Linux programs copy it, lines ended by LF alone.
+# A list as Linux programs copy it, lines ended by LF alone: the answer keeps LF; one
+# copied from a spreadsheet, ended by CR LF, keeps CR LF.
 start space Down Down Tab Down  # 行マクロ実行, the first macro of the list
-took=$(answer "$(printf 'abc\ndef\nghi')" "$(printf 'ABC\r\nDEF\r\nGHI')")
+took=$(answer "$(printf 'abc\ndef\nghi')" "$(printf 'ABC\nDEF\nGHI')")
 echo "kind 2 (three lines through UPPER.LMC): $took ms"
+took=$(answer "$(printf 'abc\r\ndef\r\n')" "$(printf 'ABC\r\nDEF')")
+echo "kind 2 (two lines ended by CR LF): $took ms"
 echo "1 passed, 0 failed"

@@ -208,6 +208,22 @@ TEST_F(MacroWindowTest, TheFourConversionsRunTheChosenMacro) {
     }
 }
 
+// A line that the file's encoding cannot read stops the run at that line; what was converted
+// before stays, in the same encoding.
+TEST_F(MacroWindowTest, ALineThatCannotBeReadIsReportedByItsNumber) {
+    dir.Write("in.txt", "a\nb\n\xF0\x9F\x98\x80\nc\n");
+    auto batch = Batch();
+    Choose(*batch, "NUMBER.LMC");
+    Control<QLineEdit>(batch.get(), "edSource")
+        ->setText(QString::fromStdString(dir.File("in.txt")));
+    Control<QLineEdit>(batch.get(), "edTarget")
+        ->setText(QString::fromStdString(dir.File("out.txt")));
+    batch->StartConversion();
+    EXPECT_EQ(batch->LastResult().outcome, Outcome::Failed);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"3行 でエラーが発生しました！"});
+    EXPECT_EQ(dir.Read("out.txt"), "1:a\n2:b\n");
+}
+
 TEST_F(MacroWindowTest, FileNamesAreTakenAgainstTheCurrentFolder) {
     dir.Write("in.txt", "a\r\n");
     char* previous = getcwd(nullptr, 0);

@@ -62,6 +62,7 @@ done
 [[ "$copied" == "$expected"* ]] || fail "clipboard holds '$copied'"
 second=$(printf '%s' "$copied" | sed -n 2p)
 [[ "$second" == "$(printf '060-0000\t北海道札幌市中央区')"* ]] || fail "second line '$second'"
+[[ "$copied" != *$'\r'* ]] || fail "LF lines came back with CR LF"
 echo "clipboard converted: $copied"
 
 # The window stays open for further runs; Escape closes it.

@@ -30,15 +30,11 @@ TEST(QtClipboard, TextGoesOutAsUnicodeAndComesInAsCp932) {
     EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
 }
 
-TEST(QtClipboard, LinesEndedByLfAloneComeInWithCrLf) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"a\nb\n", "a\r\nb\r\n"}, {"a\r\nb", "a\r\nb"},       {"a\rb", "a\rb"},
-        {"\n\n", "\r\n\r\n"},     {"a\r\n\nb", "a\r\n\r\nb"},
-    };
-    app::QtClipboard clipboard;
-    for (const auto& [in, out] : cases) {
-        QApplication::clipboard()->setText(QString::fromUtf8(in));
-        EXPECT_EQ(clipboard.GetText(), out) << in;
+TEST(QtClipboard, LineEndsComeInAsTheOtherProgramWroteThem) {
+    for (const char* text : {"a\nb\n", "a\r\nb", "a\rb", "a\r\n\nb"}) {
+        app::QtClipboard clipboard;
+        QApplication::clipboard()->setText(QString::fromUtf8(text));
+        EXPECT_EQ(clipboard.GetText(), text) << text;
     }
 }
 
