@@ -73,6 +73,17 @@ std::string ProgressText(int64_t lines) {
     return J("ただいま変換中です") + "\r" + J("  処理済み行数=") + std::to_string(lines);
 }
 
+// The input line of the error, then what went wrong there (the interpreter's own text, with
+// the macro line when it is known), so that the user can mend the macro.
+std::string LineErrorMessage(const ConversionResult& result) {
+    std::string message = std::to_string(result.errorLine) + J("行 でエラーが発生しました！");
+    if (result.errorText.empty()) return message;
+    message += "\r" + result.errorText;
+    if (result.macroLine > 0)
+        message += J("（マクロの ") + std::to_string(result.macroLine) + J(" 行目）");
+    return message;
+}
+
 // Hides the progress window on every path out.
 class ProgressShown {
   public:
@@ -266,7 +277,7 @@ ConversionResult TYMacro::Convert(LineSource& source, LineSink& sink) {
         if (result.outcome == Outcome::Failed) result.errorLine = i + 1;
     }
     if (result.outcome == Outcome::Failed)
-        Message(std::to_string(result.errorLine) + J("行 でエラーが発生しました！"));
+        Message(LineErrorMessage(result) + lineErrorNote);
     else if (result.outcome == Outcome::SizeLimit)
         Message(J("コピー可能サイズを超えましたので処理を中止します。"));
     result.substitutedLines = sink.SubstitutedLines();

@@ -31,7 +31,7 @@ struct ConversionResult {
     int64_t lines = 0;         // input lines converted
     int64_t errorLine = 0;     // input line of a failure
     int macroLine = 0;         // macro line of a macro error; 0 when unknown
-    std::string errorText;     // the error's own text (CP932); the runtime shows only the line
+    std::string errorText;     // the error's own text (CP932), shown below the input line
     bool writeFailed = false;  // the failure was writing the destination
     bool readFailed = false;   // a line of the input could not be read (errorText names it)
     // Quiet changes the command-line tool warns about: input lines that held a NUL byte (the
@@ -99,6 +99,8 @@ class TYMacro {
     void Cancel();
     bool CancelRequested() const;
 
+    // Added to the message of an error at a line (CP932), for a caller that acts on it.
+    SjisString lineErrorNote;
     // Text files are read in the encoding, mark and line ends they are found in and written
     // back in the same form; these force the encoding (and mark) of what is read and
     // written, or of what is written only.

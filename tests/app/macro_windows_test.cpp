@@ -280,7 +280,11 @@ TEST_F(MacroWindowTest, AfterAMacroErrorTheEditorOpensOnItsLine) {
     Control<QLineEdit>(batch.get(), "edTarget")
         ->setText(QString::fromStdString(dir.File("out.txt")));
     batch->StartConversion();
-    EXPECT_EQ(Messages(), std::vector<std::string>{"1行 でエラーが発生しました！"});
+    // The input line, then the interpreter's words and the macro line to mend.
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("1行 でエラーが発生しました！\r", 0), 0u) << Messages()[0];
+    EXPECT_NE(Messages()[0].find("（マクロの 3 行目）"), std::string::npos) << Messages()[0];
+    EXPECT_EQ(access(dir.File("out.txt").c_str(), F_OK), 0);  // it exists, empty
     EXPECT_EQ(dir.Read("out.txt"), "");
     QTest::mouseClick(btnEdit, Qt::LeftButton);
     Choose(*batch, "NUMBER.LMC");

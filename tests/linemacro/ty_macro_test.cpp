@@ -159,19 +159,30 @@ TEST(TYMacroFiles, AnErrorNamesTheInputLineAndKeepsTheLinesBefore) {
     f.dir.Write("in.txt", "a\nb\nc\nd\ne\n");
     auto rt = f.Runtime();
     rt->CopyFileToFile(f.dir.Path(), "in.txt", f.dir.Path(), "out.txt", Sjis(kFailAtThirdLine));
-    EXPECT_EQ(f.Messages(), Lines{"3行 でエラーが発生しました！"});
+    EXPECT_EQ(f.Messages(),
+              Lines{"3行 でエラーが発生しました！\rゼロによる除算（マクロの 3 行目）"});
     EXPECT_EQ(f.dir.Read("out.txt"), "a3\nb6\n");
     EXPECT_EQ(rt->LastResult().outcome, Outcome::Failed);
     EXPECT_EQ(rt->LastResult().errorLine, 3);
     EXPECT_EQ(rt->LastResult().macroLine, 3);
     EXPECT_EQ(Utf8(rt->LastResult().errorText), "ゼロによる除算");
 
-    // a syntax error fails at the first line: the destination exists and is empty
+    // a syntax error fails at the first line: the destination exists and is empty, also
+    // where there was none before, from a file and from the clipboard alike
+    const std::string broken = Sjis("BEGIN\n  Line := Line + ;\nEND.");
     f.dialogs.messages.clear();
-    rt->CopyFileToFile(f.dir.Path(), "in.txt", f.dir.Path(), "out.txt",
-                       Sjis("BEGIN\n  Line := Line + ;\nEND."));
-    EXPECT_EQ(f.Messages(), Lines{"1行 でエラーが発生しました！"});
-    EXPECT_EQ(f.dir.Read("out.txt"), "");
+    rt->CopyFileToFile(f.dir.Path(), "in.txt", f.dir.Path(), "out.txt", broken);
+    rt->CopyFileToFile(f.dir.Path(), "in.txt", f.dir.Path(), "new.txt", broken);
+    f.clipboard.SetText("a\r\nb");
+    rt->CopyClipToFile(f.dir.Path(), "clip.txt", broken);
+    for (const char* out : {"out.txt", "new.txt", "clip.txt"}) {
+        EXPECT_EQ(access(f.dir.File(out).c_str(), F_OK), 0) << out;
+        EXPECT_EQ(f.dir.Read(out), "") << out;
+    }
+    ASSERT_EQ(f.Messages().size(), 3u);
+    // the interpreter's own words come with the line, so that the macro can be mended
+    EXPECT_EQ(f.Messages()[0], "1行 でエラーが発生しました！\r" + Utf8(rt->LastResult().errorText) +
+                                   "（マクロの 2 行目）");
     EXPECT_TRUE(f.TemporaryFiles().empty());
 }
 
@@ -231,8 +242,8 @@ TEST(TYMacroClipboard, AFailureEmptiesTheClipboardForFileSourcesAndKeepsItForCli
     f.clipboard.SetText("a\r\nb\r\nc");
     rt->CopyClipToClip(Sjis(kFailAtThirdLine));
     EXPECT_EQ(f.clipboard.GetText(), "a\r\nb\r\nc");
-    EXPECT_EQ(f.Messages(),
-              (Lines{"3行 でエラーが発生しました！", "3行 でエラーが発生しました！"}));
+    const std::string message = "3行 でエラーが発生しました！\rゼロによる除算（マクロの 3 行目）";
+    EXPECT_EQ(f.Messages(), (Lines{message, message}));
 }
 
 TEST(TYMacroClipboard, AResultBeyondTheClipboardLimitStopsWithTheLinesThatFit) {
@@ -379,7 +390,8 @@ TEST(TYMacroEncoding, Utf8FilesAreConvertedBothWays) {
     auto rt = f.Runtime();
     rt->CopyFileToFile("", "in.txt", "", "out.txt", Sjis("BEGIN Line := Line + '都'; END."));
     EXPECT_EQ(f.dir.Read("out.txt"), "東京都\n");
-    EXPECT_EQ(f.Messages(), Lines{"2行 でエラーが発生しました！"});
+    ASSERT_EQ(f.Messages().size(), 1u);
+    EXPECT_EQ(f.Messages()[0].rfind("2行 でエラーが発生しました！\r", 0), 0u) << f.Messages()[0];
 }
 
 TEST(TYMacroWrite, AWriteFailureIsReportedAtItsLine) {
@@ -401,7 +413,10 @@ TEST(TYMacroWrite, AWriteFailureIsReportedAtItsLine) {
     EXPECT_EQ(r.outcome, Outcome::Failed);
     EXPECT_TRUE(r.writeFailed);
     EXPECT_EQ(r.errorLine, 2);
-    EXPECT_EQ(f.Messages().back(), "2行 でエラーが発生しました！");
+    EXPECT_EQ(f.Messages().back().rfind(
+                  "2行 でエラーが発生しました！\rファイル /dev/full に書き込めません", 0),
+              0u)
+        << f.Messages().back();
 }
 
 TEST(TYMacroCursor, TheWaitCursorIsBackToNormalOnEveryPathOut) {
