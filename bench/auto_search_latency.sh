@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Figures of the clipboard auto-search, measured from outside under Xvfb:
 #  1. kinds 0 and 1: time from another program's clipboard write (xclip) to the answer
-#     being readable on the clipboard, median and worst of 50 copies each;
+#     being readable on the clipboard, median and worst of 50 copies each; the goal is a
+#     median under 50 ms and every answer under 150 ms (xclip's own start included);
 #  2. kind 2: 10,000 written addresses on the clipboard through the sample macro
 #     ADR2ZIP.LMC (GetZip2), time to the converted clipboard, beside
 #     `zelmora-cli convert --macro ADR2ZIP.LMC` on the same lines.
@@ -14,7 +15,12 @@ copies="${2:-50}"
 data="${ZELMORA_SHARED_DATA:-$root/../shared/data}"
 
 if [ -z "${DISPLAY:-}" ]; then
-  [ "$copies" = 0 ] || bash "$root/tests/app/auto_search_xvfb.sh" "$bin" "$data" "$copies" | grep -v passed
+  if [ "$copies" != 0 ]; then
+    bash "$root/tests/app/auto_search_xvfb.sh" "$bin" "$data" "$copies" | grep -v passed |
+      awk '{ print }
+        /^kind [01] .*median/ { m = $0; sub(/.*median /, "", m); w = $0; sub(/.*worst /, "", w)
+          printf "  goal (median < 50 ms, worst < 150 ms): %s\n", (m + 0 < 50 && w + 0 < 150) ? "met" : "MISSED" }'
+  fi
   exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$0" "$bin" "$copies"
 fi
 

@@ -2,7 +2,8 @@
 # Installs what building and testing Zelmora needs on Debian 12 (run as root or with sudo).
 # The desktop window needs Qt 6 Widgets and a Japanese font; its tests run it offscreen
 # and under Xvfb (xvfb-run needs xauth), reading the X11 clipboard with xclip and typing
-# with xdotool (x11-utils: xmessage, a window of another program for the auto-search test).
+# with xdotool (x11-utils: xmessage, a window of another program for the auto-search test;
+# python3-tk: another program that stays running on the clipboard, to time its answers).
 # The fuzz targets are built with clang 14, whose libFuzzer and sanitizer runtimes come in
 # libclang-rt-14-dev. ccache keeps compiled objects between builds and clones (CMakeLists.txt
 # uses it wherever it is installed). GNU time reports the peak memory of the command-line
@@ -18,7 +19,7 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recomme
   build-essential cmake pkg-config libc-bin \
   libgtest-dev libgmock-dev libbenchmark-dev libzip-dev unicode-data \
   qt6-base-dev qt6-translations-l10n libgl-dev fonts-ipafont libcurl4-openssl-dev openssl ca-certificates \
-  xvfb xauth xclip xdotool x11-utils \
+  xvfb xauth xclip xdotool x11-utils python3-tk \
   clang-14 libclang-rt-14-dev \
   python3 clang-format groff-base dpkg-dev file lintian desktop-file-utils appstream ccache time \
   libcpp-httplib-dev libreoffice-calc python3-uno

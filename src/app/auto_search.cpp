@@ -1,8 +1,10 @@
 #include "app/auto_search.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "app/auto_search_panel.h"
+#include "app/clipboard_input.h"
 #include "app/copy_text.h"
 #include "app/frm_zlmr.h"
 #include "app/msg_box.h"
@@ -11,8 +13,11 @@
 #include "app/throttled_pump.h"
 #include "linemacro/ty_macro.h"
 #include "platform/dialogs.h"
+#include "text/sjis.h"
 
 namespace zelmora::app {
+
+using text::J;
 
 namespace {
 
@@ -38,18 +43,6 @@ QPoint PanelPlace(const TfrmZLMR& window, const QToolBar& bar) {
 }
 
 }  // namespace
-
-std::string AutoSearchCode(const SjisString& clipboardText) {
-    std::string code;
-    int digits = 0;
-    for (char c : clipboardText) {
-        if (c == '-') continue;
-        if (c < '0' || c > '9') return {};
-        code += c;
-        if (++digits == 3) code += '-';
-    }
-    return code;
-}
 
 TAutoSearch::TAutoSearch(TfrmZLMR& window, AutoSearchSwitch controls, dictionary::Session& session,
                          platform::ClipboardWatcher& watcher)
@@ -139,7 +132,7 @@ void TAutoSearch::PanelClosed(bool ok) {
     // What was on the clipboard before is not the first input.
     CurrentClipboard().SetText("");
     watchSuspended_ = false;
-    skipNextChange_ = false;
+    copyPending_ = false;
     switch_.button->setChecked(true);
     switch_.menuItem->setChecked(true);
     kind_ = panel_->Kind();
@@ -155,12 +148,12 @@ void TAutoSearch::SwitchOff() {
 
 void TAutoSearch::ClipboardChanged() {
     if (handling_ || quiet_) return;
-    SjisString text = CurrentClipboard().GetText();
+    platform::Clipboard& clipboard = CurrentClipboard();
+    // The window's own copies and answers are never input, whatever they hold: another
+    // program's copy takes the clipboard away from the window.
+    if (clipboard.HoldsOwnText()) return;
+    SjisString text = clipboard.GetText();
     if (text.empty() || watchSuspended_) return;
-    if (skipNextChange_) {
-        skipNextChange_ = false;
-        return;
-    }
     bool lineMacro = kind_ != 0 && kind_ != 1;
     {
         FlagScope handling(handling_);
@@ -171,68 +164,114 @@ void TAutoSearch::ClipboardChanged() {
                                                   platform::MB_OK | platform::MB_ICONHAND);
         }
     }
-    // The macro ran with the watcher off; turning it on reports the clipboard once more,
-    // and that report uses up SkipNextChange.
-    if (lineMacro) Watch(true);
+    // The macro ran with the watcher off; it is on again unless the macro failed. Turning
+    // it on reports the clipboard once more: that is the conversion, or the text just
+    // handled when there was none (a missing macro), never new input.
+    if (lineMacro && ButtonDown()) {
+        FlagScope quiet(quiet_);
+        Watch(true);
+    }
 }
 
 void TAutoSearch::Handle(const SjisString& text) {
-    if (kind_ == 0) {
-        if (!SearchCode(text)) return;
-    } else if (kind_ == 1) {
-        SearchAddress(text);
-    } else {
+    if (kind_ != 0 && kind_ != 1) {
         RunLineMacro();
         return;
     }
+    std::vector<SjisString> lines = ClipboardInputLines(text);
+    if (lines.empty()) return;
+    if (lines.size() > 1) {
+        AnswerLines(lines);
+        return;
+    }
+    if (!SearchLine(lines.front())) return;
     int count = window_.Count();
     if (onSearched) onSearched(kind_, QString::number(count));
     Answer(count);
 }
 
-bool TAutoSearch::SearchCode(const SjisString& text) {
-    window_.ShowPage(0);
-    std::string code = AutoSearchCode(text);
-    if (code.empty()) {
-        skipNextChange_ = false;
-        return false;
+bool TAutoSearch::SearchLine(const SjisString& line) {
+    if (kind_ == 0) {
+        window_.ShowPage(0);
+        std::string code = AutoSearchCode(line);
+        if (code.empty()) return false;
+        window_.EnterPostalCode(QString::fromStdString(code));
+        return true;
     }
-    window_.EnterPostalCode(QString::fromStdString(code));
-    skipNextChange_ = true;
+    window_.ShowPage(3);
+    window_.EnterAddress(Q(DropLeadingCode(line)));
     return true;
 }
 
-void TAutoSearch::SearchAddress(const SjisString& text) {
-    window_.ShowPage(3);
-    window_.EnterAddress(Q(text));
-    skipNextChange_ = true;
+SjisString TAutoSearch::LineAnswer(const SjisString& line) {
+    if (text::TrimBlanks(line).empty() || !SearchLine(line)) return {};
+    int count = window_.Count();
+    if (count > 1) return "*";  // as the macros' lookups mark more than one entry
+    if (count == 0) return {};
+    return window_.BuildCopyText(kind_ == 0 ? kCopyLayout : kCopyCode);
+}
+
+// A copy of several lines: one answer line for each line, in place, so that the answers
+// line up with the rows they came from; a line without a single entry stays empty ("*"
+// for several).
+void TAutoSearch::AnswerLines(const std::vector<SjisString>& lines) {
+    SjisString answer;
+    size_t answered = 0, asked = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!text::TrimBlanks(lines[i]).empty()) ++asked;
+        SjisString line = LineAnswer(lines[i]);
+        if (!line.empty() && line != "*") ++answered;
+        if (i > 0) answer += "\r\n";
+        answer += line;
+    }
+    if (onSearched)
+        onSearched(kind_, QString("%1 lines, %2 answered").arg(lines.size()).arg(answered));
+    if (answered < asked) beep();
+    if (answered > 0) Deliver(answer);
 }
 
 void TAutoSearch::RunLineMacro() {
     Watch(false);
     if (onSearched) onSearched(2, QString::fromStdString(macroName_));
+    bool failed = false;
     {
         ThrottledPump pump(platform::CurrentMessagePump());
         platform::ScopedMessagePump pumpScope(pump);
         TQtMsgBox progress;
         linemacro::TYMacro runtime(session_, CurrentClipboard(), progress);
+        // A broken macro would fail on every copy in any program, a box each time.
+        runtime.lineErrorNote = "\r\r" + J("行マクロのエラーのため、自動検索を停止しました。");
         runtime.CopyClipToClip("!" + macroName_);
+        failed = runtime.LastResult().outcome == linemacro::ConversionResult::Outcome::Failed;
     }
-    skipNextChange_ = true;
+    if (failed) SwitchOff();
 }
 
 void TAutoSearch::Answer(int count) {
     if (count == 0) {
         beep();
-        // No answer follows, so there is no own write to skip: the user's next copy counts.
-        skipNextChange_ = false;
     } else if (count == 1) {
-        copyPending_ = true;
+        Deliver(window_.BuildCopyText(kind_ == 0 ? kCopyLayout : kCopyCode));
     } else {
         beep();
         beep();
         BringToFront();
     }
+}
+
+// The answer is written by a zero-time call, once the change that brought the input has
+// been handled: the clipboard is not written from within its own change report.
+void TAutoSearch::Deliver(SjisString answer) {
+    answer_ = std::move(answer);
+    copyPending_ = true;
+    QTimer::singleShot(0, this, &TAutoSearch::WriteAnswer);
+}
+
+void TAutoSearch::WriteAnswer() {
+    if (!copyPending_) return;
+    copyPending_ = false;
+    if (!ButtonDown()) return;
+    CurrentClipboard().SetText(answer_);  // an empty layout leaves the clipboard empty
 }
 
 void TAutoSearch::BringToFront() {
@@ -245,14 +284,11 @@ void TAutoSearch::BringToFront() {
 
 void TAutoSearch::Tick() {
     if (!ButtonDown()) {
+        copyPending_ = false;
         Watch(false);
         return;
     }
-    if (copyPending_) {
-        window_.CopyToClipboard(kind_ == 0 ? kCopyLayout : kCopyCode);
-        Watch(true);
-    }
-    copyPending_ = false;
+    WriteAnswer();
 }
 
 }  // namespace zelmora::app

@@ -2,12 +2,14 @@
 // The clipboard auto-search of the main window. With the switch tbMacroC on, every text
 // another program puts on the clipboard is taken as input: a postal code (kind 0) or an
 // address (kind 1) is searched on its page and a single hit is put back on the clipboard
-// by the next Timer1 tick; kind 2 runs a line macro over the copied lines.
+// as soon as the change has been handled; kind 2 runs a line macro over the copied lines.
+// What the window itself puts on the clipboard (its copies, its answers) is never input.
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "dictionary/session.h"
 #include "platform/clipboard_watcher.h"
@@ -30,10 +32,6 @@ struct AutoSearchSwitch {
     QAction* menuItem;    // M_DoMacroC
 };
 
-// Kind 0's reading of the clipboard: digits with a "-" after the third, hyphens skipped;
-// "" when the text holds anything else (a blank, a line end, a full-width digit).
-std::string AutoSearchCode(const SjisString& clipboardText);
-
 class TAutoSearch : public QObject {
     Q_OBJECT
   public:
@@ -46,15 +44,12 @@ class TAutoSearch : public QObject {
     int AutoSearchKind() const { return kind_; }
     const std::string& AutoMacroName() const { return macroName_; }
     bool WatchSuspended() const { return watchSuspended_; }
-    bool SkipNextChange() const { return skipNextChange_; }
     bool CopyPending() const { return copyPending_; }
 
     // The window's creation steps: the switch goes off and changes are ignored until the
     // end, which forgets the kind.
     void BeginCreation();
     void EndCreation();
-    // Edit copies and cuts: the auto-search ignores every change until it is started again.
-    void Suspend() { watchSuspended_ = true; }
     // The batch conversion window keeps the watcher off while it is open; on its close the
     // watcher is back as it was, without taking what the window left on the clipboard.
     void HoldWatcher();
@@ -64,7 +59,8 @@ class TAutoSearch : public QObject {
     void ButtonClicked(bool down);
     // The watcher's report of a change.
     void ClipboardChanged();
-    // Step 3 of the Timer1 tick: a single hit goes onto the clipboard.
+    // Step 3 of the Timer1 tick: the watcher goes off with the switch, and an answer not
+    // yet written goes onto the clipboard.
     void Tick();
 
     // Sounds one beep (tests count them).
@@ -78,10 +74,13 @@ class TAutoSearch : public QObject {
     void SwitchOff();
     void Watch(bool on);
     void Handle(const SjisString& text);
-    bool SearchCode(const SjisString& text);
-    void SearchAddress(const SjisString& text);
+    bool SearchLine(const SjisString& line);
+    SjisString LineAnswer(const SjisString& line);
+    void AnswerLines(const std::vector<SjisString>& lines);
     void RunLineMacro();
     void Answer(int count);
+    void Deliver(SjisString answer);
+    void WriteAnswer();
     void BringToFront();
 
     TfrmZLMR& window_;
@@ -92,8 +91,8 @@ class TAutoSearch : public QObject {
     int kind_ = -1;
     std::string macroName_;
     bool watchSuspended_ = false;
-    bool skipNextChange_ = false;
     bool copyPending_ = false;
+    SjisString answer_;         // what goes onto the clipboard while copyPending_
     bool handling_ = false;     // a change is being handled (its message boxes pump events)
     bool held_ = false;         // the batch window is open
     bool watchWanted_ = false;  // the watcher's state to come back to after it

@@ -402,19 +402,14 @@ void TfrmZLMR::ConnectSignals() {
             [this, folder] { ShowDictionaryDates(this, folder()); });
     connect(M_About, &QAction::triggered, this, [this, folder] { ShowAbout(this, folder()); });
     connect(tbExit, &QToolButton::clicked, this, &QWidget::close);
-    connect(M_Copy, &QAction::triggered, this, [this] {
-        autoSearch_->Suspend();
-        ShowCopyMenuAt(mapToGlobal(QPoint(8, 8)));
-    });
+    connect(M_Copy, &QAction::triggered, this,
+            [this] { ShowCopyMenuAt(mapToGlobal(QPoint(8, 8))); });
     connect(tbCopy, &QToolButton::clicked, this,
             [this] { ShowCopyMenuAt(tbCopy->mapToGlobal(QPoint(0, tbCopy->height()))); });
     connect(ppmCopy, &QMenu::aboutToShow, this, &TfrmZLMR::UpdateCopyMenu);
     connect(M_CopyField, &QAction::triggered, this, [this] { Guard([&] { EditCopy(); }); });
     connect(M_Cut, &QAction::triggered, this, [this] { Guard([&] { EditCut(); }); });
     connect(M_Paste, &QAction::triggered, this, [this] { Guard([&] { EditPaste(); }); });
-    // A field's own menu copies too: the auto-search must not answer our own copy.
-    for (TRetEdit* field : findChildren<TRetEdit*>())
-        connect(field, &TRetEdit::copying, this, [this] { autoSearch_->Suspend(); });
     connect(mnuEdit, &QMenu::aboutToShow, this, &TfrmZLMR::UpdateEditMenu);
     // A shortcut of a disabled item would not fire: the states hold while the menu is open.
     connect(mnuEdit, &QMenu::aboutToHide, this, [this] {

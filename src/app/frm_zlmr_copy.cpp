@@ -75,8 +75,8 @@ void TfrmZLMR::UpdateEditMenu() {
     }
 }
 
+// The auto-search stays on through the window's own copies: it never takes them as input.
 void TfrmZLMR::EditCopy() {
-    autoSearch_->Suspend();
     // Ctrl+C in the grid copies the selected row as まとめてコピー does.
     if (QApplication::focusWidget() == GR1) {
         CopyToClipboard(kCopyLayout);
@@ -86,7 +86,6 @@ void TfrmZLMR::EditCopy() {
 }
 
 void TfrmZLMR::EditCut() {
-    autoSearch_->Suspend();
     if (TRetEdit* edit = FocusedEdit()) edit->CutSelection();
 }
 

@@ -27,6 +27,10 @@ void QtClipboard::SetText(const std::string& text) {
     QApplication::clipboard()->setText(Q(text), QClipboard::Clipboard);
 }
 
+bool QtClipboard::HoldsOwnText() {
+    return QApplication::clipboard()->ownsClipboard();
+}
+
 void QtClipboard::Clear() {
     QApplication::clipboard()->clear(QClipboard::Clipboard);
 }

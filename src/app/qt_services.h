@@ -18,6 +18,8 @@ class QtClipboard : public platform::Clipboard {
     std::string GetText() override;
     // An empty text empties the clipboard.
     void SetText(const std::string& text) override;
+    // The X11 selection's owner is this program.
+    bool HoldsOwnText() override;
     // Empties the clipboard.
     void Clear();
 };

@@ -10,6 +10,9 @@ class Clipboard {
     virtual ~Clipboard() = default;
     virtual std::string GetText() = 0;
     virtual void SetText(const std::string& text) = 0;
+    // True while the clipboard holds what this program put there itself (its copies and
+    // answers), false once another program has copied.
+    virtual bool HoldsOwnText() { return false; }
 };
 
 // Headless runs and tests.

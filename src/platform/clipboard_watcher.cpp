@@ -13,7 +13,16 @@ void ClipboardWatcher::Changed() {
 }
 
 void FakeWatchedClipboard::SetText(const std::string& text) {
+    Write(text, true);
+}
+
+void FakeWatchedClipboard::CopyInOtherProgram(const std::string& text) {
+    Write(text, false);
+}
+
+void FakeWatchedClipboard::Write(const std::string& text, bool own) {
     text_ = text;
+    own_ = own;
     ++writes;
     Changed();
 }

@@ -33,15 +33,21 @@ class ClipboardWatcher {
 };
 
 // Tests: a clipboard whose every write is a change, as on a desktop (the window's own
-// writes included), with a count of the writes.
+// writes included), with a count of the writes. SetText is this program's write;
+// CopyInOtherProgram stands for another program's.
 class FakeWatchedClipboard : public Clipboard, public ClipboardWatcher {
   public:
     std::string GetText() override { return text_; }
     void SetText(const std::string& text) override;
+    bool HoldsOwnText() override { return own_; }
+    void CopyInOtherProgram(const std::string& text);
     int writes = 0;
 
   private:
+    void Write(const std::string& text, bool own);
+
     std::string text_;
+    bool own_ = false;
 };
 
 }  // namespace zelmora::platform

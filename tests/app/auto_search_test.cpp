@@ -1,5 +1,6 @@
 // The clipboard auto-search of the main window and its 500 ms timer, on a clipboard whose
-// every write is a change (the window's own writes too), as on a desktop.
+// every write is a change (the window's own writes too), as on a desktop. Another program's
+// copy is answered without a timer tick: only the pending zero-time calls run.
 
 #include "app/auto_search.h"
 
@@ -10,6 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <functional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/auto_search_panel.h"
 #include "app/qt_clipboard_watcher.h"
@@ -61,10 +66,10 @@ class AutoSearchTest : public WindowTest {
         PanelControl<QPushButton>("btnOK")->click();
         ASSERT_FALSE(Panel().isVisible());
     }
-    // Another program copies text (UTF-8) and the window's timer ticks once.
-    void CopyAndTick(const std::string& utf8) {
-        watched.SetText(Sjis(utf8));
-        window->TimerTick();
+    // Another program copies text (UTF-8); then the window's pending events run, but no tick.
+    void Copy(const std::string& utf8) {
+        watched.CopyInOtherProgram(Sjis(utf8));
+        QCoreApplication::processEvents();
     }
     std::string Clip() { return Utf8(watched.GetText()); }
     void WriteMacro(const std::string& name, const std::string& utf8) {
@@ -78,26 +83,6 @@ class AutoSearchTest : public WindowTest {
 };
 
 }  // namespace
-
-TEST(AutoSearchCode, TakesDigitsAndHyphensOnly) {
-    struct Case {
-        const char* clipboard;
-        const char* code;
-    } cases[] = {
-        {"100-0001", "100-0001"},
-        {"1000001", "100-0001"},
-        {"10-00-001", "100-0001"},  // hyphens anywhere are skipped
-        {"100", "100-"},
-        {"10", "10"},
-        {"100-0001 東京都千代田区", ""},  // a blank gives up the whole text
-        {"100-0001\r\n", ""},             // so does a line end
-        {"１００－０００１", ""},         // and full-width digits
-        {"--", ""},
-        {"", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(app::AutoSearchCode(Sjis(c.clipboard)), c.code) << c.clipboard;
-}
 
 TEST_F(AutoSearchTest, TimerTickShowsTheCountBeforeItPollsTheCommandChannel) {
     Open();
@@ -115,22 +100,45 @@ TEST_F(AutoSearchTest, TimerTickShowsTheCountBeforeItPollsTheCommandChannel) {
     EXPECT_GE(polls, 2);
 }
 
-TEST_F(AutoSearchTest, PostalCodesAreAnsweredOnceWithTheLayoutText) {
+TEST_F(AutoSearchTest, TheAnswerIsWrittenOnceTheChangeHasBeenHandledWithoutATick) {
     OpenWindow();
     Start(0);
+    int writes = watched.writes;
+    watched.CopyInOtherProgram("100-0005");
+    // Not from within the change report itself...
+    EXPECT_EQ(Clip(), "100-0005");
+    EXPECT_TRUE(Auto().CopyPending());
+    // ...but by the next turn of the event loop, long before Timer1.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Clip(), "100-0005\t東京都千代田区丸の内");
+    EXPECT_FALSE(Auto().CopyPending());
+    window->TimerTick();  // nothing left for the tick to write
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(watched.writes, writes + 2);  // the copy and the answer
+}
+
+TEST_F(AutoSearchTest, PostalCodesInEverydayFormsAreAnsweredOnceWithTheLayoutText) {
+    OpenWindow();
+    Start(0);
+    const char* const layout5 = "100-0005\t東京都千代田区丸の内";
+    const char* const layout2 = "100-0002\t東京都千代田区皇居外苑";
     struct Case {
         const char* copied;
         const char* field;      // txtYubin afterwards
-        const char* clipboard;  // after the next tick
+        const char* clipboard;  // afterwards
         int beeps;
     } cases[] = {
-        {"100-0005", "100-0005", "100-0005\t東京都千代田区丸の内", 0},
-        {"1000002", "100-0002", "100-0002\t東京都千代田区皇居外苑", 0},
+        {"100-0005", "100-0005", layout5, 0},
+        {"1000002", "100-0002", layout2, 0},
         {"999-9999", "999-9999", "999-9999", 1},  // no entry
-        // Anything but digits and hyphens is not a code: nothing happens.
-        {"100-0005 東京都千代田区丸の内", "999-9999", "100-0005 東京都千代田区丸の内", 0},
-        {"1000005\r\n", "999-9999", "1000005\r\n", 0},
-        {"１０００００５", "999-9999", "１０００００５", 0},
+        {"１００－０００５", "100-0005", layout5, 0},
+        {"〒100-0002", "100-0002", layout2, 0},
+        {"100 0005", "100-0005", layout5, 0},
+        {"1000002\r\n", "100-0002", layout2, 0},  // a spreadsheet cell
+        {"〒100-0005 東京都千代田区丸の内", "100-0005", layout5, 0},
+        // No code: nothing happens.
+        {"100-00022", "100-0005", "100-00022", 0},  // eight digits
+        {"TEL 045-100-0002", "100-0005", "TEL 045-100-0002", 0},
         {"10", "10 -", "10", 1},  // too short to search: no entry
     };
     for (const Case& c : cases) {
@@ -139,53 +147,73 @@ TEST_F(AutoSearchTest, PostalCodesAreAnsweredOnceWithTheLayoutText) {
             ->setCurrentIndex(2);  // the code's page comes to the front
         beeps = 0;
         int writes = watched.writes;
-        CopyAndTick(c.copied);
+        Copy(c.copied);
         EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text(), app::U(c.field));
         EXPECT_EQ(Window<QTabWidget>("PageControl1")->currentIndex(), 0);
         EXPECT_EQ(Clip(), c.clipboard);
         EXPECT_EQ(beeps, c.beeps);
         EXPECT_FALSE(Auto().CopyPending());
-        // The answer's own write was not taken as input: the skip is used up, nothing waits.
-        EXPECT_FALSE(Auto().SkipNextChange());
+        // The answer's own write was not taken as input.
         if (std::string(c.clipboard) != c.copied) {
-            EXPECT_EQ(watched.writes, writes + 2);  // the copy and the answer
+            EXPECT_EQ(watched.writes, writes + 2);
         }
     }
+}
+
+TEST_F(AutoSearchTest, ACopyOfSeveralLinesIsAnsweredLineByLine) {
+    OpenWindow();
+    Start(0);
+    // Every row keeps its place: no entry and no code give an empty line, several "*".
+    Copy("100-0005\r\n999-9999\r\n\r\n100-0001\r\n〒100-0002\r\n");
+    EXPECT_EQ(Clip(),
+              "100-0005\t東京都千代田区丸の内\r\n\r\n\r\n*\r\n"
+              "100-0002\t東京都千代田区皇居外苑");
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(beeps, 1);  // not every row was answered
+    Copy("abc\r\ndef");
+    EXPECT_EQ(Clip(), "abc\r\ndef");  // nothing to answer: the copy stays
+
+    Window<QToolButton>("tbMacroC")->click();
+    Start(1);
+    beeps = 0;
+    Copy("東京都千代田区丸の内\n〒100-0002 東京都千代田区皇居外苑\n");
+    EXPECT_EQ(Clip(), "100-0005\r\n100-0002");
+    EXPECT_EQ(beeps, 0);
 }
 
 TEST_F(AutoSearchTest, AnAddressIsAnsweredWithItsCodeAndANoHitOnlyBeeps) {
     OpenWindow();
     Start(1);
-    CopyAndTick("東京都千代田区丸の内");
+    Copy("東京都千代田区丸の内");
     EXPECT_EQ(Window<QTabWidget>("PageControl1")->currentIndex(), 3);
     EXPECT_EQ(Window<app::TRetEdit>("edAddress")->text(), app::U("東京都千代田区丸の内"));
     EXPECT_EQ(Clip(), "100-0005");  // the code as the grid shows it, hyphen and all
     EXPECT_EQ(searches, 1);
-    CopyAndTick("東京都千代田区皇居外苑\r\n");  // a spreadsheet cell comes with a line end
+    Copy("東京都千代田区皇居外苑\r\n");  // a spreadsheet cell comes with a line end
     EXPECT_EQ(Clip(), "100-0002");
-    CopyAndTick("大阪府大阪市北区梅田");
-    EXPECT_EQ(searches, 3);
+    Copy("〒100-0005 東京都千代田区丸の内");  // the code before the address is dropped
+    EXPECT_EQ(Window<app::TRetEdit>("edAddress")->text(), app::U("東京都千代田区丸の内"));
+    EXPECT_EQ(Clip(), "100-0005");
+    Copy("大阪府大阪市北区梅田");
+    EXPECT_EQ(searches, 4);
     EXPECT_EQ(beeps, 1);
     EXPECT_TRUE(dialogs.messages.empty());  // no "no hit" message while the switch is on
     EXPECT_EQ(Clip(), "大阪府大阪市北区梅田");
 }
 
-TEST_F(AutoSearchTest, AnEmptyLayoutEmptiesTheClipboardAndTheNextCopyIsSkipped) {
+TEST_F(AutoSearchTest, AnEmptyLayoutEmptiesTheClipboardAndTheNextCopyStillCounts) {
     OpenWindow("[Copy]\r\nYHiphon=0\r\n");  // no copy items
     Start(0);
-    CopyAndTick("100-0005");
+    Copy("100-0005");
     EXPECT_EQ(Clip(), "");
-    // The empty write carried no text, so the skip meant for it is still there.
-    EXPECT_TRUE(Auto().SkipNextChange());
-    CopyAndTick("100-0002");
-    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text(), "100-0005");
-    CopyAndTick("100-0002");
+    Copy("100-0002");
     EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text(), "100-0002");
+    EXPECT_EQ(searches, 2);
 }
 
 TEST_F(AutoSearchTest, OkEmptiesTheClipboardSoThatItsTextIsNotSearched) {
     OpenWindow();
-    watched.SetText("100-0005");
+    watched.CopyInOtherProgram("100-0005");
     Start(0);
     window->TimerTick();
     EXPECT_EQ(watched.GetText(), "");
@@ -195,35 +223,69 @@ TEST_F(AutoSearchTest, OkEmptiesTheClipboardSoThatItsTextIsNotSearched) {
     EXPECT_TRUE(Window<QAction>("M_DoMacroC")->isChecked());
 }
 
-TEST_F(AutoSearchTest, AnEditCopySuspendsTheWatcherUntilTheNextOk) {
+TEST_F(AutoSearchTest, TheWindowsOwnCopiesAreNeverInputAndTheSwitchStaysOn) {
     OpenWindow();
     Start(0);
-    Window<QTabWidget>("PageControl1")->setCurrentIndex(3);
+    Copy("100-0005");  // answered: the grid has a row to copy
+    ASSERT_EQ(searches, 1);
+    window->activateWindow();  // the user turns to the window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // 複写 and 切り取り in a field, the copy pop-up menu, and Ctrl+C in the grid.
+    const char* const layout = "100-0005\t東京都千代田区丸の内";
     auto* edAddress = Window<app::TRetEdit>("edAddress");
-    edAddress->setText("1000002");
-    edAddress->setFocus();
-    edAddress->selectAll();
-    window->EditCopy();
-    EXPECT_EQ(watched.GetText(), "1000002");
-    EXPECT_TRUE(Auto().WatchSuspended());
-    CopyAndTick("100-0005");
-    EXPECT_EQ(searches, 0);
-    Window<QToolButton>("tbMacroC")->click();  // off, and on again
-    Start(0);
-    CopyAndTick("100-0005");
-    EXPECT_EQ(searches, 1);
-    EXPECT_EQ(Clip(), "100-0005\t東京都千代田区丸の内");
+    auto copies = std::vector<std::tuple<const char*, std::function<void()>, const char*>>{
+        {"複写 in a field",
+         [&] {
+             Window<QTabWidget>("PageControl1")->setCurrentIndex(3);
+             QCoreApplication::processEvents();
+             edAddress->setText("1000002");
+             edAddress->setFocus();
+             ASSERT_EQ(QApplication::focusWidget(), edAddress);
+             edAddress->selectAll();
+             window->EditCopy();
+         },
+         "1000002"},
+        {"切り取り in a field",
+         [&] {
+             edAddress->setText("1000001");
+             edAddress->selectAll();
+             window->EditCut();
+         },
+         "1000001"},
+        {"郵便番号をコピー", [&] { Window<QAction>("M_Copy1")->trigger(); }, "100-0005"},
+        {"まとめてコピー", [&] { Window<QAction>("M_Copy0")->trigger(); }, layout},
+        {"Ctrl+C in the grid",
+         [&] {
+             Window<QAction>("M_Copy1")->trigger();
+             Window<QWidget>("GR1")->setFocus();
+             window->EditCopy();
+         },
+         layout},
+    };
+    for (auto& [what, copy, copied] : copies) {
+        SCOPED_TRACE(what);
+        copy();
+        QCoreApplication::processEvents();
+        window->TimerTick();
+        EXPECT_EQ(Clip(), copied);  // the copy was made...
+        EXPECT_EQ(searches, 1);     // ...and not searched
+        EXPECT_FALSE(Auto().WatchSuspended());
+        EXPECT_TRUE(Window<QToolButton>("tbMacroC")->isChecked());
+    }
+    Copy("100-0002");  // the user's next copy in another program is answered
+    EXPECT_EQ(searches, 2);
+    EXPECT_EQ(Clip(), "100-0002\t東京都千代田区皇居外苑");
 }
 
 TEST_F(AutoSearchTest, SwitchingOffOrTheBatchWindowStopsTheWatcher) {
     OpenWindow();
     Start(0);
     window->SuspendClipboardWatch();
-    CopyAndTick("100-0005");
+    Copy("100-0005");
     EXPECT_EQ(searches, 0);
     window->RestoreClipboardWatch();  // what the batch window left is not taken
     EXPECT_EQ(searches, 0);
-    CopyAndTick("100-0002");
+    Copy("100-0002");
     EXPECT_EQ(searches, 1);
 
     auto* tbMacroC = Window<QToolButton>("tbMacroC");
@@ -231,7 +293,7 @@ TEST_F(AutoSearchTest, SwitchingOffOrTheBatchWindowStopsTheWatcher) {
     EXPECT_FALSE(Window<QAction>("M_DoMacroC")->isChecked());
     window->SuspendClipboardWatch();
     window->RestoreClipboardWatch();  // stays off
-    CopyAndTick("100-0005");
+    Copy("100-0005");
     EXPECT_EQ(searches, 1);
 
     Window<QAction>("M_DoMacroC")->trigger();  // the menu item opens the panel like the button
@@ -240,7 +302,7 @@ TEST_F(AutoSearchTest, SwitchingOffOrTheBatchWindowStopsTheWatcher) {
     PanelControl<QPushButton>("btnCancel")->click();
     EXPECT_FALSE(tbMacroC->isChecked());
     EXPECT_FALSE(Window<QAction>("M_DoMacroC")->isChecked());
-    CopyAndTick("100-0005");
+    Copy("100-0005");
     EXPECT_EQ(searches, 1);
 }
 
@@ -248,7 +310,7 @@ TEST_F(AutoSearchTest, SeveralHitsBringTheWindowToTheFrontForTheUserToCopyARow) 
     OpenWindow();
     Start(0);
     QRect before = window->geometry();
-    CopyAndTick("100-0001");  // the general and the business entry
+    Copy("100-0001");  // the general and the business entry
     EXPECT_EQ(window->Count(), 2);
     EXPECT_EQ(beeps, 2);
     EXPECT_EQ(Clip(), "100-0001");
@@ -259,9 +321,13 @@ TEST_F(AutoSearchTest, SeveralHitsBringTheWindowToTheFrontForTheUserToCopyARow) 
     window->CopyToClipboard(app::kCopyCode);
     window->TimerTick();
     EXPECT_EQ(searches, 1);
-    EXPECT_FALSE(Auto().SkipNextChange());
-    CopyAndTick("100-0005");
+    Copy("100-0005");
     EXPECT_EQ(searches, 2);
+    // The copy right after several hits counts as every other.
+    Copy("100-0001");
+    Copy("100-0002");
+    EXPECT_EQ(searches, 4);
+    EXPECT_EQ(Clip(), "100-0002\t東京都千代田区皇居外苑");
 }
 
 TEST_F(AutoSearchTest, PanelRefusesOkWithoutAKindOrWithoutAMacro) {
@@ -307,15 +373,35 @@ TEST_F(AutoSearchTest, ALineMacroConvertsTheCopiedLinesOnce) {
     PanelControl<QPushButton>("btnOK")->click();
     EXPECT_EQ(Auto().AutoSearchKind(), 2);
     EXPECT_EQ(Auto().AutoMacroName(), "upper.lmc");
-    CopyAndTick("abc\r\ndef\r\nghi");
+    Copy("abc\r\ndef\r\nghi");
     EXPECT_EQ(Clip(), "ABC\r\nDEF\r\nGHI");
     EXPECT_EQ(searches, 1);
-    EXPECT_FALSE(Auto().SkipNextChange());
     EXPECT_EQ(beeps, 0);
-    CopyAndTick("xyz");  // the next copy is converted too
+    Copy("xyz");  // the next copy is converted too
     EXPECT_EQ(Clip(), "XYZ");
     EXPECT_EQ(searches, 2);
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(AutoSearchTest, ABrokenMacroSwitchesTheAutoSearchOffAfterItsFirstError) {
+    OpenWindow();
+    WriteMacro("broken.lmc", "// 壊れている\r\nbegin Line := Line + ; end.\r\n");
+    Start(2, 0);
+    Copy("abc\r\ndef");
+    ASSERT_EQ(Messages().size(), 1u);
+    // Which input line, what the interpreter says, and that the auto-search stopped.
+    EXPECT_EQ(Messages().back().rfind("1行 でエラーが発生しました！\r", 0), 0u)
+        << Messages().back();
+    EXPECT_NE(Messages().back().find("文法エラー"), std::string::npos) << Messages().back();
+    EXPECT_NE(Messages().back().find("自動検索を停止しました"), std::string::npos);
+    EXPECT_EQ(Clip(), "abc\r\ndef");
+    EXPECT_FALSE(Window<QToolButton>("tbMacroC")->isChecked());
+    EXPECT_FALSE(Window<QAction>("M_DoMacroC")->isChecked());
+    EXPECT_FALSE(watched.Enabled());
+    Copy("ghi");  // later copies in other programs pop no box
+    window->TimerTick();
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(searches, 1);
 }
 
 TEST_F(AutoSearchTest, AMissingMacroIsReportedAndTheNextCopyIsStillHandled) {
@@ -323,11 +409,11 @@ TEST_F(AutoSearchTest, AMissingMacroIsReportedAndTheNextCopyIsStillHandled) {
     WriteMacro("upper.lmc", "// 大文字にする\r\nbegin Line := UpperCase(Line); end.\r\n");
     Start(2, 0);
     std::filesystem::remove(dir.Path() + "/Macro/upper.lmc");
-    CopyAndTick("abc");
+    Copy("abc");
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages().back().rfind("該当のマクロファイルがありません。", 0), 0u);
     EXPECT_EQ(Clip(), "abc");
-    CopyAndTick("def");
+    Copy("def");
     EXPECT_EQ(searches, 2);
 }
 
@@ -358,19 +444,19 @@ namespace zelmora::test {
 TEST_F(AutoSearchTest, BadInputIsSearchedOnceWithoutHarm) {
     OpenWindow();
     Start(0);
-    CopyAndTick(std::string(1 << 20, '1'));  // a megabyte of digits: the field keeps a code
-    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text(), "111-1111");
-    CopyAndTick("\x01\x02\x7f binary");
-    EXPECT_EQ(searches, 1);
-    EXPECT_EQ(beeps, 1);
+    Copy(std::string(1 << 20, '1'));  // a megabyte of digits is no code
+    Copy("\x01\x02\x7f binary");
+    EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text(), "");
+    EXPECT_EQ(searches, 0);
+    EXPECT_EQ(beeps, 0);
 
     Window<QToolButton>("tbMacroC")->click();
     Start(1);
     std::string huge;
     for (int i = 0; i < 200000; ++i) huge += "あいうえお";
-    CopyAndTick(huge);  // the address field holds its 80 characters
+    Copy(huge);  // the address field holds its 80 characters
     EXPECT_EQ(Window<app::TRetEdit>("edAddress")->text().size(), 80);
-    EXPECT_EQ(searches, 2);
+    EXPECT_EQ(searches, 1);
     EXPECT_TRUE(Clip() == huge);  // no hit: the user's text stays
 }
 
@@ -387,13 +473,13 @@ TEST_F(AutoSearchTest, ACopyWhileALineMacroRunsIsReplacedByTheConversion) {
     bool copiedDuringRun = false;
     QTimer::singleShot(0, [&] {
         copiedDuringRun = searches == 1 && !watched.Enabled();
-        watched.SetText("100-0005");
+        watched.CopyInOtherProgram("100-0005");
     });
-    CopyAndTick(lines);
+    Copy(lines);
     EXPECT_TRUE(copiedDuringRun);
     EXPECT_EQ(searches, 1);
     EXPECT_EQ(watched.GetText().substr(0, 10), "LINE\r\nLINE");
-    CopyAndTick("abc");
+    Copy("abc");
     EXPECT_EQ(Clip(), "ABC");
     EXPECT_EQ(searches, 2);
 }

@@ -3,7 +3,9 @@
 # program (xclip) writes the X11 clipboard while the window is covered by another window
 # that has the focus, and the answer is read back with xclip. Checks that the window
 # searches exactly once per copy (it does not take its own answer as input: the trace
-# counts the searches) and prints the time from each write to the readable answer.
+# counts the searches), that its own copies (keys pressed in it) are never searched, and
+# prints the time from each copy to the readable answer, timed by a program that stays
+# running (tools/clipboard_peer.py).
 # usage: auto_search_xvfb.sh BIN_DIR DATA_DIR [COPIES]
 #   COPIES: copies timed per kind (default 4; bench/auto_search_latency.sh asks for 50).
 #   Exit 77 = skipped: no published data.
@@ -16,7 +18,7 @@ if [ ! -f "$data/ken_all.zip" ] || [ ! -f "$data/jigyosyo.zip" ]; then
   exit 77
 fi
 source "$(dirname "$0")/xvfb_common.sh"
-need_tools xvfb-run xdotool xclip xmessage iconv
+need_tools xvfb-run xdotool xclip xmessage iconv python3
 run_under_xvfb "$@"
 make_work_folder autosearch
 mkdir -p "$prog/Macro"
@@ -88,22 +90,79 @@ answer() {
   echo "$took"
 }
 
+# Another program that stays running (tests/app/tools/clipboard_peer.py) copies and times
+# the answer: $1 the copy, $2 the answer; prints the milliseconds. xclip is started anew
+# for every read, which on a busy machine costs more than the window's whole answer.
+coproc PEER { python3 "$(dirname "$0")/tools/clipboard_peer.py"; }
+pids+=($PEER_PID)
+timed() {
+  python3 -c 'import json, sys; print(json.dumps({"copy": sys.argv[1], "expect": sys.argv[2]}))' "$1" "$2" >&"${PEER[1]}"
+  local took
+  read -r took <&"${PEER[0]}"
+  case $took in *[!0-9]*) fail "clipboard after '$1': $took, expected '$2'" ;; esac
+  echo "$took"
+}
+# timed_kind N FILE COPY1 ANSWER1 COPY2 ANSWER2: $copies copies, alternating; each searched
+# exactly once.
+timed_kind() {
+  local before i
+  before=$(searches)
+  for i in $(seq "$copies"); do
+    if [ $((i % 2)) = 1 ]; then timed "$3" "$4"; else timed "$5" "$6"; fi
+  done >"$2"
+  sleep 0.6
+  [ "$(searches)" = $((before + copies)) ] || fail "kind $1: $copies copies searched $(($(searches) - before)) times"
+}
+
 # Median and worst of the numbers on stdin.
 figures() { sort -n | awk '{ a[NR] = $1 } END { printf "median %d ms, worst %d ms over %d copies\n", a[int((NR + 1) / 2)], a[NR], NR }'; }
+
+# The window copies by itself (keys pressed in it): $1 the keys, $2 what the clipboard must
+# then hold. Its own copy is never searched, and the auto-search stays on.
+own_copy() {
+  local before
+  before=$(searches)
+  xdotool windowfocus --sync "$wid"
+  # shellcheck disable=SC2086 # the keys are separate words
+  xdotool key --delay 100 $1
+  for _ in $(seq 100); do [ "$(xclip -o -selection clipboard 2>/dev/null || true)" = "$2" ] && break; sleep 0.02; done
+  sleep 0.8
+  local got
+  got=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [ "$got" = "$2" ] || fail "after the window's own copy ($1) the clipboard holds '$got', expected '$2'"
+  [ "$(searches)" = "$before" ] || fail "the window's own copy ($1) was searched"
+  xdotool windowfocus --sync "$cover"
+}
 
 code_layout_1=$(printf '100-0001\t東京都千代田区千代田')
 code_layout_2=$(printf '060-0042\t北海道札幌市中央区大通西（１～１９丁目）')
 start space  # 郵便番号 → 住所
-for i in $(seq "$copies"); do
-  if [ $((i % 2)) = 1 ]; then answer 100-0001 "$code_layout_1"; else answer 0600042 "$code_layout_2"; fi
-done >"$work/kind0"
+timed_kind 0 "$work/kind0" 100-0001 "$code_layout_1" 0600042 "$code_layout_2"
 echo "kind 0 (100-0001 → its layout text): $(figures <"$work/kind0")"
 
+# Everyday forms of a code, each answered once.
+answer '〒100-0001' "$code_layout_1" >/dev/null
+answer $'１００－０００１\n' "$code_layout_1" >/dev/null  # a spreadsheet cell
+answer '〒060-0042 北海道札幌市中央区大通西' "$code_layout_2" >/dev/null
+# The window's own copies: Ctrl+C in the postal-code field, in the grid, and the pop-up
+# menu's 郵便番号をコピー (its second item); then another program's copy is answered.
+answer 100-0001 "$code_layout_1" >/dev/null
+own_copy "ctrl+a ctrl+c" 100-0001
+own_copy "Down ctrl+c" "$code_layout_1"
+own_copy "Menu Down Down Return" 100-0001
+answer 0600042 "$code_layout_2" >/dev/null
+# Several hits (the window comes to the front), then the very next copy is answered.
+answer 452-0961 452-0961 >/dev/null
+xdotool windowfocus --sync "$cover"
+answer 100-0001 "$code_layout_1" >/dev/null
+# Several lines: one answer line each.
+answer "$(printf '100-0001\n0600042\n')" "$(printf '%s\r\n%s' "$code_layout_1" "$code_layout_2")" >/dev/null
+echo "kind 0: own copies never searched, the copy after several hits answered"
+
 start space Down  # 住所 → 郵便番号
-for i in $(seq "$copies"); do
-  if [ $((i % 2)) = 1 ]; then answer 東京都千代田区千代田 100-0001; else answer 北海道札幌市中央区大通西５丁目 060-0042; fi
-done >"$work/kind1"
+timed_kind 1 "$work/kind1" 東京都千代田区千代田 100-0001 北海道札幌市中央区大通西５丁目 060-0042
 echo "kind 1 (an address → its code): $(figures <"$work/kind1")"
+answer '〒105-0011 東京都港区芝公園４丁目２－８' 105-0011 >/dev/null
 
 # A list as Linux programs copy it, lines ended by LF alone: the answer keeps LF; one
 # copied from a spreadsheet, ended by CR LF, keeps CR LF.
