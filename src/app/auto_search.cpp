@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <memory>
 
 #include "app/auto_search_panel.h"
 #include "app/clipboard_input.h"
@@ -32,6 +33,9 @@ class FlagScope {
   private:
     bool& flag_;
 };
+
+// Lists longer than this show a progress window.
+constexpr size_t kLinesWithoutProgress = 30;
 
 // Where the panel opens: below the tool bar, 430 pixels right of its left end.
 QPoint PanelPlace(const TfrmZLMR& window, const QToolBar& bar) {
@@ -213,17 +217,29 @@ SjisString TAutoSearch::LineAnswer(const SjisString& line) {
 
 // A copy of several lines: one answer line for each line, in place, so that the answers
 // line up with the rows they came from; a line without a single entry stays empty ("*"
-// for several).
+// for several). A long list shows its progress and can be cancelled, as a batch run can;
+// a cancelled list leaves the user's copy on the clipboard.
 void TAutoSearch::AnswerLines(const std::vector<SjisString>& lines) {
+    std::unique_ptr<TQtMsgBox> progress;
+    if (lines.size() > kLinesWithoutProgress) {
+        progress = std::make_unique<TQtMsgBox>();
+        progress->Show(J("ただいま検索中です！"), true, 0, 0);
+    }
     SjisString answer;
     size_t answered = 0, asked = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
+        if (progress && i > 0 && i % 10 == 0) {
+            progress->SetText(J("ただいま検索中です") + "\r" + J("  処理済み行数=") +
+                              std::to_string(i));
+            if (progress->Cancelled()) return;
+        }
         if (!text::TrimBlanks(lines[i]).empty()) ++asked;
         SjisString line = LineAnswer(lines[i]);
         if (!line.empty() && line != "*") ++answered;
         if (i > 0) answer += "\r\n";
         answer += line;
     }
+    progress.reset();
     if (onSearched)
         onSearched(kind_, QString("%1 lines, %2 answered").arg(lines.size()).arg(answered));
     if (answered < asked) beep();

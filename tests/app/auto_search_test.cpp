@@ -179,6 +179,15 @@ TEST_F(AutoSearchTest, ACopyOfSeveralLinesIsAnsweredLineByLine) {
     Copy("東京都千代田区丸の内\n〒100-0002 東京都千代田区皇居外苑\n");
     EXPECT_EQ(Clip(), "100-0005\r\n100-0002");
     EXPECT_EQ(beeps, 0);
+
+    // A long list (with its progress window) is answered whole.
+    std::string list, answers;
+    for (int i = 0; i < 45; ++i) {
+        list += i % 2 ? "東京都千代田区丸の内\r\n" : "東京都千代田区皇居外苑\r\n";
+        answers += std::string(i ? "\r\n" : "") + (i % 2 ? "100-0005" : "100-0002");
+    }
+    Copy(list);
+    EXPECT_EQ(Clip(), answers);
 }
 
 TEST_F(AutoSearchTest, AnAddressIsAnsweredWithItsCodeAndANoHitOnlyBeeps) {
