@@ -35,6 +35,7 @@ size_t FindAtCharacter(std::string_view text, std::string_view pattern) {
 }  // namespace
 
 LeadingPrefectureResult LeadingPrefecture(const Session& session, std::string_view address) {
+    RefreshDictionarySession(session);
     for (int i = 0; i < kMaxPrefectures && session.prefectures[i].name[0] != '\0'; ++i) {
         std::string name = TableName(session, i);
         if (!name.empty() && address.substr(0, name.size()) == name) return {true, name};
@@ -129,6 +130,7 @@ CityPosition CityInAddress(const RuleSet& rules, std::string_view address, std::
 CityPosition LeadingCity(const Session& session, const RuleSet& rules, std::string_view address,
                          std::string_view prefecture) {
     int32_t start = 0;
+    RefreshDictionarySession(session);
     if (!prefecture.empty()) {
         for (int i = 0; i < kMaxPrefectures && session.prefectures[i].name[0] != '\0'; ++i) {
             if (TableName(session, i).find(prefecture) != std::string::npos) {

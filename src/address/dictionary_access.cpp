@@ -9,6 +9,7 @@ namespace zelmora::address {
 using namespace dictionary;
 
 int FindPrefecture(const Session& session, std::string_view name) {
+    RefreshDictionarySession(session);
     if (name.size() > 8) return -1;
     for (int i = 0; i < kMaxPrefectures && session.prefectures[i].name[0] != '\0'; ++i)
         if (std::memcmp(session.prefectures[i].name, name.data(), name.size()) == 0) return i;

@@ -124,9 +124,13 @@ std::string TemporaryPath(const std::string& folder, const char* fileName) {
 }
 
 const DictionaryFileSet kGeneralFileSet{
-    {files::kAddress, files::kIdxCity, files::kIdxKen, files::kIdxYub}, "_Address.CMT"};
+    {files::kAddress, files::kIdxCity, files::kIdxKen, files::kIdxYub},
+    "_Address.CMT",
+    "Address.LCK"};
 const DictionaryFileSet kBusinessFileSet{
-    {files::kAddressJ, files::kIdxCityJ, files::kIdxKenJ, files::kIdxYubJ}, "_AddressJ.CMT"};
+    {files::kAddressJ, files::kIdxCityJ, files::kIdxKenJ, files::kIdxYubJ},
+    "_AddressJ.CMT",
+    "AddressJ.LCK"};
 
 namespace {
 
@@ -197,6 +201,20 @@ bool ReadMarker(const std::string& path, std::string& text) {
 
 }  // namespace
 
+FolderReadLock::FolderReadLock(const std::string& folder)
+    : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    while (fd_ >= 0 && flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
+    }
+}
+
+FolderReadLock::~FolderReadLock() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool ReplacementPending(const std::string& folder, const DictionaryFileSet& set) {
+    return Exists(folder + "/" + set.marker);
+}
+
 void RecoverDictionary(const std::string& folder, const DictionaryFileSet& set) {
     std::string marker = folder + "/" + set.marker;
     if (!Exists(marker)) return;
@@ -218,7 +236,27 @@ void RecoverDictionary(const std::string& folder, const DictionaryFileSet& set) 
 DictionaryReplacement::DictionaryReplacement(const std::string& folder,
                                              const DictionaryFileSet& set)
     : folder_(folder), set_(set) {
+    // Two builds at once would write the same "_" files: the lock covers the whole build.
+    std::string lock = folder + "/" + set.buildLock;
+    lockFd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Named as the first file the build would write: a missing folder or one without
+    // write permission fails there in the same way.
+    if (lockFd_ < 0) Fail("辞書ファイルを作成できません: ", TemporaryPath(set.names[0]), errno);
+    int locked;
+    while ((locked = flock(lockFd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0 && errno == EWOULDBLOCK) {
+        close(lockFd_);
+        throw BuildError(
+            text::J("同じフォルダで辞書データを生成中です。終わってからやり直してください: ") +
+            text::Utf8ToSjis(folder, text::Unmappable::Substitute));
+    }
     RecoverDictionary(folder, set);
+    // What is left under "_" names now is a killed build's.
+    for (const char* name : set.names) {
+        unlink(TemporaryPath(name).c_str());
+        onSignal_.push_back(std::make_unique<text::RemovedOnSignal>(TemporaryPath(name)));
+    }
 }
 
 // Syncs the descriptors all at once, each in its own thread: the file system commits its
@@ -254,8 +292,9 @@ void DictionaryReplacement::SyncFiles() {
 }
 
 DictionaryReplacement::~DictionaryReplacement() {
-    if (committed_) return;
-    for (const char* name : set_.names) unlink(TemporaryPath(name).c_str());
+    if (!committed_)
+        for (const char* name : set_.names) unlink(TemporaryPath(name).c_str());
+    close(lockFd_);  // releases the build lock
 }
 
 void DictionaryReplacement::Commit(const timespec& mtime) {
@@ -270,6 +309,9 @@ void DictionaryReplacement::Commit(const timespec& mtime) {
     FolderHandle dir(folder_);
     if (!dir.Open()) Fail("辞書ファイルを置き換えられません: ", folder_, errno);
     dir.Lock();
+    // From the marker on, the "_" files are the dictionary's: a stop leaves them to be rolled
+    // forward.
+    onSignal_.clear();
     // The marker's text and the folder (the "_" names and the marker's own) are synced
     // together; the renames start only when both are on disk. A crash before that leaves
     // no marker or one that is incomplete, and so the old dictionary.

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/leftovers.h"
+
 namespace zelmora::dictionary {
 
 // A buffered, append-only file of fixed-size entries. Every failure (open, write, a full
@@ -64,6 +66,7 @@ void WritePostalIndex(std::vector<PostalKey>& keys, const std::string& path);
 struct DictionaryFileSet {
     const char* names[4];  // record file, city index, prefecture index, postal index
     const char* marker;
+    const char* buildLock;  // held (flock) by the one build of the set in the folder
 };
 extern const DictionaryFileSet kGeneralFileSet;
 extern const DictionaryFileSet kBusinessFileSet;
@@ -80,8 +83,9 @@ std::string TemporaryPath(const std::string& folder, const char* fileName);
 // other builds wait for a replacement in progress instead of seeing half of it.
 class DictionaryReplacement {
   public:
-    // Finishes a replacement that an earlier build left half done, so that its "_" files
-    // are in place before this build overwrites them.
+    // Takes the set's build lock for the whole build (another build of the same dictionary
+    // into folder is refused, BuildError), finishes a replacement that an earlier build left
+    // half done, and removes the "_" files a killed build left.
     DictionaryReplacement(const std::string& folder, const DictionaryFileSet& set);
     // Removes the "_" files unless Commit got as far as the marker.
     ~DictionaryReplacement();
@@ -99,8 +103,27 @@ class DictionaryReplacement {
 
     std::string folder_;
     const DictionaryFileSet& set_;
+    int lockFd_ = -1;
     bool committed_ = false;
+    std::vector<std::unique_ptr<text::RemovedOnSignal>> onSignal_;  // the "_" files
 };
+
+// Holds the folder's lock shared while it lives: no replacement renames files meanwhile, so
+// a reader takes all four files of a dictionary at one version. Where the folder cannot be
+// locked, it does nothing.
+class FolderReadLock {
+  public:
+    explicit FolderReadLock(const std::string& folder);
+    ~FolderReadLock();
+    FolderReadLock(const FolderReadLock&) = delete;
+    FolderReadLock& operator=(const FolderReadLock&) = delete;
+
+  private:
+    int fd_;
+};
+
+// A commit marker of set is in folder (a replacement under way, or cut short).
+bool ReplacementPending(const std::string& folder, const DictionaryFileSet& set);
 
 // Rolls forward a replacement of set that a crash cut short (no-op without a marker, so
 // cheap enough for every session load). Errors are absorbed: readers go on with what is

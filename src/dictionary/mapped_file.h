@@ -1,7 +1,10 @@
 #pragma once
-// Read-only views of the dictionary files, kept mapped between lookups and checked
-// against the disk before each new search, so a rebuilt dictionary is always seen.
+// The dictionary files of a session, read whole into the program's own memory and kept
+// between lookups. A file overwritten in place (cp, rsync --inplace) or cut short while a
+// search runs cannot pull bytes from under it, as a mapping of the file would; a replaced
+// dictionary is noticed and all four of its files are read afresh together.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,72 +20,93 @@ struct LookupError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What tells one version of a file on disk from another.
+struct FileStamp {
+    bool missing = true;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, mtimeSec = 0, mtimeNsec = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+
 class MappedFile {
   public:
-    // Maps path; Missing() when it does not exist. Throws LookupError when it cannot be read.
+    // Reads path whole; Missing() when it does not exist. Throws LookupError when it cannot
+    // be read, is not a regular file or is far larger than any dictionary file.
     explicit MappedFile(const std::string& path);
-    ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
 
-    bool Missing() const { return missing_; }
-    std::string_view Bytes() const { return {data_, size_}; }
+    bool Missing() const { return stamp_.missing; }
+    std::string_view Bytes() const { return {data_.get(), size_}; }
     // Entry n (1-based) of entries of entrySize bytes, or nullptr past the end.
     const char* Entry(size_t n, size_t entrySize) const {
-        return (n >= 1 && n <= size_ / entrySize) ? data_ + (n - 1) * entrySize : nullptr;
+        return (n >= 1 && n <= size_ / entrySize) ? data_.get() + (n - 1) * entrySize : nullptr;
     }
     size_t EntryCount(size_t entrySize) const { return size_ / entrySize; }
-    // Unique for every mapping made in this process: caches of what a file gives key on it.
+    // Unique for every reading made in this process: caches of what a file gives key on it.
     uint64_t Id() const { return id_; }
-    // Same file on disk as when mapped (device, inode, size, modification time)?
-    bool StillCurrent() const;
-    // The file on disk as it was when mapped: equal for two mappings of one file, so that
-    // sessions on other threads can share what a file gives.
-    struct Identity {
-        unsigned long long device = 0, inode = 0;
-        size_t size = 0;
-        long long mtimeSec = 0, mtimeNsec = 0;
-        bool missing = true;
-        bool operator==(const Identity&) const = default;
-    };
-    Identity FileIdentity() const {
-        return {device_, inode_, size_, mtimeSec_, mtimeNsec_, missing_};
-    }
+    const std::string& Path() const { return path_; }
+    // The file as it was when read; Changing() when it changed while being read.
+    const FileStamp& Stamp() const { return stamp_; }
+    // Equal for two readings of one version of a file, so that sessions on other threads
+    // can share what a file gives.
+    using Identity = FileStamp;
+    const Identity& FileIdentity() const { return stamp_; }
+    bool Changing() const { return changing_; }
+
+    // Larger than the largest dictionary file can be (999,999 business records).
+    static constexpr long long kMaxSize = 512LL << 20;
 
   private:
     std::string path_;
-    const char* data_ = nullptr;
+    std::unique_ptr<char[]> data_;
     size_t size_ = 0;
-    bool missing_ = false;
     uint64_t id_ = 0;
-    unsigned long long device_ = 0, inode_ = 0;
-    long long mtimeSec_ = 0, mtimeNsec_ = 0;
+    FileStamp stamp_;
+    bool changing_ = false;
 };
 
-// The mappings of one session's dictionary files. Each is checked against the disk when its
-// folder has changed since the last check (a watch on the folder tells; where no watch can
-// be set, every check compares). Not thread-safe: a session belongs to one thread.
+// The files of one session's dictionaries. A dictionary's four files are read together, at
+// one version: not while a replacement renames them (the folder's lock), and again when
+// one was written meanwhile. Whether a dictionary was replaced is asked only when its folder
+// changed (a watch on the folder tells) and at most every 100 ms, or at once after a build
+// in this process. Not thread-safe: a session belongs to one thread.
 class DictionaryFiles {
   public:
     // folder/fileName as it is on disk now; recheck = false for the "next" steps of one
-    // enumeration, which keep the mapping their first step saw. fileName is one of the
-    // constants of files::, compared by address.
+    // enumeration, which keep the version their first step saw. fileName is one of the
+    // constants of files::.
     const MappedFile& Open(const std::string& folder, const char* fileName, bool recheck = true);
+    // Forgets the time of the last check: the next Open asks the disk.
+    void CheckNow();
+    // Counts the readings of dictionaries made so far: a holder of what the files give
+    // (the prefecture table) reads it again when this changed.
+    uint64_t Version() const { return version_; }
 
   private:
-    struct Entry {
-        const char* fileName;
-        std::unique_ptr<const MappedFile> file;
+    struct Set {
+        std::vector<std::unique_ptr<const MappedFile>> files;  // in the order of the set's names
         uint64_t checkedAt = 0;  // change count of the folder at the last check
+        uint64_t forcedAt = 0;   // count of this process's own replacements then
+        std::chrono::steady_clock::time_point lastCheck{};
         bool watched = false;
+        bool checkNow = false;
     };
+    bool Replaced(const Set& set) const;
+    void Read(size_t which);
     void Retire(std::unique_ptr<const MappedFile> file);
 
     std::string folder_;
-    std::vector<Entry> entries_;
-    // Mappings replaced by a newer file stay alive a while: a caller may still hold a
-    // reference from earlier in the same search.
-    std::vector<std::unique_ptr<const MappedFile>> retired_;
+    Set sets_[2];  // general, business
+    uint64_t version_ = 0;
+    // Files of a replaced version stay alive a while: a caller may still hold a reference
+    // from earlier in the same search.
+    struct Retired {
+        std::unique_ptr<const MappedFile> file;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<Retired> retired_;
 };
 
 // Called by whoever replaces dictionary files in this process, so that the next lookup

@@ -34,9 +34,12 @@ struct SessionCache {
 
 struct Session {
     std::string folder;  // DictionaryFolder, no trailing "/"; set once
-    std::array<PrefectureEntry, kMaxPrefectures> prefectures{};
-    bool generalPresent = false;
-    bool businessPresent = false;
+    // Read from the prefecture indexes of the files in hand; read again when a dictionary
+    // was replaced (RefreshDictionarySession), even through a const session.
+    mutable std::array<PrefectureEntry, kMaxPrefectures> prefectures{};
+    mutable bool generalPresent = false;
+    mutable bool businessPresent = false;
+    mutable uint64_t filesVersion = 0;  // DictionaryFiles::Version() the table was read at
     bool generalEnabled = true;
     bool businessEnabled = true;
     // Shared by every first/next lookup; a "first" call abandons the previous walk.
@@ -65,6 +68,10 @@ struct SessionError : std::runtime_error {
 // files give empty tables. Throws SessionError with "郵便番号データが取得
 // できませんでした。" (CP932) when no folder can be found.
 void LoadDictionarySession(Session& session);
+// Notices a dictionary that another process replaced since the last look (asked at most
+// every 100 ms, see DictionaryFiles): its files are read afresh together and the prefecture
+// table with them. Every search that starts from the table calls it first.
+void RefreshDictionarySession(const Session& session);
 // Name of table entry i (1..50), cut at the first NUL, trailing spaces kept; "" = none.
 SjisString PrefectureName(const Session& session, int i);
 void SetDictionaryKinds(Session& session, bool general, bool business);

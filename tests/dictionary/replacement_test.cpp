@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <thread>
 
 #include "dictionary/builder.h"
+#include "dictionary/csv_source.h"
 #include "dictionary/records.h"
 #include "dictionary/session.h"
 #include "support/fixtures.h"
@@ -213,6 +215,70 @@ TEST(DictionaryReplacement, ABuildKilledAtAnyMomentLeavesAWholeDictionary) {
     // The kills fell before and after the moment of replacement, not all on one side.
     EXPECT_GT(outcomes[0], 0) << "seed " << seed;
     EXPECT_GT(outcomes[1], 0) << "seed " << seed;
+}
+
+// Two builds of different sources into one folder at once: the second is refused while the
+// first runs, and the folder holds the dictionary of one source, never a mix.
+TEST(DictionaryReplacement, TwoBuildsAtOnceLeaveOneSourcesDictionary) {
+    TempDir sources;
+    const std::string a = sources.File("a/KEN_ALL.CSV"), b = sources.File("b/KEN_ALL.CSV");
+    std::filesystem::create_directories(sources.File("a"));
+    std::filesystem::create_directories(sources.File("b"));
+    Sources::Write(a, Entries(1000001, 4000), kOldTime);
+    Sources::Write(b, Entries(2000001, 3000), kNewTime);
+    TempDir builtA, builtB;
+    Build(a, builtA.Path());
+    Build(b, builtB.Path());
+
+    auto start = [](const std::string& csv, const std::string& folder) {
+        pid_t child = fork();
+        if (child == 0) {
+            try {
+                Build(csv, folder);
+            } catch (const BuildError& e) {
+                _exit(std::string(e.what()).find(test::Sjis("生成中")) != std::string::npos ? 3
+                                                                                            : 2);
+            }
+            _exit(0);
+        }
+        return child;
+    };
+    int refused = 0;
+    for (int round = 0; round < 10; ++round) {
+        TempDir dir;
+        pid_t first = start(round % 2 ? a : b, dir.Path());
+        pid_t second = start(round % 2 ? b : a, dir.Path());
+        for (pid_t child : {first, second}) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status)) << "round " << round;
+            int code = WEXITSTATUS(status);
+            EXPECT_TRUE(code == 0 || code == 3) << "round " << round << ", exit " << code;
+            refused += code == 3;
+        }
+        bool isA = true, isB = true;
+        for (const char* name : kNames) {
+            std::string bytes = dir.Read(name);
+            isA = isA && bytes == builtA.Read(name);
+            isB = isB && bytes == builtB.Read(name);
+        }
+        EXPECT_TRUE(isA || isB) << "round " << round;
+        EXPECT_FALSE(Exists(dir.File("_Address.DAT"))) << "round " << round;
+    }
+    std::printf("concurrent builds: 10 rounds, %d refused\n", refused);
+}
+
+// The "_" files of a build killed outright are removed by the next build in the folder.
+TEST(DictionaryReplacement, TheNextBuildRemovesWhatAKilledBuildLeft) {
+    Sources sources;
+    TempDir dir;
+    Build(sources.oldCsv, dir.Path());
+    for (const char* name : kNames) dir.Write(std::string("_") + name, "left by a killed build");
+    Build(sources.newCsv, dir.Path());
+    time_t time = 0;
+    EXPECT_EQ(CheckDictionary(dir.Path(), time), "");
+    EXPECT_EQ(time, kNewTime);
+    for (const char* name : kNames) EXPECT_FALSE(Exists(dir.File(std::string("_") + name)));
 }
 
 }  // namespace
