@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "cli/standard_output.h"
 #include "text/encoding.h"
 #include "text/service.h"
 
@@ -153,10 +154,10 @@ void TextCodec::Write(const std::string& encoded) {
             output_.encoding == text::TextEncoding::Utf16Be) {
             text::TextForm form = output_;
             std::string mark = text::TextEncoder(form).Encode("");
-            std::fwrite(mark.data(), 1, mark.size(), stdout);
+            WriteOut(mark);
         }
     }
-    std::fwrite(encoded.data(), 1, encoded.size(), stdout);
+    WriteOut(encoded);
 }
 
 }  // namespace zelmora::cli

@@ -22,6 +22,7 @@
 #include "cli/args.h"
 #include "cli/job_threads.h"
 #include "cli/json_output.h"
+#include "cli/standard_output.h"
 #include "dictionary/session.h"
 #include "settings/rule_files.h"
 #include "settings/settings_error.h"
@@ -199,7 +200,7 @@ class Answerer {
   private:
     void Write(const std::string& buffer) {
         if (json_)
-            std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+            WriteOut(buffer);
         else
             codec_.Write(buffer);
     }

@@ -7,6 +7,7 @@
 #include "cli/args.h"
 #include "cli/dictionary_option.h"
 #include "cli/json_output.h"
+#include "cli/standard_output.h"
 #include "dictionary/postal_field.h"
 #include "dictionary/postal_lookup.h"
 #include "dictionary/result_row.h"
@@ -49,7 +50,7 @@ bool PrintRows(Session& session, const std::string& input, TextCodec& codec, Out
         out += '\n';
     }
     if (format == OutputFormat::Json)
-        std::fwrite(out.data(), 1, out.size(), stdout);
+        WriteOut(out);
     else
         codec.Write(codec.Out(out));
     return true;

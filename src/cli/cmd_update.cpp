@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/args.h"
+#include "cli/standard_output.h"
 #include "platform/progress.h"
 #include "text/encoding.h"
 #include "update/updater.h"
@@ -55,7 +56,7 @@ void Report(DictionaryKind kind, const update::UpdateResult& r, const std::strin
                 kind == DictionaryKind::General ? "general" : "business", folder.c_str(),
                 r.build.entries);
     std::string summary = text::SjisToUtf8(update::FormatChangeSummary(r.changes, name, 20));
-    std::fwrite(summary.data(), 1, summary.size(), stdout);
+    WriteOut(summary);
     std::printf("change report: %s\n", r.reportPath.c_str());
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "cli/standard_output.h"
 #include "text/encoding.h"
 
 namespace zelmora::cli {
@@ -28,8 +29,8 @@ settings::RuleSet LoadCliRules(const Args& args) {
 }
 
 void PrintLine(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+    WriteOut(text);
+    WriteOut("\n");
 }
 
 }  // namespace zelmora::cli

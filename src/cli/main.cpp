@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/standard_output.h"
 #include "text/encoding.h"
+#include "text/leftovers.h"
 
 #ifndef ZELMORA_VERSION
 #define ZELMORA_VERSION "unknown"
@@ -51,6 +53,8 @@ int CommandHelp(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A stop by the desktop, the terminal or Ctrl+C cancels: work files go, status non-zero.
+    zelmora::text::RemoveLeftoversOnStoppingSignals();
     if (argc < 2) return Usage(stderr);
     std::string name = argv[1];
     if (name == "--version") {
@@ -66,8 +70,11 @@ int main(int argc, char** argv) {
         return Usage(stderr);
     }
     try {
-        return c->run(args);
+        int status = c->run(args);
+        zelmora::cli::FinishOutput();
+        return status;
     } catch (const std::exception& e) {
+        std::fflush(stdout);  // what was answered before the error
         // Messages carry the system's CP932 text.
         std::string message = zelmora::text::SjisToUtf8(e.what());
         std::fprintf(stderr, "zelmora-cli %s: %s\n", c->name, message.c_str());
