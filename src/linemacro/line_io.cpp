@@ -1,6 +1,7 @@
 #include "linemacro/line_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,15 +154,18 @@ void FdLineSink::Flush() {
 
 ReplacingFileSink::ReplacingFileSink(const std::string& path, text::TextForm form)
     : target_(ReplacedFile(path)) {
+    text::RemoveAbandonedTempFiles(FolderOf(target_));
     errno = 0;
     temp_ = text::MakeTempFileName(FolderOf(target_));
     if (temp_.empty()) ThrowWrite(path, errno ? errno : EACCES);
+    onSignal_ = std::make_unique<text::RemovedOnSignal>(temp_);
     fd_ = open(temp_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd_ < 0) {
         int error = errno;
         unlink(temp_.c_str());
         ThrowWrite(path, error);
     }
+    flock(fd_, LOCK_EX);  // ours while we live: see RemoveAbandonedTempFiles
     sink_ = std::make_unique<FdLineSink>(fd_, path, form);
 }
 
@@ -193,6 +197,7 @@ void ReplacingFileSink::Commit() {
     }
     sink_.reset();
     temp_.clear();
+    onSignal_.reset();
 }
 
 void ReplacingFileSink::Discard() {
@@ -201,6 +206,7 @@ void ReplacingFileSink::Discard() {
     fd_ = -1;
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
+    onSignal_.reset();
 }
 
 bool JoinedTextSink::WriteLine(const SjisString& line) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/leftovers.h"
 #include "text/sjis_string.h"
 #include "text/text_input.h"
 
@@ -142,6 +143,7 @@ class ReplacingFileSink : public LineSink {
     std::string temp_;
     int fd_ = -1;
     std::unique_ptr<FdLineSink> sink_;
+    std::unique_ptr<text::RemovedOnSignal> onSignal_;
 };
 
 // Output lines gathered as one text joined by a line end (CR LF unless said), at most limit

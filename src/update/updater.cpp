@@ -1,16 +1,21 @@
 #include "update/updater.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 #include "settings/cfg_files.h"
 #include "settings/profile_file.h"
 #include "text/encoding.h"
+#include "text/leftovers.h"
 #include "update/download.h"
 #include "update/download_state.h"
 #include "update/published_zip.h"
@@ -27,34 +32,66 @@ const char* const kDefaultBusinessUrl =
 
 namespace {
 
+void RemoveFolder(const std::string& path) {
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                unlink((path + "/" + e->d_name).c_str());
+        closedir(dir);
+    }
+    rmdir(path.c_str());
+}
+
+constexpr const char* kWorkPrefix = "__#update-";
+
+// Work folders of updates that were killed outright: a running update holds a lock on its
+// own, so one that can be locked has no owner left.
+void RemoveAbandonedWorkFolders(const std::string& parent) {
+    DIR* dir = opendir(parent.c_str());
+    if (!dir) return;
+    std::vector<std::string> abandoned;
+    while (dirent* e = readdir(dir)) {
+        if (std::strncmp(e->d_name, kWorkPrefix, std::strlen(kWorkPrefix)) != 0) continue;
+        std::string path = parent + "/" + e->d_name;
+        int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) abandoned.push_back(path);
+        close(fd);
+    }
+    closedir(dir);
+    for (const auto& path : abandoned) RemoveFolder(path);
+}
+
 // A folder of our own (mode 0700) beside the dictionaries for the download, removed with
-// what it holds on every way out. Same file system as the dictionaries, so a full disk
-// shows while downloading, before anything is replaced.
+// what it holds on every way out, a stopping signal included. Same file system as the
+// dictionaries, so a full disk shows while downloading, before anything is replaced.
 class PrivateFolder {
   public:
-    explicit PrivateFolder(const std::string& parent) {
-        std::string pattern = parent + "/__#update-XXXXXX";
+    PrivateFolder(const std::string& parent, const std::string& fileName) {
+        RemoveAbandonedWorkFolders(parent);
+        std::string pattern = parent + "/" + kWorkPrefix + "XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             throw DownloadError(J("作業用のフォルダを作成できませんでした (") +
                                 std::strerror(errno) +
                                 "): " + text::Utf8ToSjis(parent, text::Unmappable::Substitute));
         path_ = pattern;
+        lock_ = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lock_ >= 0) flock(lock_, LOCK_EX);
+        folderOnSignal_ = std::make_unique<text::RemovedOnSignal>(path_);
+        fileOnSignal_ = std::make_unique<text::RemovedOnSignal>(File(fileName));
     }
     ~PrivateFolder() {
-        if (DIR* dir = opendir(path_.c_str())) {
-            while (dirent* e = readdir(dir))
-                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                    unlink((path_ + "/" + e->d_name).c_str());
-            closedir(dir);
-        }
-        rmdir(path_.c_str());
+        RemoveFolder(path_);
+        if (lock_ >= 0) close(lock_);
     }
     PrivateFolder(const PrivateFolder&) = delete;
     PrivateFolder& operator=(const PrivateFolder&) = delete;
-    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
 
   private:
     std::string path_;
+    int lock_ = -1;
+    std::unique_ptr<text::RemovedOnSignal> folderOnSignal_, fileOnSignal_;
 };
 
 class ShownProgress {
@@ -112,8 +149,8 @@ UpdateResult UpdateDictionary(DictionaryKind kind, const std::string& url,
     Validators previous = StoredValidators(folder, label, url, records);
 
     ShownProgress shown(progress, ProgressLine(label, 0, 0));
-    PrivateFolder work(folder);
-    std::string zipPath = work.Path() + "/" + label;
+    PrivateFolder work(folder, label);
+    std::string zipPath = work.File(label);
     DownloadResult download = DownloadFile(url, zipPath, previous, label, progress, limits);
     UpdateResult result;
     if (download.notModified) {

@@ -1,6 +1,13 @@
 // zelmora-cli convert, run as a user would run it, on the fixture dictionaries.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
 
 #include "linemacro_fixture.h"
 #include "support/run_command.h"
@@ -113,6 +120,46 @@ TEST(ConvertCommand, RefusalsSayWhatIsWrong) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     EXPECT_EQ(f.dir.Read("in.txt"), "a\n");
+}
+
+// The "__#XXXXXXXX.TMP" files in folder.
+std::vector<std::string> TempFiles(const test::TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename().string().rfind("__#", 0) == 0)
+            names.push_back(e.path().filename().string());
+    return names;
+}
+
+// Stopped while it waits for input, convert removes its work file beside the output and
+// leaves the output as it was; the work file of a run killed outright is removed by a later
+// run in that folder.
+TEST(ConvertCommand, AStoppedRunLeavesNoWorkFile) {
+    Folder f;
+    f.dir.Write("m.pas", "BEGIN Line := Line; END.\n");
+    f.dir.Write("out.txt", "old");
+    for (int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+        zelmora::test::RunningProgram convert(
+            "zelmora-cli",
+            f.Args({"--macro-file", f.dir.File("m.pas"), "-", f.dir.File("out.txt")}));
+        ASSERT_TRUE(convert.Started());
+        for (int i = 0; i < 200 && TempFiles(f.dir).empty(); ++i) usleep(20000);
+        ASSERT_EQ(TempFiles(f.dir).size(), 1u) << "signal " << signal;
+        convert.Signal(signal);
+        auto r = convert.Wait();
+        EXPECT_NE(r.status, 0) << "signal " << signal;
+        EXPECT_EQ(f.dir.Read("out.txt"), "old") << "signal " << signal;
+        if (signal == SIGKILL) {
+            std::string left = f.dir.File(TempFiles(f.dir).at(0));
+            timespec old[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+            utimensat(AT_FDCWD, left.c_str(), old, 0);
+            auto next = RunProgram(
+                "zelmora-cli",
+                f.Args({"--macro-file", f.dir.File("m.pas"), "-", f.dir.File("other.txt")}), "x\n");
+            EXPECT_EQ(next.status, 0) << next.err;
+        }
+        EXPECT_TRUE(TempFiles(f.dir).empty()) << "signal " << signal;
+    }
 }
 
 }  // namespace

@@ -279,5 +279,46 @@ TEST_F(UpdateFixture, ConnectTimeoutTakesWholeSecondsInItsRange) {
     EXPECT_EQ(Snapshot(dict), before);
 }
 
+// The work folders in dict, and whether one holds the download.
+int WorkFolders(const TempDir& dict, bool& downloading) {
+    int count = 0;
+    downloading = false;
+    for (const auto& [name, bytes] : Snapshot(dict))
+        if (bytes == "(work folder)") {
+            ++count;
+            downloading =
+                downloading || access(dict.File(name + "/ken_all.zip").c_str(), F_OK) == 0;
+        }
+    return count;
+}
+
+// Stopped by the desktop (SIGTERM), a closed terminal (SIGHUP) or Ctrl+C while it downloads,
+// an update removes its work folder and ends non-zero; one killed outright leaves it to the
+// next update in the folder.
+TEST_F(UpdateFixture, AStoppedUpdateLeavesNoWorkFolder) {
+    const std::vector<std::string> stalled = {"update",    "--general",     "--dir",
+                                              dict.Path(), "--url-general", server.Url("/stall")};
+    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGKILL}) {
+        auto before = Snapshot(dict);
+        test::RunningProgram update("zelmora-cli", stalled);
+        ASSERT_TRUE(update.Started());
+        bool downloading = false;
+        for (int i = 0; i < 200 && !downloading; ++i) {
+            WorkFolders(dict, downloading);
+            if (!downloading) usleep(20000);
+        }
+        ASSERT_TRUE(downloading) << "signal " << signal;
+        update.Signal(signal);
+        auto r = update.Wait();
+        EXPECT_NE(r.status, 0) << "signal " << signal;
+        if (signal == SIGKILL) {
+            EXPECT_EQ(WorkFolders(dict, downloading), 1);
+            test::RunProgram("zelmora-cli", {"update", "--general", "--dir", dict.Path(),
+                                             "--url-general", server.Url("/status/404")});
+        }
+        EXPECT_EQ(Snapshot(dict), before) << "signal " << signal;
+    }
+}
+
 }  // namespace
 }  // namespace zelmora::update
