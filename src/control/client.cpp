@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "control/conversation.h"
@@ -49,6 +50,17 @@ bool SocketClient::Connect(const std::string& path) {
     fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0 || connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         error_ = path + ": " + std::strerror(errno);
+        return false;
+    }
+    // The query goes only to a window of our own user: a socket placed by someone else in
+    // a shared folder must not receive it, nor answer in its place.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(fd_, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != geteuid()) {
+        error_ = path + ": the program listening there is not of this user (uid " +
+                 std::to_string(peer.uid) + "); not asked";
+        close(fd_);
+        fd_ = -1;
         return false;
     }
     return true;

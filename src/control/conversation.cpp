@@ -1,5 +1,7 @@
 #include "control/conversation.h"
 
+#include <string>
+
 namespace zelmora::control {
 
 namespace {
@@ -40,6 +42,14 @@ bool Conversation::Handle(const Frame& frame, std::string& replies) {
             if (!SplitItemBody(frame.body, item, data)) return false;
             if (!ItemKnown(item, replies)) return true;
             Answer answer = poke_ ? poke_(data) : Answer{};
+            if (ItemBody(kItem, answer.text).size() + 1 > kMaxFrameLength) {
+                // Cut to fit, it would end mid-character and read as one entry.
+                value_.clear();
+                Reply(replies, FrameKind::Nak,
+                      "answer too long for one frame (" + std::to_string(answer.text.size()) +
+                          " bytes, at most 64 KiB): ask for a longer code");
+                return true;
+            }
             value_ = answer.text;
             Reply(replies, FrameKind::Ack,
                   std::string(1, static_cast<char>('0' + int(answer.found))));

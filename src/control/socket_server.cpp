@@ -56,6 +56,7 @@ struct SocketServer::Client {
     std::string unsent;
     Clock::time_point connected;
     Clock::time_point frameStarted;  // when the pending bytes began
+    Clock::time_point lastActive;    // the last frame in or answer out
     bool mustClose = false;          // the peer is gone or broke the protocol
     bool backlog = false;            // whole frames are waiting to be handled
     bool reading = true;
@@ -65,8 +66,12 @@ struct SocketServer::Client {
         if (!conversation->IsOpen()) deadline = connected + limits.openTime;
         if (decoder.Pending() > 0 && !backlog)
             deadline = std::min(deadline, frameStarted + limits.frameTime);
+        if (Idle()) deadline = std::min(deadline, lastActive + limits.idleTime);
+        // Closing once its answers are out: they get the time of a frame.
+        if (mustClose) deadline = std::min(deadline, lastActive + limits.frameTime);
         return deadline;
     }
+    bool Idle() const { return decoder.Pending() == 0 && unsent.empty() && !backlog && !mustClose; }
 };
 
 SocketServer::SocketServer(std::string path, PokeHandler poke, ServerLimits limits)
@@ -180,13 +185,13 @@ void SocketServer::Accept() {
         if (fd < 0) return;
         // Another user's program is never served: the socket's mode keeps them out, and
         // this keeps them out should the mode or the folder be opened by someone.
-        if (!SameUser(fd) || clients_.size() >= limits_.maxClients) {
+        if (!SameUser(fd) || (clients_.size() >= limits_.maxClients && !MakeRoom())) {
             close(fd);
             continue;
         }
         auto client = std::make_unique<Client>();
         client->fd = fd;
-        client->connected = Clock::now();
+        client->connected = client->lastActive = Clock::now();
         client->conversation = std::make_unique<Conversation>(poke_);
         Client& added = *client;
         clients_[fd] = std::move(client);
@@ -206,6 +211,7 @@ void SocketServer::Read(Client& client) {
     if (got <= 0) {
         client.mustClose = true;  // gone (or broken); what came in whole is still answered
     } else {
+        client.lastActive = Clock::now();
         if (client.decoder.Pending() == 0) client.frameStarted = Clock::now();
         client.decoder.Feed(std::string_view(chunk, static_cast<std::size_t>(got)));
     }
@@ -213,7 +219,6 @@ void SocketServer::Read(Client& client) {
 }
 
 void SocketServer::HandleFrames(Client& client) {
-    int fd = client.fd;
     client.backlog = false;
     Frame frame;
     for (int handled = 0;; ++handled) {
@@ -229,18 +234,14 @@ void SocketServer::HandleFrames(Client& client) {
         if (status == FrameDecoder::Status::NeedMore) break;
         if (status == FrameDecoder::Status::Malformed ||
             !client.conversation->Handle(frame, client.unsent)) {
-            Close(fd);
-            return;
+            // The frames before it are answered; then the connection ends.
+            client.mustClose = true;
+            client.backlog = false;
+            break;
         }
         if (client.decoder.Pending() > 0) client.frameStarted = Clock::now();
     }
     Flush(client);
-    if (!Alive(fd)) return;
-    if (client.mustClose && !client.backlog) {
-        Close(fd);
-        return;
-    }
-    Watch(client);
 }
 
 void SocketServer::Flush(Client& client) {
@@ -254,9 +255,14 @@ void SocketServer::Flush(Client& client) {
             return;
         }
         client.unsent.erase(0, static_cast<std::size_t>(sent));
+        client.lastActive = Clock::now();
     }
     if (client.unsent.size() > limits_.maxUnread) {
         Close(client.fd);  // asks without reading the answers
+        return;
+    }
+    if (client.mustClose && !client.backlog && client.unsent.empty()) {
+        Close(client.fd);
         return;
     }
     Watch(client);
@@ -276,6 +282,18 @@ void SocketServer::Close(int fd) {
     epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
     close(fd);
     clients_.erase(found);
+}
+
+// Closes the client idle for the longest time, so that idle conversations never lock a
+// new client out. False when every client is busy.
+bool SocketServer::MakeRoom() {
+    Client* oldest = nullptr;
+    for (auto& [fd, client] : clients_)
+        if (client->Idle() && (!oldest || client->lastActive < oldest->lastActive))
+            oldest = client.get();
+    if (!oldest) return false;
+    Close(oldest->fd);
+    return true;
 }
 
 void SocketServer::ExpireAndArm() {

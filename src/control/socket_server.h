@@ -17,8 +17,9 @@
 namespace zelmora::control {
 
 struct ServerLimits {
-    std::size_t maxClients = 64;
-    std::chrono::milliseconds openTime{5000};   // from connecting to opening a conversation
+    std::size_t maxClients = 64;               // when all are taken, the longest idle one gives way
+    std::chrono::milliseconds openTime{5000};  // from connecting to opening a conversation
+    std::chrono::milliseconds idleTime{60000};  // an open conversation with nothing to do
     std::chrono::milliseconds frameTime{5000};  // from a frame's first byte to its last
     std::size_t maxUnread = 1 << 20;            // answers the client has not read yet
     int framesPerTurn = 16;                     // frames of one client handled at a time
@@ -56,6 +57,7 @@ class SocketServer {
     void Flush(Client& client);
     void Watch(Client& client);
     void Close(int fd);
+    bool MakeRoom();
     void ExpireAndArm();
     bool Alive(int fd) const { return clients_.count(fd) != 0; }
 

@@ -6,33 +6,64 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace zelmora::platform {
 
 namespace {
 
-bool IsFolder(const std::string& path) {
+// A folder only we can reach: ours and closed to group and others. Why not, else "".
+std::string WhyNotPrivate(const std::string& path) {
     struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (lstat(path.c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return "not a folder";
+    if (st.st_uid != getuid()) return "owned by uid " + std::to_string(st.st_uid);
+    if ((st.st_mode & 077) != 0) return "open to other users";
+    return {};
 }
 
-// Our own private folder: created when missing, refused when someone else could have
-// placed it (another owner, or open to group and others).
-bool PrivateFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return st.st_uid == getuid() && (st.st_mode & 077) == 0;
+// Our own private folder, created when missing.
+std::string WhyNotPrivateCreated(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return std::strerror(errno);
+    return WhyNotPrivate(path);
+}
+
+void Refuse(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "zelmora: not using %s for the socket and the lock: %s\n", path.c_str(),
+                 why.c_str());
 }
 
 }  // namespace
 
 std::string RuntimeFolder() {
+    // Someone else's folder (or one open to others) would let them take the socket's place
+    // or read the queries: each candidate must be ours and private.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && IsFolder(runtime)) return runtime;
+    if (runtime && runtime[0] == '/') {
+        std::string why = WhyNotPrivate(runtime);
+        if (why.empty()) return runtime;
+        Refuse(runtime, why);
+    }
     std::string fallback = "/tmp/zelmora-" + std::to_string(getuid());
-    return PrivateFolder(fallback) ? fallback : std::string();
+    std::string why = WhyNotPrivateCreated(fallback);
+    if (why.empty()) return fallback;
+    Refuse(fallback, why);
+    // Another folder that no one else can have made: under the user's home.
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base = cache && cache[0] == '/' ? cache
+                       : home && home[0] == '/' ? std::string(home) + "/.cache"
+                                                : std::string();
+    if (base.empty()) return {};
+    mkdir(base.c_str(), 0700);
+    std::string own = base + "/zelmora-runtime";
+    why = WhyNotPrivateCreated(own);
+    if (why.empty()) return own;
+    Refuse(own, why);
+    return {};
 }
 
 SingleInstanceLock::SingleInstanceLock(const std::string& name, std::string folder)

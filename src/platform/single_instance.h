@@ -7,9 +7,9 @@
 
 namespace zelmora::platform {
 
-// $XDG_RUNTIME_DIR when it is an absolute path to a folder; else /tmp/zelmora-<uid>,
-// created 0700 and accepted only when it is ours and closed to others. "" when neither
-// can be had.
+// The first of $XDG_RUNTIME_DIR, /tmp/zelmora-<uid> (created 0700) and
+// ~/.cache/zelmora-runtime that is ours and closed to others; a candidate refused for
+// that is named on standard error. "" when none can be had.
 std::string RuntimeFolder();
 
 class SingleInstanceLock {

@@ -178,7 +178,7 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
   chmod 711 "$XDG_RUNTIME_DIR"
   chmod 666 "$sock"
   expect "another user: closed by the peer check" 3 "" nobody
-  grep -q "closed the connection" "$work/err" || fail "another user: $(cat "$work/err")"
+  grep -qE "closed the connection|not of this user" "$work/err" || fail "another user: $(cat "$work/err")"
   chmod 700 "$XDG_RUNTIME_DIR" "$work"
   chmod 600 "$sock"
   expect "socket: still answering" 0 "千代田" "$bin/zelmora-cli" ask 100-0001 --layout '町'

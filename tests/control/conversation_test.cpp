@@ -115,5 +115,23 @@ TEST_F(ConversationTest, FramesNoClientSendsEndTheConversation) {
     }
 }
 
+// An answer that does not fit in one frame is refused with a reason, never cut (a cut
+// would end mid-character and read as a single entry).
+TEST(ConversationLimits, AnAnswerTooLongForAFrameIsRefusedNotCut) {
+    Exchange talk{Conversation([](std::string_view) {
+        return Answer{Found::Several, SjisString(70000, 'x')};
+    })};
+    talk.Send(FrameKind::Open, kTopic);
+    talk.Send(FrameKind::Advise, kItem);
+    auto frames = talk.Send(FrameKind::Poke, ItemBody(kItem, "100|x"));
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].kind, FrameKind::Nak);
+    EXPECT_NE(frames[0].body.find("too long"), std::string::npos) << frames[0].body;
+    EXPECT_TRUE(talk.alive);
+    frames = talk.Send(FrameKind::Request, kItem);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].body, Value(""));
+}
+
 }  // namespace
 }  // namespace zelmora::control

@@ -281,5 +281,109 @@ TEST(SocketPathOf, ServiceIsTheExecutableNameUpToItsFirstDot) {
     EXPECT_EQ(SocketPath("zelmora", ""), "");
 }
 
+// The frames read whole from a client, decoded until the server closes (or a second
+// passes).
+std::vector<Frame> FramesUntilClosed(int fd) {
+    FrameDecoder decoder;
+    std::vector<Frame> frames;
+    char chunk[4096];
+    for (;;) {
+        pollfd watch{fd, POLLIN, 0};
+        if (poll(&watch, 1, 1000) <= 0) break;
+        ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+        if (got <= 0) break;
+        decoder.Feed(std::string_view(chunk, static_cast<std::size_t>(got)));
+    }
+    Frame frame;
+    while (decoder.Next(frame) == FrameDecoder::Status::Ready) frames.push_back(frame);
+    return frames;
+}
+
+// Valid frames followed by a malformed one: the valid ones are answered, then the
+// connection ends.
+TEST_F(SocketServerTest, FramesBeforeAMalformedOneAreAnsweredFirst) {
+    auto server = Make();
+    ASSERT_EQ(server->Listen(), ListenStatus::Listening);
+    int fd = Connect(Path());
+    ASSERT_GE(fd, 0);
+    SendAll(fd, EncodeFrame(FrameKind::Open, kTopic) + EncodeFrame(FrameKind::Advise, kItem) +
+                    EncodeFrame(FrameKind::Poke, ItemBody(kItem, "100-0001|" + J("町"))) +
+                    std::string("\0\0\0\0garbage", 11));
+    std::vector<Frame> frames;
+    std::thread reading([&] { frames = FramesUntilClosed(fd); });
+    Pump(*server, 500ms);
+    reading.join();
+    ASSERT_EQ(frames.size(), 4u);  // Ack (open), Ack (advise), Ack '1' and the value
+    EXPECT_EQ(frames[2].body, "1");
+    EXPECT_EQ(frames[3].body, ItemBody(kItem, "[" + J("町") + "]"));
+    EXPECT_EQ(server->Clients(), 0u);
+    close(fd);
+}
+
+// Idle conversations never lock a new client out: when every place is taken the longest
+// idle one gives way, and an idle one is closed after its time anyway.
+TEST_F(SocketServerTest, IdleConversationsGiveWayToNewClients) {
+    ServerLimits limits;
+    limits.maxClients = 4;
+    limits.idleTime = 600ms;
+    auto server = Make(limits);
+    ASSERT_EQ(server->Listen(), ListenStatus::Listening);
+    std::vector<int> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(Connect(Path()));
+        SendAll(idle.back(), EncodeFrame(FrameKind::Open, kTopic));
+        Pump(*server, 20ms);
+    }
+    ASSERT_EQ(server->Clients(), 4u);
+    EXPECT_EQ(AskWhileServing(*server, "100-0001", J("町")).found, Found::One);
+    EXPECT_TRUE(ClosedByServer(idle[0])) << "the longest idle gave way";
+    EXPECT_FALSE(ClosedByServer(idle[3]));
+    Pump(*server, 800ms);
+    EXPECT_EQ(server->Clients(), 0u);
+    for (int fd : idle) close(fd);
+}
+
+// A program of another user listening where the window's socket should be is not asked:
+// the query never reaches it and its answer is never taken for the window's.
+TEST_F(SocketServerTest, AServerOfAnotherUserIsNotAsked) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a server as nobody";
+    chmod(dir_.Path().c_str(), 0777);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, Path().c_str());
+        if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(4);
+        chmod(Path().c_str(), 0666);
+        listen(fd, 4);
+        if (write(ready[1], "x", 1) != 1) _exit(5);
+        int client = accept(fd, nullptr, nullptr);
+        char chunk[256];
+        // Whatever it is sent counts as a leak: the status tells.
+        pollfd watch{client, POLLIN, 0};
+        bool sent = poll(&watch, 1, 2000) == 1 && recv(client, chunk, sizeof chunk, 0) > 0;
+        std::string fake = EncodeFrame(FrameKind::Ack) + EncodeFrame(FrameKind::Ack) +
+                           EncodeFrame(FrameKind::Ack, "1") +
+                           EncodeFrame(FrameKind::Value, ItemBody(kItem, "fake"));
+        send(client, fake.data(), fake.size(), MSG_NOSIGNAL);
+        _exit(sent ? 6 : 0);
+    }
+    close(ready[1]);
+    char byte;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    AskResult result = AskBySocket(Path(), "100-0001", J("町"), 2s);
+    EXPECT_EQ(result.status, AskResult::Status::NoWindow);
+    EXPECT_NE(result.error.find("not of this user"), std::string::npos) << result.error;
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the query reached it";
+}
+
 }  // namespace
 }  // namespace zelmora::control
