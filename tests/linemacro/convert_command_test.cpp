@@ -143,6 +143,10 @@ TEST(ConvertCommand, AStoppedRunLeavesNoWorkFile) {
             "zelmora-cli",
             f.Args({"--macro-file", f.dir.File("m.pas"), "-", f.dir.File("out.txt")}));
         ASSERT_TRUE(convert.Started());
+        // Enough lines for the input's form to be known, with more still to come.
+        std::string lines;
+        for (int i = 0; i < 20000; ++i) lines += "line\n";
+        convert.Feed(lines);
         for (int i = 0; i < 200 && TempFiles(f.dir).empty(); ++i) usleep(20000);
         ASSERT_EQ(TempFiles(f.dir).size(), 1u) << "signal " << signal;
         convert.Signal(signal);

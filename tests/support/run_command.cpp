@@ -93,6 +93,14 @@ void RunningProgram::Signal(int signal) const {
     if (pid_ > 0) kill(pid_, signal);
 }
 
+void RunningProgram::Feed(const std::string& bytes) const {
+    for (size_t done = 0; input_ >= 0 && done < bytes.size();) {
+        ssize_t n = write(input_, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
 void RunningProgram::CloseInput() {
     if (input_ >= 0) close(input_);
     input_ = -1;

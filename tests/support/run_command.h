@@ -27,6 +27,8 @@ class RunningProgram {
 
     bool Started() const { return pid_ > 0; }
     void Signal(int signal) const;
+    // Writes bytes to the program's standard input (blocking until it has taken them).
+    void Feed(const std::string& bytes) const;
     void CloseInput();
     // Waits for the end; status is 128 + the signal's number for a program ended by one.
     CommandResult Wait();
