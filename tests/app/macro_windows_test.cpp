@@ -220,7 +220,11 @@ TEST_F(MacroWindowTest, ALineThatCannotBeReadIsReportedByItsNumber) {
         ->setText(QString::fromStdString(dir.File("out.txt")));
     batch->StartConversion();
     EXPECT_EQ(batch->LastResult().outcome, Outcome::Failed);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"3行 でエラーが発生しました！"});
+    // The line number first, then the reader's own reason below it.
+    ASSERT_EQ(Messages().size(), 1u);
+    const std::string message = Messages().front();
+    EXPECT_EQ(message.rfind("3行 でエラーが発生しました！\r", 0), 0u) << message;
+    EXPECT_NE(message.find("line 3"), std::string::npos) << message;
     EXPECT_EQ(dir.Read("out.txt"), "1:a\n2:b\n");
 }
 

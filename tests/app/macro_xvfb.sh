@@ -70,7 +70,8 @@ xdotool windowfocus --sync "$dlg" key Escape
 wait_gone '一括変換の実行'
 
 # A slow macro over 2000 lines, stopped with 取消 of the progress window (top-left of the
-# screen, its button in the bottom-right corner): the lines converted so far are written.
+# screen, its button in the bottom-right corner): the lines converted so far are written,
+# with the LF line ends of the list.
 printf '// ゆっくり\r\nVAR\r\n  i, s : Integer;\r\nBEGIN\r\n  s := 0;\r\n  FOR i := 1 TO 200000 DO s := s + i;\r\n  Line := Line + TAB + IntToStr(s);\r\nEND.\r\n' |
   iconv -f UTF-8 -t CP932 >"$prog/Macro/SLOW.LMC"
 seq 1 2000 >"$work/many.txt"
@@ -90,7 +91,7 @@ done
 [ -f "$work/slow.txt" ] || fail "no output after 取消"
 lines=$(wc -l <"$work/slow.txt")
 [ "$lines" -gt 0 ] && [ "$lines" -lt 2000 ] || fail "$lines lines written after 取消"
-[ "$(head -1 "$work/slow.txt")" = "$(printf '1\t20000100000\r')" ] || fail "first line $(head -1 "$work/slow.txt")"
+[ "$(head -1 "$work/slow.txt")" = "$(printf '1\t20000100000')" ] || fail "first line $(head -1 "$work/slow.txt")"
 echo "取消 stopped the run after $lines of 2000 lines"
 
 # 行マクロの編集... (Tab from the list) opens the editor on SLOW.LMC, caret at the start; a

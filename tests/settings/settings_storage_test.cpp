@@ -190,6 +190,7 @@ TEST_F(SettingsTest, SaveSettingsWritesEveryFile) {
     EXPECT_EQ(dir_.Read("ZELMO.INI"), "; mine\r\n[Window]\r\nLeft=10\r\n[Copy]\r\nYHiphon=1\r\n" +
                                           J("Copyitem0=郵便番号\r\nCopyitem1=町域\r\n") +
                                           J("Copyitem2=TABキー(Excel等で有効)\r\n") +
+                                          "[Serve]\r\nStart=0\r\n" +
                                           "[Folder]\r\nMacro=/home/u/macros\r\n");
     EXPECT_EQ(dir_.Read("ZELMOCP1.CFG"), J("以下に掲載がない場合\r\n*（その他）\r\n"));
     EXPECT_EQ(dir_.Read("ZELMOXF0.CFG"), J("大字\t\r\n\t字\r\n"));
