@@ -10,10 +10,8 @@ seconds="${1:-20}"
 shift || true
 build=build-fuzz
 cxx="$(command -v clang++-14 || command -v clang++)"
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
-  -DZELMORA_FUZZ=ON -DZELMORA_GUI=OFF -DZELMORA_TESTS=OFF -DZELMORA_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DZELMORA_FUZZ=ON -DZELMORA_GUI=OFF -DZELMORA_TESTS=OFF -DZELMORA_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_all
 
 targets=("$@")
