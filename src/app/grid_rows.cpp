@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "settings/copy_text.h"
 #include "text/encoding.h"
@@ -22,19 +23,12 @@ SjisString KindKey(int kind, long number) {
     return (kind == 2 ? "1" : "0") + std::string(digits);
 }
 
+// The cells are those the copy text is built from; the grid adds the row's key.
 GridRow RowOfPostalEntry(const dictionary::PostalEntry& entry) {
-    GridRow row;
-    row.code = TrimBlanks(entry.code);
-    row.prefecture = TrimBlanks(entry.prefecture);
-    row.city = JoinReading(entry.city, entry.cityReading);
-    if (entry.kind == 1) {
-        row.town = JoinReading(entry.town, entry.townReading);
-    } else {
-        row.town = TrimBlanks(entry.townBlock);
-        row.name = JoinReading(entry.businessName, entry.businessReading);
-    }
-    row.key = KindKey(entry.kind, entry.recordNumber);
-    return row;
+    settings::CopyRow cells = settings::CopyRowOfPostalEntry(entry);
+    return GridRow{std::move(cells.code), std::move(cells.prefecture),
+                   std::move(cells.city), std::move(cells.town),
+                   std::move(cells.name), KindKey(entry.kind, entry.recordNumber)};
 }
 
 GridRow RowOfCityEntry(const address::CityEntry& entry, std::string_view prefecture,
