@@ -15,24 +15,7 @@ trap 'rm -rf "$work"' EXIT
 
 # Every general entry as prefecture + city + town name, then with a block number from
 # its notation or a made-up one, repeated until count lines.
-python3 - "$data/ken_all.zip" "$count" > "$work/addresses.txt" <<'PY'
-import csv, io, re, sys, zipfile
-path, count = sys.argv[1], int(sys.argv[2])
-with zipfile.ZipFile(path) as z:
-    name = [n for n in z.namelist() if n.upper().endswith(".CSV")][0]
-    rows = list(csv.reader(io.TextIOWrapper(z.open(name), encoding="cp932")))
-lines = []
-for i, r in enumerate(rows):
-    town = r[8].split("（")[0]
-    if town.startswith("以下に掲載がない場合") or "の次に" in town:
-        town = ""
-    first = re.search(r"[０-９]+", r[8][len(town):])
-    block = first.group(0) if first else str(i % 30 + 1)
-    lines.append(r[6] + r[7] + town)
-    lines.append(r[6] + r[7] + town + block + "－" + str(i % 20 + 1))
-out = (lines * (count // len(lines) + 1))[:count]
-sys.stdout.write("\n".join(out) + "\n")
-PY
+python3 "$(dirname "$0")/make_address_list.py" "$data/ken_all.zip" "$count" > "$work/addresses.txt"
 
 "$cli" address --dir "$work" --code < "$work/addresses.txt" >/dev/null  # installs the rule files
 # Wall time and the CPU time of the command (user + system): on a shared machine the CPU

@@ -8,8 +8,13 @@ namespace zelmora::update {
 
 namespace {
 
-// The dictionary file's identity as a stamp: modification time and size.
-std::string Stamp(const std::string& path) {
+std::string StatePath(const std::string& folder) {
+    return folder + "/" + kDownloadStateFile;
+}
+
+}  // namespace
+
+std::string DictionaryStamp(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return "";
     return std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." +
@@ -17,16 +22,10 @@ std::string Stamp(const std::string& path) {
            std::to_string(static_cast<long long>(st.st_size));
 }
 
-std::string StatePath(const std::string& folder) {
-    return folder + "/" + kDownloadStateFile;
-}
-
-}  // namespace
-
 Validators StoredValidators(const std::string& folder, const std::string& fileName,
                             const std::string& url, const std::string& dictionaryFile) {
     settings::ProfileReader ini(StatePath(folder));
-    std::string stamp = Stamp(folder + "/" + dictionaryFile);
+    std::string stamp = DictionaryStamp(folder + "/" + dictionaryFile);
     if (stamp.empty() || ini.Find(fileName, "Url").value_or("") != url ||
         ini.Find(fileName, "Built").value_or("") != stamp)
         return {};
@@ -40,7 +39,8 @@ void StoreValidators(const std::string& folder, const std::string& fileName, con
     settings::WriteProfileText(path, fileName, "Url", url);
     settings::WriteProfileText(path, fileName, "ETag", validators.etag);
     settings::WriteProfileText(path, fileName, "LastModified", validators.lastModified);
-    settings::WriteProfileText(path, fileName, "Built", Stamp(folder + "/" + dictionaryFile));
+    settings::WriteProfileText(path, fileName, "Built",
+                               DictionaryStamp(folder + "/" + dictionaryFile));
 }
 
 }  // namespace zelmora::update

@@ -12,6 +12,10 @@ namespace zelmora::update {
 
 inline constexpr const char* kDownloadStateFile = "Update.INI";
 
+// A dictionary file's identity (modification time and size), "" when it is missing: what
+// Update.INI and Sample.INI record to tell whether the dictionary is still the one they saw.
+std::string DictionaryStamp(const std::string& path);
+
 // The validators to send for url, or none when they do not belong to the dictionary now in
 // folder (other address, other file, no dictionary).
 Validators StoredValidators(const std::string& folder, const std::string& fileName,

@@ -1,7 +1,6 @@
 #include "update/sample_dictionary.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include "dictionary/session.h"
 #include "settings/profile_file.h"
 #include "text/encoding.h"
+#include "update/download_state.h"
 
 namespace zelmora::update {
 
@@ -22,15 +22,6 @@ extern const char* const kSampleBusinessCsv;
 namespace {
 
 using text::J;
-
-// The general dictionary's identity: modification time and size.
-std::string Stamp(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return "";
-    return std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." +
-           std::to_string(static_cast<long long>(st.st_mtim.tv_nsec)) + ":" +
-           std::to_string(static_cast<long long>(st.st_size));
-}
 
 // The sample in the published form (CP932), in a private file beside the dictionaries that
 // goes on every way out.
@@ -97,12 +88,12 @@ SampleSummary BuildSampleDictionaries(const std::string& folder,
             dictionary::BuildBusinessDictionary(csv.Path(), folder, progress).entries;
     }
     settings::WriteProfileText(StatePath(folder), "Sample", "General",
-                               Stamp(folder + "/" + dictionary::files::kAddress));
+                               DictionaryStamp(folder + "/" + dictionary::files::kAddress));
     return summary;
 }
 
 bool SampleInUse(const std::string& folder) {
-    std::string stamp = Stamp(folder + "/" + dictionary::files::kAddress);
+    std::string stamp = DictionaryStamp(folder + "/" + dictionary::files::kAddress);
     if (stamp.empty()) return false;
     settings::ProfileReader ini(StatePath(folder));
     return ini.Find("Sample", "General").value_or("") == stamp;
