@@ -93,6 +93,9 @@ PreparedTowns& PreparedTownsOf(dictionary::Session& session) {
 }
 
 void SharePreparedTowns(dictionary::Session& shared, dictionary::Session& session) {
+    // Several threads may share the same session's towns at once (the HTTP workers starting).
+    static std::mutex sharing;
+    std::lock_guard<std::mutex> guard(sharing);
     PreparedTownsOf(shared);
     session.preparedTowns = shared.preparedTowns;
 }
