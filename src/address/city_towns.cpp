@@ -6,6 +6,7 @@
 #include "address/compared_forms.h"
 #include "address/rewrite_rules.h"
 #include "address/written_forms.h"
+#include "dictionary/entry_reader.h"
 #include "text/encoding.h"
 #include "text/sjis.h"
 
@@ -34,7 +35,7 @@ SjisString JoinedChunks(const dictionary::MappedFile& records, size_t n, int cou
 size_t AddGeneralEntry(CityTowns& city, const dictionary::MappedFile& records, size_t n,
                        const char* r) {
     SjisString code = text::TrimBlanks(GetText(r, 8));
-    int count = std::max(1, static_cast<int>(dictionary::GetInt32(r + GeneralRecord::kChunkCount)));
+    int count = static_cast<int>(dictionary::GeneralChunkCount(records, n));
     SjisString town = JoinedChunks(records, n, count, GeneralRecord::kTownChunk, 20);
     SjisString reading = JoinedChunks(records, n, count, GeneralRecord::kReadingChunk, 30);
     city.cityReading = GetText(r + GeneralRecord::kCityReading, 40);

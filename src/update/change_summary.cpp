@@ -119,9 +119,17 @@ DictionarySnapshot::DictionarySnapshot(const std::string& folder, dictionary::Di
         int32_t record = dictionary::GetInt32(at + PostalIndexEntry::kRecordNumber);
         const char* first = records_->Entry(static_cast<size_t>(record), size);
         if (first == nullptr) continue;
-        int32_t chunks = general_ ? dictionary::GetInt32(first + GeneralRecord::kChunkCount) : 1;
-        size_t available = records_->EntryCount(size) - static_cast<size_t>(record) + 1;
-        size_t length = std::min(static_cast<size_t>(chunks < 1 ? 1 : chunks), available) * size;
+        size_t length = size;
+        if (general_) {
+            // A damaged entry of the old dictionary counts as removed; it must not stop the
+            // update that replaces it.
+            try {
+                length *= static_cast<size_t>(
+                    dictionary::GeneralChunkCount(*records_, static_cast<size_t>(record)));
+            } catch (const dictionary::LookupError&) {
+                continue;
+            }
+        }
         entries_.push_back({{at + PostalIndexEntry::kCode, 8}, {first, length}, record});
     }
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/run_command.h"
 #include "support/temp_dir.h"
@@ -115,6 +116,37 @@ TEST(CliCode, BadInputIsReportedWithANonZeroStatus) {
         EXPECT_NE(r.status, 0) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// A record count damaged on disk (the first record's claims the rest of the file) stops the
+// lookups that meet it with a message naming the file, instead of printing megabytes.
+TEST(CliCode, DamagedRecordCountIsReportedNamingTheFile) {
+    SampleFolder sample;
+    std::string path = sample.dir.Path() + "/Address.DAT";
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(128);
+        f.write("\xff\xff\xff\x7f", 4);
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+    } cases[] = {
+        {{"code", "060-0000"}, ""},
+        {{"address", "--code"}, "北海道札幌市中央区旭ケ丘\n"},
+    };
+    for (auto& c : cases) {
+        c.args.insert(c.args.end(), {"--dir", sample.dir.Path()});
+        auto r = RunProgram("zelmora-cli", c.args, c.input);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_NE(r.err.find("辞書ファイルが壊れています"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+        EXPECT_LT(r.out.size(), 1000u) << c.args[0];
+    }
+    // Codes whose entries are intact still answer.
+    auto r = RunProgram("zelmora-cli", {"code", "064-0941", "--dir", sample.dir.Path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("旭ケ丘"), std::string::npos) << r.out;
 }
 
 TEST(CliBuild, ForcedKindBuildsFromAnyFileName) {

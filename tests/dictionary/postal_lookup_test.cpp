@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
 #include "dictionary/mapped_file.h"
+#include "dictionary/records.h"
 #include "dictionary/session.h"
 #include "support/fixtures.h"
 
@@ -115,6 +120,54 @@ TEST_F(PostalLookupTest, RebuiltDictionaryIsSeenByTheNextFirstCall) {
     ASSERT_EQ(PostalLookup(session, "100-0001", false, e), 1);
     EXPECT_EQ(e.town, Sjis("新町"));
     EXPECT_EQ(All("100").size(), 2u);
+}
+
+// A ChunkCount that does not match the records following it (a damaged file) is refused
+// naming the file, rather than joining the rest of the file into one town.
+TEST_F(PostalLookupTest, DamagedChunkCountNamesTheFile) {
+    // Records: 1-3 one entry of three chunks, 4 and 5 single-record entries.
+    std::vector<std::string> lines = {
+        KenAllLine("0600042", "北海道", "札幌市中央区",
+                   "大通西（１丁目～１９丁目、２０丁目を除く）の一部"),
+        KenAllLine("0600043", "北海道", "札幌市中央区", "大通東"),
+        KenAllLine("0600044", "北海道", "札幌市中央区", "大通南")};
+    struct Case {
+        const char* what;
+        int record;
+        int32_t count;
+        const char* damaged;  // the code whose lookup meets the damage
+        const char* intact;   // a code that still answers
+    } cases[] = {
+        {"far past the end", 1, 0x7fffffff, "060-0042", "060-0043"},
+        {"zero", 4, 0, "060-0043", "060-0044"},
+        {"negative", 4, -1, "060-0043", "060-0042"},
+        {"into the next entry", 4, 2, "060-0043", "060-0044"},
+        {"past the end of the file", 5, 2, "060-0044", "060-0043"},
+        {"one less than its chunks", 1, 2, "060-0042", "060-0044"},
+        {"a chunk of another count", 2, 5, "060-0042", "060-0043"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(lines);
+        std::string path = dir.Path() + "/Address.DAT";
+        ASSERT_EQ(std::filesystem::file_size(path), 5 * GeneralRecord::kSize);
+        {
+            std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+            char bytes[4];
+            PutInt32(bytes, c.count);
+            f.seekp((c.record - 1) * GeneralRecord::kSize + GeneralRecord::kChunkCount);
+            f.write(bytes, 4);
+        }
+        Load();
+        PostalEntry e;
+        try {
+            PostalLookup(session, c.damaged, false, e);
+            ADD_FAILURE() << "no error; town of " << e.town.size() << " bytes";
+        } catch (const LookupError& error) {
+            EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(All(c.intact), (std::vector<std::string>{std::string("1:") + c.intact}));
+    }
 }
 
 TEST_F(PostalLookupTest, MissingGeneralDictionaryIsAnError) {
