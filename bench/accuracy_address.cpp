@@ -487,6 +487,36 @@ std::string AddressKey(const std::string& town) {
     return out;
 }
 
+// The old and the shortened writings of a town name that begins with another town name of
+// its city (see main).
+std::vector<std::string> RenamedForms(const std::vector<std::string>& names,
+                                      const std::string& head) {
+    std::string town;
+    for (const auto& name : names)
+        if (name.size() < head.size() && name.size() > town.size() &&
+            head.compare(0, name.size(), name) == 0)
+            town = name;
+    if (town.empty() || HasDigit(head.substr(town.size(), 2))) return {};
+    const std::string rest = head.substr(town.size());
+    const std::vector<std::string> words = {J("区"), J("村"), J("町")};
+    auto joined = std::find_if(words.begin(), words.end(), [&](const std::string& word) {
+        return rest.compare(0, word.size(), word) == 0;
+    });
+    std::vector<std::string> forms;
+    if (joined == words.end()) {
+        for (const auto& word : words) forms.push_back(town + word + rest);
+    } else if (rest.size() > joined->size() && !HasDigit(rest.substr(joined->size(), 2))) {
+        forms.push_back(town + rest.substr(joined->size()));
+    }
+    std::erase_if(forms, [&](const std::string& w) {
+        return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+            return name.size() > town.size() && name != head &&
+                   w.compare(0, name.size(), name) == 0;
+        });
+    });
+    return forms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -525,7 +555,7 @@ int main(int argc, char** argv) {
     const std::string catchAll = J("以下に掲載がない場合"), banchi = J("の次に番地がくる場合");
     const std::string open = J("（"), blank = " ", wide = J("　");
     Outcome town, inside, outside, half, full, blanks, businessOutcome;
-    Outcome kyoto, wards, numerals, variants, floors, unicodeVariants, aza;
+    Outcome kyoto, wards, numerals, variants, floors, unicodeVariants, aza, renamed;
     // The town names of each city, to find the town in front of a building's name.
     std::map<std::string, std::vector<std::string>> namesOfCity;
     for (const auto& e : general) {
@@ -628,6 +658,12 @@ int main(int argc, char** argv) {
             text::FindAtCharStart(head, J("大字")) != 0 && !HasDigit(head))
             Run(session, rules, {e.prefecture + e.city + J("大字") + head, &e, ""}, false, aza,
                 gen);
+        // A town whose name begins with another town's of the city (浜益川下, 浜益), written
+        // as before the village or ward joined the city (浜益区川下), and a name with 区, 村 or
+        // 町 at that join written without it (二枚橋大通り for 二枚橋町大通り). Left out where
+        // another, longer town name begins the written text: there it is that town's.
+        for (const std::string& w : RenamedForms(namesOfCity[e.prefecture + e.city], head))
+            Run(session, rules, {e.prefecture + e.city + w, &e, ""}, false, renamed, gen);
         // The common form of every variant character of the name (梅沢 for 梅澤).
         if (std::string common = CommonForms(head); common != head)
             Run(session, rules, {e.prefecture + e.city + common, &e, ""}, false, variants, gen);
@@ -713,6 +749,7 @@ int main(int argc, char** argv) {
     Report("Unicode variant characters", unicodeVariants, limit);
     Report("oaza before the town name", aza, limit);
     Report("floor after block numbers", floors, limit);
+    Report("renamed town (ku, mura, machi)", renamed, limit);
     if (business) Report("business town and block", businessOutcome, limit);
     if (business) Report("business as people write it", businessForms, limit);
     return 0;

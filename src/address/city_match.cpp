@@ -102,6 +102,7 @@ const std::vector<CityMatch::Step>& CityMatch::Steps() {
         {"building and floor after the block numbers", &CityMatch::BuildingAndFloor},
         {"folded", &CityMatch::Folded},
         {"aza written before the town name, read as part of no town", &CityMatch::AzaBeforeTown},
+        {"renamed town: ku, mura or machi between its pieces", &CityMatch::RenamedTown},
         {"as written, though weak", &CityMatch::WeakAsWritten},
         {"business town and block as written (note in brackets, hyphens, floors)",
          &CityMatch::BusinessAsWritten},
@@ -433,6 +434,59 @@ CityMatch::Outcome CityMatch::AzaBeforeTown(const Step& step) {
         return Outcome::Next;
     }
     return Outcome::Next;
+}
+
+// A town renamed when its village or ward joined a city, written the old way (浜益区川下 for
+// 浜益川下), or the other way round (二枚橋大通り for 二枚橋町大通り): where the longest town
+// name leaves a name that fits none of its sub-areas, dropping the 区, 村 or 町 written at
+// the join, or adding one there, gives a longer whole town name of the city.
+CityMatch::Outcome CityMatch::RenamedTown(const Step& step) {
+    if (city_.kind != DictionaryKind::General || (answered_ && coveredAll_)) return Outcome::Next;
+    Collect(plainT_);
+    size_t top = 0;
+    for (const auto& c : candidates_)
+        if (c.adjustment == 0 && !city_.items[c.item].plain.rewritten.empty())
+            top = std::max(top, static_cast<size_t>(c.consumed));
+    if (top == 0 || top >= plainT_.size()) return Outcome::Next;
+    auto name = [](std::string_view s) {
+        if (s.empty()) return false;
+        size_t first = text::IsLeadByte(s[0]) && s.size() > 1 ? 2 : 1;
+        return !text::IsNumeric(text::FullToHalf(s.substr(0, first)));
+    };
+    const std::string_view town = std::string_view(plainT_).substr(0, top),
+                           rest = std::string_view(plainT_).substr(top);
+    static const SjisString* const words[] = {&J("区"), &J("村"), &J("町")};
+    for (const SjisString* word : words) {
+        bool dropped = StartsWith(rest, *word);
+        std::string_view after = dropped ? rest.substr(word->size()) : rest;
+        if (!name(after) || (!dropped && std::any_of(std::begin(words), std::end(words),
+                                                     [&](auto w) { return StartsWith(rest, *w); })))
+            continue;
+        SjisString t = SjisString(town) + (dropped ? "" : *word) + SjisString(after);
+        size_t past = top + (dropped ? 0 : word->size());
+        if (!LongerTownBegins(t, past)) continue;
+        forms_ = {std::string(step.name) + (dropped ? ", dropped" : ", added")};
+        Trial trial = TryAgain(t);
+        forms_.clear();
+        // The answer is the longer town, not the shorter one again.
+        if (trial.answered && std::any_of(candidates_.begin(), candidates_.end(), [&](auto& c) {
+                return static_cast<size_t>(c.consumed) > past;
+            }))
+            return Take(trial);
+        if (dropped) break;
+    }
+    return Outcome::Next;
+}
+
+// Whether a whole town name of the city that reaches past byte past of t begins t.
+bool CityMatch::LongerTownBegins(std::string_view t, size_t past) const {
+    uint16_t first = FirstCharacter(t);
+    for (size_t i = 0; i < city_.items.size(); ++i) {
+        if (city_.firstPlain[i] != 0 && city_.firstPlain[i] != first) continue;
+        for (const auto& piece : city_.items[i].plain.pieces)
+            if (!piece.range && piece.text.size() > past && StartsWith(t, piece.text)) return true;
+    }
+    return false;
 }
 
 // The answer as written, weak as it is, when nothing did better.

@@ -63,6 +63,7 @@ class CityMatch {
     Outcome BuildingAndFloor(const Step& step);
     Outcome Folded(const Step& step);
     Outcome AzaBeforeTown(const Step& step);
+    Outcome RenamedTown(const Step& step);
     Outcome WeakAsWritten(const Step& step);
     Outcome BusinessAsWritten(const Step& step);
     Outcome KanjiNumberAfterCity(const Step& step);
@@ -73,6 +74,7 @@ class CityMatch {
     Outcome WriteFollowsCodeRow(const char* why);
     Outcome TakeAsWritten();
     bool FoldedNameMatches(std::string_view t);
+    bool LongerTownBegins(std::string_view t, size_t past) const;
     bool AnsweredAgain(const SjisString& t);
     // A second comparison kept aside until it is chosen: its rows and how well they fit.
     struct Trial {

@@ -99,6 +99,8 @@ TEST_F(RealDataWholeAddress, EachNotationFormGivesTheCodeOfTheData) {
         {"熊本県熊本市北区竜田陳内", "861-8005", "variant kanji from Unicode's data (龍田陳内)"},
         {"青森県弘前市大字境関字西田３４－２", "036-8076", "大字 and 字 the data does not write"},
         {"茨城県つくば市大字大白硲", "305-0845", "大字 before a town, not the town 大"},
+        {"北海道石狩市浜益区川下", "061-3106", "renamed town: the ward's 区 dropped"},
+        {"岩手県花巻市二枚橋大通り", "025-0314", "町 at the join left out (二枚橋町大通り)"},
         {"東京都千代田区一番町", "102-0082", "name with a numeral"},
         {"東京都千代田区九段北１", "102-0073", "name with a numeral"},
         {"東京都新宿区四谷１", "160-0004", "name with a numeral"},

@@ -225,6 +225,49 @@ TEST_F(WholeAddressTest, WrittenAzaIsSkippedAndNeverReadAsTheLeftOutCho) {
         EXPECT_EQ(Rows("青森県", "弘前市", c.remainder), c.rows) << c.remainder;
 }
 
+// A town whose village or ward joined the city, written as before (区 or 村 between the
+// pieces), and a name with 町 at the join written without it.
+TEST_F(WholeAddressTest, RenamedTownWrittenWithOrWithoutTheWordAtTheJoin) {
+    Build({KenAllLine("0610000", "北海道", "石狩市", "以下に掲載がない場合"),
+           KenAllLine("0613101", "北海道", "石狩市", "浜益"),
+           KenAllLine("0613106", "北海道", "石狩市", "浜益川下"),
+           KenAllLine("0613102", "北海道", "石狩市", "浜益群別"),
+           KenAllLine("0613201", "北海道", "石狩市", "厚田（望来）"),
+           KenAllLine("0613301", "北海道", "石狩市", "花川"),
+           KenAllLine("0613302", "北海道", "石狩市", "花川町北")});
+    const std::string kawashimo = "061-3106 浜益川下", hamamasu = "061-3101 浜益";
+    struct Case {
+        const char* remainder;
+        Strings rows;
+    } cases[] = {
+        {"浜益区川下", {kawashimo}},
+        {"浜益村川下１２３", {kawashimo}},
+        {"浜益町群別", {"061-3102 浜益群別"}},
+        {"花川北", {"061-3302 花川町北"}},
+        // As written where that fits: the shorter town, its sub-area, the longer town.
+        {"浜益", {hamamasu}},
+        {"浜益川下", {kawashimo}},
+        {"厚田望来", {"061-3201 厚田（望来）"}},
+        {"花川町北", {"061-3302 花川町北"}},
+        // No longer town after the join: the longest town name as before.
+        {"浜益区", {hamamasu}},
+        {"浜益区送毛", {hamamasu}},
+        {"浜益区１２", {hamamasu}},
+        {"花川南", {"061-3301 花川"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows("北海道", "石狩市", c.remainder), c.rows) << c.remainder;
+    auto why = [&](const char* remainder) {
+        auto rows = ExplainedWholeAddressRows(session, rules, Sjis("北海道"), Sjis("石狩市"),
+                                              Sjis(remainder), DictionarySelection::General);
+        return rows.size() == 1 ? rows[0].why : "rows: " + std::to_string(rows.size());
+    };
+    EXPECT_EQ(why("浜益区川下"),
+              "town name; renamed town: ku, mura or machi between its pieces, dropped");
+    EXPECT_EQ(why("花川北"),
+              "town name; renamed town: ku, mura or machi between its pieces, added");
+}
+
 TEST_F(WholeAddressTest, ExplainedRowsSayWhichFormMatched) {
     Build({KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合"),
            KenAllLine("0600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）"),
