@@ -487,6 +487,14 @@ std::string AddressKey(const std::string& town) {
     return out;
 }
 
+// A post office's name alone (no building before it in the note).
+bool IsPostOffice(const std::string& office) {
+    const std::string word = J("郵便局");
+    return office.size() > word.size() && !HasDigit(office) &&
+           office.compare(office.size() - word.size(), word.size(), word) == 0 &&
+           text::FindAtCharStart(office, word) == office.size() - word.size();
+}
+
 // The old and the shortened writings of a town name that begins with another town name of
 // its city (see main).
 std::vector<std::string> RenamedForms(const std::vector<std::string>& names,
@@ -677,7 +685,7 @@ int main(int argc, char** argv) {
                     gen);
         }
     }
-    Outcome businessForms;
+    Outcome businessForms, renamedOffice;
     if (business) {
         auto biz = address::DictionarySelection::Business;
         const std::string hyphen = J("－"), floorF = J("Ｆ・");
@@ -686,9 +694,14 @@ int main(int argc, char** argv) {
         };
         const auto businesses = BusinessEntries(session);
         std::set<std::string> addressesWithoutNote;
-        for (const auto& e : businesses)
+        // The post offices that keep boxes, to write a box with another office's name.
+        std::set<std::string> offices;
+        for (const auto& e : businesses) {
+            NotedAddress a = SplitNote(e.town);
             if (!SplitNote(e.town).bracketed)
                 addressesWithoutNote.insert(e.prefecture + e.city + AddressKey(e.town));
+            if (a.box && IsPostOffice(a.office)) offices.insert(a.office);
+        }
         for (const auto& e : businesses) {
             Run(session, rules, {e.prefecture + e.city + e.town, &e, ""}, false, businessOutcome,
                 biz);
@@ -711,6 +724,15 @@ int main(int argc, char** argv) {
                       a.street + "(" + a.office + box + HalfDigits(first) + J("号") + ")",
                       a.office + numbered})
                     Run(session, rules, {head + w, &e, ""}, false, businessForms, biz);
+                // The box at its street with the post office's name of before a renaming
+                // (another office's name here): the box number tells the business.
+                auto other = offices.upper_bound(a.office);
+                if (other == offices.end()) other = offices.begin();
+                if (!a.street.empty() && IsPostOffice(a.office) && *other != a.office)
+                    for (const std::string& w :
+                         {a.street + J("（") + *other + numbered + J("）"),
+                          a.street + wide + *other + box + HalfDigits(first) + J("号")})
+                        Run(session, rules, {head + w, &e, ""}, false, renamedOffice, biz);
             } else if (a.bracketed) {
                 Run(session, rules, {head + a.unbracketed, &e, ""}, false, businessForms, biz);
             }
@@ -752,5 +774,6 @@ int main(int argc, char** argv) {
     Report("renamed town (ku, mura, machi)", renamed, limit);
     if (business) Report("business town and block", businessOutcome, limit);
     if (business) Report("business as people write it", businessForms, limit);
+    if (business) Report("PO box, post office renamed", renamedOffice, limit);
     return 0;
 }

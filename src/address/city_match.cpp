@@ -274,6 +274,8 @@ CityMatch::Outcome CityMatch::PoBox(const Step&) {
     if (box.numbers.empty()) return Outcome::Next;
     SjisString t = BusinessForm(ApplyRewriteRules(box.before, RewriteMode::TownAndBlocks, rules_));
     if (t.empty()) return Outcome::Answered;
+    std::vector<size_t> otherOffice;
+    const size_t before = rows_.size();
     for (size_t i = 0; i < city_.items.size(); ++i) {
         const TownItem& item = city_.items[i];
         if (!item.business || item.business->boxNumbers.empty()) continue;
@@ -284,8 +286,30 @@ CityMatch::Outcome CityMatch::PoBox(const Step&) {
         if (!all) continue;
         if (const char* why = PoBoxReason(*item.business, t))
             Write({i, 0, 0, 0, item.part.expression}, why);
+        else if (OtherPostOffice(*item.business, t))
+            otherOffice.push_back(i);
     }
+    // A post office renamed since (日本橋郵便局 for にほんばし蔵前郵便局): at one street address
+    // the box number tells the business, the office's name is only a hint.
+    if (rows_.size() == before)
+        for (size_t i : otherOffice)
+            Write({i, 0, 0, 0, city_.items[i].part.expression},
+                  "PO box number at the address, post office written by another name");
     return Outcome::Answered;
+}
+
+// Whether t is the business's street address followed by the name of a post office (no
+// block numbers) other than the one the data writes.
+bool CityMatch::OtherPostOffice(const TownItem::Business& item, std::string_view t) {
+    static const SjisString& office = J("郵便局");
+    const SjisString& street = item.form;
+    if (street.empty() || !StartsWith(t, street) || !EndsWithChars(item.boxOffice, office))
+        return false;
+    std::string_view written = t.substr(street.size());
+    if (!written.empty() && written[0] == '-') written.remove_prefix(1);  // 番地 before it
+    return written.size() > office.size() && EndsWithChars(written, office) &&
+           std::none_of(written.begin(), written.end(),
+                        [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
 }
 
 // The post office may be written in part (without the building before it in the data's

@@ -88,6 +88,7 @@ class CityMatch {
     SjisString BuildingForm(std::string_view t) const;
     void WriteListed(const std::vector<Candidate>& listed, const std::vector<Candidate>& all);
     const char* PoBoxReason(const TownItem::Business& item, const SjisString& t) const;
+    static bool OtherPostOffice(const TownItem::Business& item, std::string_view t);
 
     // The town tests of one written text (town_candidates.cpp).
     bool Attempt(SjisString t, int& number, std::vector<ExplainedRow>& rows);

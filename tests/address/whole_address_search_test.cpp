@@ -543,6 +543,47 @@ TEST_F(WholeAddressTest, PoBoxWrittenAsPeopleWriteItAnswersThatBoxOnly) {
     EXPECT_EQ(why("盛岡中央郵便局私書箱第５号"), "PO box of the post office, address left out");
 }
 
+// A box written with the name its post office had before (or any other office's name): at
+// the street address the box number tells the business; an office written as the data
+// writes it still chooses among the businesses with that number.
+TEST_F(WholeAddressTest, PoBoxOfARenamedPostOfficeAnswersByItsNumberAtTheAddress) {
+    Build({KenAllLine("1030000", "東京都", "中央区", "以下に掲載がない場合")},
+          {JigyosyoLine("1038653", "東京都", "中央区", "日本橋室町",
+                        "２丁目２番１号（にほんばし蔵前郵便局私書箱第１３号）", "甲銀行"),
+           JigyosyoLine("1038654", "東京都", "中央区", "日本橋室町",
+                        "２丁目２番１号（東京中央郵便局私書箱第１３号）", "乙銀行"),
+           JigyosyoLine("1038655", "東京都", "中央区", "日本橋室町",
+                        "２丁目２番１号（にほんばし蔵前郵便局私書箱第１４号）", "丙銀行")});
+    auto business = DictionarySelection::Business;
+    const std::string kura13 =
+                          "103-8653 日本橋室町２丁目２番１号にほんばし蔵前郵便局私書箱第１３号",
+                      chuo13 = "103-8654 日本橋室町２丁目２番１号東京中央郵便局私書箱第１３号";
+    struct Case {
+        const char* remainder;
+        Strings rows;
+    } cases[] = {
+        {"日本橋室町２丁目２番１号（日本橋郵便局私書箱第１４号）",
+         {"103-8655 日本橋室町２丁目２番１号にほんばし蔵前郵便局私書箱第１４号"}},
+        {"日本橋室町2-2-1 日本橋郵便局 私書箱13号", {kura13, chuo13}},
+        // The office as the data writes it chooses.
+        {"日本橋室町２－２－１　東京中央郵便局私書箱第１３号", {chuo13}},
+        {"日本橋室町２－２－１（にほんばし蔵前郵便局私書箱第１３号）", {kura13}},
+        // Another street address, a number where the office would be, no such box, or no
+        // address to anchor the box: nothing.
+        {"日本橋室町２丁目２番２号（日本橋郵便局私書箱第１４号）", {}},
+        {"日本橋室町２丁目２番１５日本橋郵便局私書箱第１４号", {}},
+        {"日本橋室町２丁目２番１号（日本橋郵便局私書箱第１５号）", {}},
+        {"日本橋郵便局私書箱第１４号", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows("東京都", "中央区", c.remainder, business), c.rows) << c.remainder;
+    auto rows = ExplainedWholeAddressRows(
+        session, rules, Sjis("東京都"), Sjis("中央区"),
+        Sjis("日本橋室町２丁目２番１号（日本橋郵便局私書箱第１４号）"), business);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].why, "PO box number at the address, post office written by another name");
+}
+
 TEST_F(WholeAddressTest, SearchWritesTheResultFile) {
     Build({KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
            KenAllLine("3940005", "長野県", "岡谷市", "本町")});
