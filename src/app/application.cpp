@@ -11,6 +11,7 @@
 #include "app/accessible_buttons.h"
 #include "app/auto_search.h"
 #include "app/control_link.h"
+#include "app/first_start.h"
 #include "app/frm_zlmr.h"
 #include "app/qt_file_dialogs.h"
 #include "app/qt_services.h"
@@ -129,7 +130,12 @@ int ProgramEntry(QApplication& application) {
         text::SetProgramFolder(folder);
     bool trace = std::getenv(kTraceVariable) != nullptr;
     qint64 qtReady = StartClock().elapsed();
-    TfrmZLMR window(dictionary::TheSession());
+    dictionary::Session& session = dictionary::TheSession();
+    update::FirstDictionaries first =
+        GetFirstDictionaries(session.folder.empty() ? text::ProgramFolder() : session.folder);
+    bool noDictionary = first.general == update::FirstDictionaries::General::None;
+    if (noDictionary) TellFirstStart(first);  // the window's own advice follows
+    TfrmZLMR window(session);
     ControlLink control(window);
     qint64 built = StartClock().elapsed();
     if (trace) {
@@ -165,6 +171,8 @@ int ProgramEntry(QApplication& application) {
                          });
     }
     window.show();
+    // The sample's notice is shown over the window it is about.
+    if (!noDictionary) QTimer::singleShot(0, &window, [first] { TellFirstStart(first); });
     return application.exec();
 }
 

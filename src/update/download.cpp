@@ -6,10 +6,12 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "platform/message_pump.h"
 #include "text/encoding.h"
 
 namespace zelmora::update {
@@ -62,6 +64,7 @@ struct Transfer {
     std::string label;
     platform::ProgressReporter* progress = nullptr;
     int64_t shownAt = -1;
+    std::chrono::steady_clock::time_point pumpedAt;
     Validators validators;
 };
 
@@ -118,9 +121,19 @@ int Progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_
         return 1;
     }
     // A new line every 64 KiB is often enough for a terminal and a window.
+    auto clock = std::chrono::steady_clock::now();
     if (now == 0 || now - t->shownAt >= (64 << 10) || now == total) {
-        if (now != t->shownAt) t->progress->SetText(ProgressLine(t->label, now, total));
+        if (now != t->shownAt) {
+            t->progress->SetText(ProgressLine(t->label, now, total));
+            t->pumpedAt = clock;
+        }
         t->shownAt = now;
+    }
+    // While the server is silent (connecting, a stall) nothing is shown; a window still lets
+    // its messages through, so that its cancel button can be pressed.
+    if (clock - t->pumpedAt >= std::chrono::milliseconds(100)) {
+        platform::CurrentMessagePump().ProcessMessages();
+        t->pumpedAt = clock;
     }
     return 0;
 }

@@ -45,6 +45,9 @@ make_work_folder() {
   chmod 700 "$work/run"
   export XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
   export ZELMORA_PROGRAM_FOLDER=$prog ZELMORA_TRACE=1
+  # A window started on an empty folder would fetch Japan Post's files; the tests never
+  # reach that server (first_start_xvfb.sh points the fetch at the loopback instead).
+  export ZELMORA_FIRST_FETCH=off
 }
 
 # Waiting and failing, the same in every script. A script that has more to show when it

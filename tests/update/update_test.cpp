@@ -19,6 +19,7 @@
 
 #include "dictionary/builder.h"
 #include "fixture_server.h"
+#include "platform/message_pump.h"
 #include "support/fixtures.h"
 #include "support/run_command.h"
 #include "text/encoding.h"
@@ -175,6 +176,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "KEN_ALL.CSV の形式ではありません"},
         FailureCase{"CancelledWhileStalled", "/stall", "中止しました", true}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A window's cancel button works only while its messages go through: a silent server
+// (connecting, stalled) still lets them through, so that the cancel is seen.
+TEST_F(UpdateFixture, MessagesGoThroughWhileTheServerIsSilent) {
+    struct PressedInPump : platform::SilentProgress {
+        bool pressed = false;
+        bool Cancelled() const override { return pressed; }
+    } progress;
+    platform::FakeMessagePump pump;
+    int silentPumps = 0;
+    pump.onProcess = [&] {
+        // the first passes come with the first progress text; then the server is silent
+        if (++silentPumps == 5) progress.pressed = true;
+    };
+    platform::ScopedMessagePump scope(pump);
+    std::string message;
+    try {
+        DownloadFile(server.Url("/stall"), dict.File("x.zip"), {}, "ken_all.zip", progress);
+    } catch (const DownloadError& e) {
+        message = text::SjisToUtf8(e.what());
+    }
+    EXPECT_NE(message.find("ダウンロードを中止しました"), std::string::npos) << message;
+    EXPECT_GE(pump.calls, 5);
+}
 
 TEST_F(UpdateFixture, AFullDiskWhileDownloadingLeavesTheDictionaryAsItWas) {
     // Random bytes do not compress: the zip stays larger than the child may write.

@@ -1,0 +1,74 @@
+#include "app/first_start.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/msg_box.h"
+#include "platform/dialogs.h"
+#include "text/encoding.h"
+
+namespace zelmora::app {
+
+namespace {
+
+using text::J;
+using General = update::FirstDictionaries::General;
+
+long ConnectSeconds() {
+    const char* text = std::getenv(kConnectTimeoutVariable);
+    if (!text || !*text) return 10;
+    char* end = nullptr;
+    long seconds = std::strtol(text, &end, 10);
+    return *end == '\0' && seconds >= 1 && seconds <= 600 ? seconds : 10;
+}
+
+// Where the real data comes from, the same words as the count panel's tip.
+SjisString HowToGetTheRealData() {
+    return J(
+        "実際のデータは「ファイル」-「辞書データの生成」の「最新データをダウンロードして作成」"
+        "か、コマンド zelmora-cli update で取得できます。");
+}
+
+}  // namespace
+
+update::FirstDictionaries GetFirstDictionaries(const std::string& folder) {
+    const char* fetch = std::getenv(kFirstFetchVariable);
+    if (fetch && std::strcmp(fetch, "off") == 0) return {};
+    update::DownloadLimits limits;
+    limits.connectSeconds = ConnectSeconds();
+    TQtMsgBox progress;
+    return update::GetFirstDictionaries(folder, progress, limits);
+}
+
+SjisString FirstStartMessage(const update::FirstDictionaries& outcome) {
+    switch (outcome.general) {
+        case General::Present:
+            return {};
+        case General::Published:
+            if (outcome.businessFailure.empty()) return {};
+            return J("郵便番号データをダウンロードして一般データ辞書を作成しました。") + "\r" +
+                   J("事業所データ辞書はダウンロードできませんでした: ") + outcome.businessFailure +
+                   "\r" +
+                   J("「ファイル」-「辞書データの生成」の「最新データをダウンロードして作成」で、"
+                     "あとから取得できます。");
+        case General::Sample:
+            return J("郵便番号データをダウンロードできなかったため、サンプル辞書を作成しました。") +
+                   "\r" + J("サンプル辞書は数件だけの見本で、ほとんどの住所は見つかりません。") +
+                   "\r" + HowToGetTheRealData() + "\r\r" + J("理由: ") + outcome.fetchFailure;
+        case General::None:
+            return J("郵便番号データをダウンロードできず、サンプル辞書も作成できませんでした。") +
+                   "\r" + J("理由: ") + outcome.fetchFailure + "\r" + outcome.sampleFailure;
+    }
+    return {};
+}
+
+void TellFirstStart(const update::FirstDictionaries& outcome) {
+    SjisString message = FirstStartMessage(outcome);
+    if (message.empty()) return;
+    uint32_t icon = outcome.general == General::None ? platform::MB_ICONEXCLAMATION
+                                                     : platform::MB_ICONINFORMATION;
+    platform::CurrentDialogs().MessageBox(message, "", platform::MB_OK | icon);
+}
+
+}  // namespace zelmora::app
