@@ -154,6 +154,37 @@ constexpr std::chrono::milliseconds kReadPause{20};
 constexpr std::chrono::seconds kRetiredLife{30};
 constexpr size_t kRetiredKept = 12;
 
+// The readings the sessions of this process hold, so that a session on another thread (a
+// worker of the HTTP service) takes the version in hand instead of reading it again. Only
+// a reading that did not change while it was read, and whose file is still that version,
+// is handed out.
+class SharedReadings {
+  public:
+    static SharedReadings& Instance() {
+        static SharedReadings readings;
+        return readings;
+    }
+
+    std::shared_ptr<const MappedFile> Get(const std::string& path) {
+        // Held while reading: workers starting together read a file once, not each.
+        std::lock_guard<std::mutex> guard(lock_);
+        FileStamp now = StampOf(path);
+        auto it = byPath_.find(path);
+        if (!now.missing && it != byPath_.end())
+            if (auto file = it->second.lock(); file && file->Stamp() == now) return file;
+        auto file = std::make_shared<const MappedFile>(path);
+        if (file->Missing() || file->Changing())
+            byPath_.erase(path);
+        else
+            byPath_[path] = file;
+        return file;
+    }
+
+  private:
+    std::mutex lock_;
+    std::map<std::string, std::weak_ptr<const MappedFile>> byPath_;
+};
+
 const DictionaryFileSet& SetOf(size_t which) {
     return which == 0 ? kGeneralFileSet : kBusinessFileSet;
 }
@@ -180,7 +211,7 @@ bool DictionaryFiles::Replaced(const Set& set) const {
 void DictionaryFiles::Read(size_t which) {
     const DictionaryFileSet& names = SetOf(which);
     Set& set = sets_[which];
-    std::vector<std::unique_ptr<const MappedFile>> files;
+    std::vector<std::shared_ptr<const MappedFile>> files;
     for (int attempt = 1;; ++attempt) {
         // A replacement cut short is finished first; its lock is not ours to hold then.
         RecoverDictionary(folder_, names);
@@ -192,7 +223,7 @@ void DictionaryFiles::Read(size_t which) {
                 settled = false;
             } else {
                 for (const char* name : names.names) {
-                    files.push_back(std::make_unique<const MappedFile>(folder_ + "/" + name));
+                    files.push_back(SharedReadings::Instance().Get(folder_ + "/" + name));
                     settled = settled && !files.back()->Changing();
                 }
             }
@@ -256,7 +287,7 @@ void DictionaryFiles::CheckNow() {
     for (auto& set : sets_) set.checkNow = true;
 }
 
-void DictionaryFiles::Retire(std::unique_ptr<const MappedFile> file) {
+void DictionaryFiles::Retire(std::shared_ptr<const MappedFile> file) {
     if (!file) return;
     auto now = std::chrono::steady_clock::now();
     while (!retired_.empty() &&

@@ -69,9 +69,11 @@ class MappedFile {
 
 // The files of one session's dictionaries. A dictionary's four files are read together, at
 // one version: not while a replacement renames them (the folder's lock), and again when
-// one was written meanwhile. Whether a dictionary was replaced is asked only when its folder
-// changed (a watch on the folder tells) and at most every 100 ms, or at once after a build
-// in this process. Not thread-safe: a session belongs to one thread.
+// one was written meanwhile. A version another session of this process holds already is
+// shared, not read again (the bytes of a reading never change). Whether a dictionary was
+// replaced is asked only when its folder changed (a watch on the folder tells) and at most
+// every 100 ms, or at once after a build in this process. Not thread-safe: a session belongs
+// to one thread.
 class DictionaryFiles {
   public:
     // folder/fileName as it is on disk now; recheck = false for the "next" steps of one
@@ -86,7 +88,7 @@ class DictionaryFiles {
 
   private:
     struct Set {
-        std::vector<std::unique_ptr<const MappedFile>> files;  // in the order of the set's names
+        std::vector<std::shared_ptr<const MappedFile>> files;  // in the order of the set's names
         uint64_t checkedAt = 0;  // change count of the folder at the last check
         uint64_t forcedAt = 0;   // count of this process's own replacements then
         std::chrono::steady_clock::time_point lastCheck{};
@@ -95,7 +97,7 @@ class DictionaryFiles {
     };
     bool Replaced(const Set& set) const;
     void Read(size_t which);
-    void Retire(std::unique_ptr<const MappedFile> file);
+    void Retire(std::shared_ptr<const MappedFile> file);
 
     std::string folder_;
     Set sets_[2];  // general, business
@@ -103,7 +105,7 @@ class DictionaryFiles {
     // Files of a replaced version stay alive a while: a caller may still hold a reference
     // from earlier in the same search.
     struct Retired {
-        std::unique_ptr<const MappedFile> file;
+        std::shared_ptr<const MappedFile> file;
         std::chrono::steady_clock::time_point at;
     };
     std::vector<Retired> retired_;

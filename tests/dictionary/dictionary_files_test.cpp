@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "dictionary/builder.h"
@@ -142,6 +143,59 @@ TEST(DictionaryFiles, ADictionaryReplacedByAnotherProcessIsSeenWithItsPrefecture
     PostalEntry entry;
     EXPECT_GT(PostalLookup(session, "200-0001", false, entry), 0);
     EXPECT_EQ(PostalIndexSearch(session, "100", DictionaryKind::General), 0);
+}
+
+// Sessions of one process (the HTTP service's workers) share the reading of a file's
+// version instead of reading it each; a file changed since is read afresh, never handed
+// out from the reading of its old version.
+TEST(DictionaryFiles, SessionsShareAReadingUntilTheFileChanges) {
+    struct Case {
+        const char* what;
+        std::function<void(TempDir&)> change;
+        const char* found;  // a code the changed dictionary holds
+        const char* gone;   // one it no longer holds, "" none
+    } cases[] = {
+        {"rebuilt with other entries",
+         [](TempDir& dir) {
+             TempDir source;
+             source.Write("KEN_ALL.CSV", test::CsvFile(Entries(2000001, 60, 20)));
+             platform::SilentProgress progress;
+             BuildGeneralDictionary(source.File("KEN_ALL.CSV"), dir.Path(), progress);
+         },
+         "200-0001", "100"},
+        {"rewritten in place with the same bytes",
+         [](TempDir& dir) { WriteBytes(dir.File("Address.DAT"), dir.Read("Address.DAT")); },
+         "100-0001", ""},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        test::BuildFixtureDictionaries(dir, Entries(1000001, 30, 10));
+        auto bytes = [&](Session& session) {
+            return session.files->Open(dir.Path(), files::kAddress).Bytes().data();
+        };
+        Session first, second;
+        for (Session* session : {&first, &second}) {
+            session->folder = dir.Path();
+            LoadDictionarySession(*session);
+        }
+        const char* before = bytes(first);
+        EXPECT_EQ(bytes(second), before) << c.what;
+
+        c.change(dir);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // beyond the check interval
+        Session third;
+        third.folder = dir.Path();
+        LoadDictionarySession(third);
+        EXPECT_NE(bytes(third), before) << c.what;
+        PostalEntry entry;
+        EXPECT_GT(PostalLookup(third, c.found, false, entry), 0) << c.what;
+        if (*c.gone) {
+            EXPECT_EQ(PostalIndexSearch(third, c.gone, DictionaryKind::General), 0) << c.what;
+        }
+        // The first session, asked again, sees the same version as the new one.
+        EXPECT_GT(PostalLookup(first, c.found, false, entry), 0) << c.what;
+        EXPECT_EQ(bytes(first), bytes(third)) << c.what;
+    }
 }
 
 TEST(DictionaryFiles, ADirectoryOrAFifoInAFilesPlaceIsNamedWithoutBlocking) {
