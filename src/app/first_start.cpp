@@ -48,8 +48,8 @@ SjisString FirstStartMessage(const update::FirstDictionaries& outcome) {
         case General::Published:
             if (outcome.businessFailure.empty()) return {};
             return J("郵便番号データをダウンロードして一般データ辞書を作成しました。") + "\r" +
-                   J("事業所データ辞書はダウンロードできませんでした: ") + outcome.businessFailure +
-                   "\r" +
+                   J("大口事業者データ辞書はダウンロードできませんでした: ") +
+                   outcome.businessFailure + "\r" +
                    J("「ファイル」-「辞書データの生成」の「最新データをダウンロードして作成」で、"
                      "あとから取得できます。");
         case General::Sample:

@@ -134,9 +134,10 @@ TEST_F(FirstStartTest, AFailedBusinessFileKeepsTheGeneralDictionaryAndSaysHowToF
     EXPECT_EQ(first.general, General::Published);
     EXPECT_FALSE(Exists("AddressJ.DAT"));
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_NE(Messages()[0].find("事業所データ辞書はダウンロードできませんでした: jigyosyo.zip: "
-                                 "HTTP 404"),
-              std::string::npos)
+    EXPECT_NE(
+        Messages()[0].find("大口事業者データ辞書はダウンロードできませんでした: jigyosyo.zip: "
+                           "HTTP 404"),
+        std::string::npos)
         << Messages()[0];
     EXPECT_FALSE(update::SampleInUse(dir.Path()));
     EXPECT_FALSE(Window<QCheckBox>("cbFJigyosho")->isEnabled());
