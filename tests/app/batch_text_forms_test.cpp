@@ -101,6 +101,15 @@ TEST_F(BatchTextForms, AFileIsAnsweredInItsOwnForm) {
     }
 }
 
+// A CSV saved by a spreadsheet: CP932, CR LF, a quoted field holding a comma.
+TEST_F(BatchTextForms, ASpreadsheetCsvKeepsItsBytes) {
+    const Form cp932{"cp932", "CP932", "", "\r\n"};
+    const std::string line = kList[0] + ",\"山田, 太郎\"";
+    dir.Write("in.txt", cp932.Bytes({line}));
+    Run(FileToFile, "spreadsheet csv");
+    EXPECT_EQ(dir.Read("out.txt"), cp932.Bytes({"226-0026\t" + line + "\t"}));
+}
+
 TEST_F(BatchTextForms, TheClipboardKeepsItsLineEnds) {
     for (const std::string end : {"\n", "\r\n"}) {
         const std::string where = end == "\n" ? "LF" : "CRLF";
