@@ -1,4 +1,4 @@
-// zelmora-cli build FILE [--dir DIR] [--general|--business]
+// zelmora-cli build FILE [--dir DIR] [--general|--business] [--force]
 
 #include <cstdio>
 #include <string>
@@ -8,15 +8,17 @@
 #include "dictionary/builder.h"
 #include "dictionary/csv_source.h"
 #include "platform/progress.h"
+#include "text/encoding.h"
 
 namespace zelmora::cli {
 
 using namespace dictionary;
 
 int RunBuild(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir"}, {"general", "business"});
+    Args args(argv, {"dir"}, {"general", "business", "force"});
     if (args.Positional().size() != 1)
-        throw UsageError("usage: zelmora-cli build FILE [--dir DIR] [--general|--business]");
+        throw UsageError(
+            "usage: zelmora-cli build FILE [--dir DIR] [--general|--business] [--force]");
     const std::string& file = args.Positional()[0];
     bool general = args.Has("general") || (!args.Has("business") && IsGeneralSourceName(file));
     bool business = args.Has("business") || (!args.Has("general") && IsBusinessSourceName(file));
@@ -26,8 +28,15 @@ int RunBuild(const std::vector<std::string>& argv) {
                          "jigyosyo.zip), or say --general or --business");
     std::string folder = DictionaryFolderOption(args);
     auto progress = platform::MakeConsoleProgress();
-    BuildSummary s = general ? BuildGeneralDictionary(file, folder, *progress)
-                             : BuildBusinessDictionary(file, folder, *progress);
+    BuildOptions options;
+    options.refuseShrinking = !args.Has("force");
+    BuildSummary s;
+    try {
+        s = general ? BuildGeneralDictionary(file, folder, *progress, options)
+                    : BuildBusinessDictionary(file, folder, *progress, options);
+    } catch (const ShrinkRefused& e) {
+        throw ShrinkRefused(e.what() + text::J("（--force で置き換えます）"));
+    }
     std::printf(
         "%s dictionary built in %s: %ld CSV lines, %d entries, %d records, %d city index "
         "entries, %d prefecture index entries\n",

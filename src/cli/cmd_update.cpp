@@ -1,5 +1,5 @@
 // zelmora-cli update [--general] [--business] [--dir DIR] [--url-general URL] [--url-business URL]
-//                    [--connect-timeout SECONDS]
+//                    [--connect-timeout SECONDS] [--timeout SECONDS] [--force]
 
 #include <charconv>
 #include <csignal>
@@ -60,29 +60,33 @@ void Report(DictionaryKind kind, const update::UpdateResult& r, const std::strin
     std::printf("change report: %s\n", r.reportPath.c_str());
 }
 
+// Seconds between 1 and most given by option name, or fallback when it is not given.
 // --connect-timeout: a short wait suits a first start that falls back to the sample when
-// the server does not answer.
-long ConnectTimeoutOption(const Args& args, long fallback) {
-    if (!args.Has("connect-timeout")) return fallback;
-    std::string text = args.Value("connect-timeout");
+// the server does not answer; --timeout bounds the whole download.
+long SecondsOption(const Args& args, const std::string& name, long most, long fallback) {
+    if (!args.Has(name)) return fallback;
+    std::string text = args.Value(name);
     long seconds = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (error != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > 600)
-        throw UsageError("--connect-timeout takes seconds between 1 and 600, not '" + text + "'");
+    if (error != std::errc() || end != text.data() + text.size() || seconds < 1 || seconds > most)
+        throw UsageError("--" + name + " takes seconds between 1 and " + std::to_string(most) +
+                         ", not '" + text + "'");
     return seconds;
 }
 
 }  // namespace
 
 int RunUpdate(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "url-general", "url-business", "connect-timeout"},
-              {"general", "business"});
+    Args args(argv, {"dir", "url-general", "url-business", "connect-timeout", "timeout"},
+              {"general", "business", "force"});
     if (!args.Positional().empty())
         throw UsageError(
             "usage: zelmora-cli update [--general] [--business] [--dir DIR] "
-            "[--url-general URL] [--url-business URL] [--connect-timeout SECONDS]");
+            "[--url-general URL] [--url-business URL] [--connect-timeout SECONDS] "
+            "[--timeout SECONDS] [--force]");
     update::DownloadLimits limits;
-    limits.connectSeconds = ConnectTimeoutOption(args, limits.connectSeconds);
+    limits.connectSeconds = SecondsOption(args, "connect-timeout", 600, limits.connectSeconds);
+    limits.totalSeconds = SecondsOption(args, "timeout", 86400, limits.totalSeconds);
     bool both = !args.Has("general") && !args.Has("business");
     std::string folder = DictionaryFolderOption(args);
     std::vector<std::pair<DictionaryKind, std::string>> jobs;
@@ -97,8 +101,13 @@ int RunUpdate(const std::vector<std::string>& argv) {
     InterruptibleProgress progress;
     std::string date = update::Today();
     for (const auto& [kind, url] : jobs) {
-        update::UpdateResult result =
-            update::UpdateDictionary(kind, url, folder, date, progress, limits);
+        update::UpdateResult result;
+        try {
+            result = update::UpdateDictionary(kind, url, folder, date, progress, limits,
+                                              args.Has("force"));
+        } catch (const dictionary::ShrinkRefused& e) {
+            throw dictionary::ShrinkRefused(e.what() + text::J("（--force で置き換えます）"));
+        }
         Report(kind, result, folder);
         std::fflush(stdout);
     }

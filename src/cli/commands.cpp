@@ -23,7 +23,7 @@ int RunServe(const std::vector<std::string>& args);
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {"build", "build a dictionary from KEN_ALL.CSV / JIGYOSYO.CSV (or their zip files)",
-         RunBuild, "FILE [--dir DIR] [--general|--business]"},
+         RunBuild, "FILE [--dir DIR] [--general|--business] [--force]"},
         {"code", "list the entries whose postal code begins with PREFIX", RunCode,
          "[PREFIX...] [--dir DIR] [--encoding ENC] [--output-encoding ENC] [--format tsv|json]"},
         {"prefectures", "list the prefectures of the dictionary", RunPrefectures,
@@ -60,7 +60,7 @@ const std::vector<Command>& Commands() {
          "download the published files and rebuild both dictionaries (--general, --business)",
          RunUpdate,
          "[--general] [--business] [--dir DIR] [--url-general URL] [--url-business URL] "
-         "[--connect-timeout SECONDS]"},
+         "[--connect-timeout SECONDS] [--timeout SECONDS] [--force]"},
         {"sample",
          "build the sample dictionaries (a few entries, to try the program before the real data)",
          RunSample, "[--dir DIR]"},

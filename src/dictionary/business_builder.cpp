@@ -47,7 +47,8 @@ CityIndexEntry FreshCityEntry(const BusinessRecord& record, int32_t recordNumber
 }  // namespace
 
 BuildSummary BuildBusinessDictionary(const std::string& csvPath, const std::string& folder,
-                                     platform::ProgressReporter& progress) {
+                                     platform::ProgressReporter& progress,
+                                     const BuildOptions& options) {
     if (csvPath.empty()) throw BuildError(J("JIGYOSYO.CSV を指定してください。"));
     CsvSource csv(csvPath);
     progress.Show(J("データ変換中"), false, 0, 0);
@@ -74,6 +75,8 @@ BuildSummary BuildBusinessDictionary(const std::string& csvPath, const std::stri
     if (written == 0)
         throw BuildError(J("JIGYOSYO.CSV に郵便番号の行が１つもありません: ") +
                          text::Utf8ToSjis(csv.Path(), text::Unmappable::Substitute));
+    if (options.refuseShrinking)
+        replacement.RefuseShrinking(static_cast<size_t>(written), csv.Path());
     records.CloseForReplacement();
     runs.Close();
     progress.SetText(J("索引作成中"));

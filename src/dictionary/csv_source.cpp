@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "text/encoding.h"
 #include "text/service.h"
@@ -32,6 +33,15 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 [[noreturn]] void Fail(const char* what, const std::string& path, const std::string& reason) {
     throw BuildError(J(what) + text::Utf8ToSjis(path, text::Unmappable::Substitute) + " (" +
                      reason + ")");
+}
+
+// A source far beyond the published files (see CsvSource's limits).
+[[noreturn]] void Refuse(const std::string& path, const std::string& why) {
+    Fail("公開ファイルの形ではありません: ", path, why);
+}
+
+std::string Megabytes(uint64_t bytes) {
+    return std::to_string(bytes >> 20) + " MB";
 }
 
 }  // namespace
@@ -100,6 +110,14 @@ class ZipInput : public CsvSource::Input {
             }
             mtime.tv_sec = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
             mtime.tv_nsec = 0;
+            // What the archive says of itself is checked first; the bytes read are counted
+            // too, as the header may lie.
+            if ((st.valid & ZIP_STAT_SIZE) && st.size > CsvSource::kMaxSourceBytes) {
+                zip_fclose(file_);
+                zip_discard(archive_);
+                Refuse(path, "unpacks to " + Megabytes(st.size) + ", more than " +
+                                 Megabytes(CsvSource::kMaxSourceBytes));
+            }
         }
         if (!file_) {
             zip_discard(archive_);
@@ -129,7 +147,13 @@ CsvSource::CsvSource(const std::string& path) : path_(path) {
         input_ = std::make_unique<ZipInput>(path, mtime_);
     else
         input_ = std::make_unique<FileInput>(path, mtime_);
+    struct stat st {};
+    fileSize_ = stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
     buffer_.reserve(2 * kChunk);
+}
+
+void CsvSource::Refuse(const std::string& why) const {
+    dictionary::Refuse(path_, why);
 }
 
 CsvSource::~CsvSource() = default;
@@ -143,6 +167,11 @@ bool CsvSource::Refill() {
     size_t n = input_->Read(buffer_.data() + old, kChunk);
     buffer_.resize(old + n);
     if (n == 0) eof_ = true;
+    // Checked while reading: a zip bomb is refused long before it fills memory or the disk.
+    read_ += n;
+    if (read_ > kMaxSourceBytes) Refuse("more than " + Megabytes(kMaxSourceBytes) + " of text");
+    if (read_ > kRatioCheckedFrom && fileSize_ > 0 && read_ / fileSize_ > kMaxRatio)
+        Refuse("unpacks to more than " + std::to_string(kMaxRatio) + " times its size");
     return n > 0;
 }
 
@@ -153,9 +182,12 @@ bool CsvSource::NextLine(std::string_view& line) {
             size_t end = (lf > begin_ && buffer_[lf - 1] == '\r') ? lf - 1 : lf;
             line = std::string_view(buffer_).substr(begin_, end - begin_);
             begin_ = lf + 1;
-            ++lineNumber_;
+            if (++lineNumber_ > kMaxLines)
+                Refuse("more than " + std::to_string(kMaxLines) + " lines");
+            if (line.size() > kMaxLineBytes) RefuseLongLine(lineNumber_);
             return true;
         }
+        if (buffer_.size() - begin_ > kMaxLineBytes) RefuseLongLine(lineNumber_ + 1);
         if (!Refill()) break;
     }
     if (begin_ >= buffer_.size()) return false;
@@ -166,6 +198,11 @@ bool CsvSource::NextLine(std::string_view& line) {
     begin_ = buffer_.size();
     ++lineNumber_;
     return true;
+}
+
+void CsvSource::RefuseLongLine(long number) const {
+    Refuse("line " + std::to_string(number) + " is longer than " + std::to_string(kMaxLineBytes) +
+           " bytes");
 }
 
 bool IsGeneralSourceName(const std::string& path) {

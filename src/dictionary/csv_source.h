@@ -41,8 +41,19 @@ class CsvSource {
 
     class Input;  // where the bytes come from
 
+    // Far beyond the published files (lines of at most 320 bytes, 125,000 lines, 12 MB
+    // unpacked from 1.7 MB, a ratio of 7): a source beyond them is refused while it is
+    // read, with a BuildError, before it costs memory, disk or the dictionary in use.
+    static constexpr size_t kMaxLineBytes = 8 * 1024;
+    static constexpr long kMaxLines = 1'000'000;
+    static constexpr uint64_t kMaxSourceBytes = uint64_t{128} << 20;
+    static constexpr uint64_t kMaxRatio = 40;                          // unpacked / file size
+    static constexpr uint64_t kRatioCheckedFrom = uint64_t{16} << 20;  // unpacked bytes
+
   private:
     bool Refill();
+    [[noreturn]] void Refuse(const std::string& why) const;
+    [[noreturn]] void RefuseLongLine(long number) const;
 
     std::string path_;
     std::unique_ptr<Input> input_;
@@ -51,6 +62,8 @@ class CsvSource {
     size_t begin_ = 0;  // start of the unread part of buffer_
     bool eof_ = false;
     long lineNumber_ = 0;
+    uint64_t read_ = 0;      // bytes of text so far
+    uint64_t fileSize_ = 0;  // of the file named (the zip file itself for a zip)
 };
 
 // True when the file name ends in "KEN_ALL.CSV"/"ken_all.zip" (general) or

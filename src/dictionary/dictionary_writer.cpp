@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "dictionary/builder.h"
 #include "dictionary/csv_source.h"
 #include "dictionary/mapped_file.h"
 #include "dictionary/records.h"
@@ -295,6 +296,18 @@ DictionaryReplacement::~DictionaryReplacement() {
     if (!committed_)
         for (const char* name : set_.names) unlink(TemporaryPath(name).c_str());
     close(lockFd_);  // releases the build lock
+}
+
+void DictionaryReplacement::RefuseShrinking(size_t entries, const std::string& source) const {
+    // The postal index has one entry per dictionary entry.
+    struct stat st {};
+    if (stat((folder_ + "/" + set_.names[3]).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    size_t before = static_cast<size_t>(st.st_size) / PostalIndexEntry::kSize;
+    if (entries * 2 >= before) return;
+    throw ShrinkRefused(
+        text::J("新しい辞書の件数が今の辞書の半分に足りないため、置き換えませんでした（今 ") +
+        std::to_string(before) + text::J(" 件、新しい辞書 ") + std::to_string(entries) +
+        text::J(" 件）: ") + text::Utf8ToSjis(source, text::Unmappable::Substitute));
 }
 
 void DictionaryReplacement::Commit(const timespec& mtime) {

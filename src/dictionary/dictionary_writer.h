@@ -95,6 +95,9 @@ class DictionaryReplacement {
     std::string TemporaryPath(const char* fileName) const {
         return dictionary::TemporaryPath(folder_, fileName);
     }
+    // Throws ShrinkRefused (naming source) when a new dictionary of entries would replace
+    // one of more than twice as many.
+    void RefuseShrinking(size_t entries, const std::string& source) const;
     // Every "_" file must be complete and closed. Throws BuildError.
     void Commit(const timespec& mtime);
 

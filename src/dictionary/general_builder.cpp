@@ -177,8 +177,11 @@ class GeneralBuild {
 
     int32_t Written() const { return written_; }
 
-    BuildSummary Finish(platform::ProgressReporter& progress, const CsvSource& csv) {
+    BuildSummary Finish(platform::ProgressReporter& progress, const CsvSource& csv,
+                        const BuildOptions& options) {
         if (entries_ == 0) NoEntries(csv);
+        if (options.refuseShrinking)
+            replacement_.RefuseShrinking(static_cast<size_t>(entries_), csv.Path());
         records_.CloseForReplacement();
         runs_.Close();
         progress.SetText(J("索引作成中"));
@@ -239,7 +242,8 @@ class GeneralBuild {
 }  // namespace
 
 BuildSummary BuildGeneralDictionary(const std::string& csvPath, const std::string& folder,
-                                    platform::ProgressReporter& progress) {
+                                    platform::ProgressReporter& progress,
+                                    const BuildOptions& options) {
     if (csvPath.empty()) throw BuildError(J("KEN_ALL.CSV を指定してください。"));
     CsvSource csv(csvPath);
     GeneralBuild build(folder);
@@ -250,7 +254,7 @@ BuildSummary BuildGeneralDictionary(const std::string& csvPath, const std::strin
         if (!ReadEntry(csv, entry)) break;
         build.Add(entry);
     }
-    BuildSummary summary = build.Finish(progress, csv);
+    BuildSummary summary = build.Finish(progress, csv, options);
     progress.Hide();
     return summary;
 }

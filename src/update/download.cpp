@@ -163,6 +163,7 @@ void SetOptions(CURL* c, const std::string& url, curl_slist* headers, Transfer& 
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.totalSeconds);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Zelmora");
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
@@ -178,8 +179,13 @@ void SetOptions(CURL* c, const std::string& url, curl_slist* headers, Transfer& 
 
 // One line for a transfer that curl ended with an error.
 [[noreturn]] void FailTransfer(const Transfer& t, CURLcode code, const char* errorBuffer,
-                               const std::string& url) {
+                               const std::string& url, const DownloadLimits& limits,
+                               double seconds) {
     if (t.cancelled) Fail(t.label, J("ダウンロードを中止しました"));
+    // curl says "timed out" for the connect and silence limits too: the elapsed time tells.
+    if (code == CURLE_OPERATION_TIMEDOUT && seconds >= static_cast<double>(limits.totalSeconds))
+        Fail(t.label, J("ダウンロードが ") + std::to_string(limits.totalSeconds) +
+                          J(" 秒以内に終わりませんでした: ") + SafeUrl(url));
     if (t.writeErrno != 0)
         Fail(t.label, J("ダウンロードしたデータを保存できませんでした (") +
                           std::strerror(t.writeErrno) + ")");
@@ -228,8 +234,12 @@ DownloadResult DownloadFile(const std::string& url, const std::string& target,
     SetOptions(curl.get(), url, headers.get(), t, limits, errorBuffer);
     progress.SetText(ProgressLine(label, 0, 0));
 
+    auto started = std::chrono::steady_clock::now();
     CURLcode code = curl_easy_perform(curl.get());
-    if (code != CURLE_OK) FailTransfer(t, code, errorBuffer, url);
+    if (code != CURLE_OK)
+        FailTransfer(
+            t, code, errorBuffer, url, limits,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     long status = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     if (file.Close() != 0)

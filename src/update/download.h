@@ -33,6 +33,9 @@ struct DownloadLimits {
     int64_t maxBytes = 256LL << 20;  // far above the published files (a few MB)
     long connectSeconds = 20;
     long stallSeconds = 60;  // no byte for this long ends the download
+    // The whole download, however slowly the bytes come: a few minutes on a slow line for
+    // the published files.
+    long totalSeconds = 600;
 };
 
 // Fetches url into target (created or truncated, mode 0600). label names the file in the

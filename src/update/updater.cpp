@@ -142,7 +142,8 @@ std::string Today() {
 
 UpdateResult UpdateDictionary(DictionaryKind kind, const std::string& url,
                               const std::string& folder, const std::string& date,
-                              platform::ProgressReporter& progress, const DownloadLimits& limits) {
+                              platform::ProgressReporter& progress, const DownloadLimits& limits,
+                              bool force) {
     const std::string label = PublishedFileName(kind);
     const char* records =
         General(kind) ? dictionary::files::kAddress : dictionary::files::kAddressJ;
@@ -160,8 +161,11 @@ UpdateResult UpdateDictionary(DictionaryKind kind, const std::string& url,
     CheckPublishedZip(zipPath, General(kind) ? "KEN_ALL.CSV" : "JIGYOSYO.CSV", label);
 
     DictionarySnapshot before(folder, kind);
-    result.build = General(kind) ? dictionary::BuildGeneralDictionary(zipPath, folder, progress)
-                                 : dictionary::BuildBusinessDictionary(zipPath, folder, progress);
+    dictionary::BuildOptions options;
+    options.refuseShrinking = !force;
+    result.build = General(kind)
+                       ? dictionary::BuildGeneralDictionary(zipPath, folder, progress, options)
+                       : dictionary::BuildBusinessDictionary(zipPath, folder, progress, options);
     result.changes = CompareDictionaries(before, DictionarySnapshot(folder, kind));
     result.reportPath = WriteChangeReport(result.changes, folder, label, date);
     StoreValidators(folder, label, url, records, download.validators);

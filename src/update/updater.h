@@ -30,11 +30,12 @@ struct UpdateResult {
 
 // Downloads url and rebuilds the kind's dictionary in folder. date ("YYYY-MM-DD") names
 // the change report. Throws DownloadError, dictionary::BuildError or SettingsError, each
-// with a one-line CP932 message; the dictionary in use is then unchanged.
+// with a one-line CP932 message; the dictionary in use is then unchanged. Unless force,
+// a new dictionary under half the old one's entries is refused (dictionary::ShrinkRefused).
 UpdateResult UpdateDictionary(dictionary::DictionaryKind kind, const std::string& url,
                               const std::string& folder, const std::string& date,
                               platform::ProgressReporter& progress,
-                              const DownloadLimits& limits = {});
+                              const DownloadLimits& limits = {}, bool force = false);
 
 // The published file's name for the kind: "ken_all.zip" or "jigyosyo.zip".
 const char* PublishedFileName(dictionary::DictionaryKind kind);

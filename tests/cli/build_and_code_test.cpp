@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/fixtures.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -15,6 +16,7 @@ namespace zelmora::cli {
 namespace {
 
 using test::RunProgram;
+using test::Sjis;
 using test::TempDir;
 
 const std::string kSample = ZELMORA_SAMPLE_DIR;
@@ -147,6 +149,27 @@ TEST(CliCode, DamagedRecordCountIsReportedNamingTheFile) {
     auto r = RunProgram("zelmora-cli", {"code", "064-0941", "--dir", sample.dir.Path()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("旭ケ丘"), std::string::npos) << r.out;
+}
+
+// A source with under half the entries of the dictionary in use is refused with a message
+// that names --force, and built with it.
+TEST(CliBuild, UnderHalfTheEntriesInUseNeedsForce) {
+    SampleFolder sample;
+    std::string kept = sample.dir.Read("IdxYub.IDX");
+    sample.dir.Write("KEN_ALL.CSV", Sjis("13101,\"100  \",\"1000001\",\"ﾄｳｷｮｳﾄ\",\"ﾁﾖﾀﾞｸ\","
+                                         "\"ﾁﾖﾀﾞ\",\"東京都\",\"千代田区\",\"千代田\","
+                                         "0,0,0,0,0,0\r\n"));
+    std::vector<std::string> args = {"build", sample.dir.File("KEN_ALL.CSV"), "--dir",
+                                     sample.dir.Path()};
+    auto refused = RunProgram("zelmora-cli", args);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("半分に足りない"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(sample.dir.Read("IdxYub.IDX"), kept);
+    args.push_back("--force");
+    auto forced = RunProgram("zelmora-cli", args);
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(sample.dir.Read("IdxYub.IDX").size(), 12u);
 }
 
 TEST(CliBuild, ForcedKindBuildsFromAnyFileName) {

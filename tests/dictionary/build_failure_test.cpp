@@ -190,6 +190,92 @@ TEST(BuildFailure, ZipEntryThatCannotBeOpenedIsNamed) {
     existing.ExpectUnchanged();
 }
 
+// Sources far beyond the published files (a zip bomb, a file of one endless line) are
+// refused while they are read, long before they cost memory, disk or the dictionary in use.
+TEST(BuildFailure, SourcesBeyondThePublishedFilesAreRefusedWhileRead) {
+    const std::string line = test::CsvFile(SomeLines(1));
+    auto repeated = [&line](size_t bytes) {
+        std::string text;
+        text.reserve(bytes + line.size());
+        while (text.size() < bytes) text += line;
+        return text;
+    };
+    auto lines = SomeLines(5);
+    lines[3] = KenAllLine("1000003", "東京都", "千代田区", std::string(9000, 'x') + "町");
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string content;
+        const char* reason;
+    } cases[] = {
+        {"a line over 8 KiB", "KEN_ALL.CSV", test::CsvFile(lines),
+         "line 4 is longer than 8192 bytes"},
+        {"one endless line", "KEN_ALL.CSV", std::string(300 * 1024, 'x'),
+         "line 1 is longer than 8192 bytes"},
+        {"a zip that says it unpacks past 128 MB", "ken_all.zip", repeated(129u << 20),
+         "unpacks to 129 MB, more than 128 MB"},
+        {"a zip that unpacks to 40 times its size", "ken_all.zip", repeated(24u << 20),
+         "unpacks to more than 40 times its size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExistingDictionary existing;
+        std::string source = existing.dir.File(c.file);
+        if (std::string(c.file) == "ken_all.zip")
+            WriteZip(source, "KEN_ALL.CSV", c.content);
+        else
+            existing.dir.Write(c.file, c.content);
+        std::string message = BuildErrorOf(source, existing.dir.Path());
+        EXPECT_NE(message.find(source), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        existing.ExpectUnchanged();
+    }
+}
+
+// A new dictionary under half the entries of the one in use is refused when asked (the
+// command line asks unless --force): a cut or wrong source must not cost the dictionary.
+TEST(BuildFailure, ADictionaryUnderHalfTheOldOneIsRefusedWhenAsked) {
+    struct Case {
+        int before, after;
+        bool refuse, refused;
+    } cases[] = {
+        {5, 2, true, true},    // under half
+        {5, 3, true, false},   // more than half
+        {4, 2, true, false},   // exactly half
+        {5, 2, false, false},  // not asked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " -> " + std::to_string(c.after) +
+                     (c.refuse ? "" : " not asked"));
+        TempDir dir;
+        test::BuildFixtureDictionaries(dir, SomeLines(c.before));
+        std::string kept = dir.Read("IdxYub.IDX");
+        std::filesystem::create_directories(dir.File("new"));
+        dir.Write("new/KEN_ALL.CSV", test::CsvFile(SomeLines(c.after)));
+        platform::SilentProgress progress;
+        BuildOptions options;
+        options.refuseShrinking = c.refuse;
+        std::string message;
+        try {
+            BuildGeneralDictionary(dir.File("new/KEN_ALL.CSV"), dir.Path(), progress, options);
+        } catch (const ShrinkRefused& e) {
+            message = text::SjisToUtf8(e.what());
+        }
+        if (c.refused) {
+            EXPECT_NE(message.find("今 " + std::to_string(c.before) + " 件、新しい辞書 " +
+                                   std::to_string(c.after) + " 件"),
+                      std::string::npos)
+                << message;
+            EXPECT_NE(message.find(dir.File("new/KEN_ALL.CSV")), std::string::npos) << message;
+            EXPECT_EQ(dir.Read("IdxYub.IDX"), kept);
+            EXPECT_EQ(LeftOver(dir), "");
+        } else {
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(dir.Read("IdxYub.IDX").size(), c.after * 12u);
+        }
+    }
+}
+
 TEST(BuildFailure, FullDiskLeavesThePreviousDictionary) {
     ExistingDictionary existing;
     existing.dir.Write("KEN_ALL.CSV", test::CsvFile(SomeLines(3000)));

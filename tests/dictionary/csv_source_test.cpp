@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace zelmora::dictionary {
 namespace {
@@ -74,6 +77,31 @@ TEST(CsvColumns, LooksNoFurtherThanTheLastColumnAsked) {
     CsvColumns cut(buffer, 3);
     EXPECT_EQ(cut.Count(), 3u);
     EXPECT_EQ(cut[3], "c");
+}
+
+// More lines than any published file (which has some 125,000) are refused at the first
+// line past the limit, naming the file.
+TEST(CsvSource, LinesPastTheLimitAreRefused) {
+    test::TempDir dir;
+    std::string path = dir.File("KEN_ALL.CSV");
+    {
+        std::ofstream out(path, std::ios::binary);
+        std::string lines;
+        for (long i = 0; i <= CsvSource::kMaxLines; ++i) lines += "a\n";
+        out << lines;
+    }
+    CsvSource csv(path);
+    std::string_view line;
+    long read = 0;
+    try {
+        while (csv.NextLine(line)) ++read;
+        FAIL() << "no error after " << read << " lines";
+    } catch (const BuildError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("more than 1000000 lines"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(read, CsvSource::kMaxLines);
 }
 
 }  // namespace

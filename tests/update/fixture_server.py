@@ -9,6 +9,7 @@ With a certificate and key it speaks HTTPS. Prints its port, then serves:
   /truncated/NAME      the headers of NAME, half its body, then the connection closes
   /garbage             200 with bytes that are no zip file
   /stall               200, a few bytes, then nothing for up to 30 s
+  /trickle             200, one byte every 0.2 s for up to 30 s
 Stops by itself after 10 minutes, or when its standard input closes.
 """
 import email.utils
@@ -83,6 +84,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             for _ in range(300):
                 time.sleep(0.1)
+            return
+        if route == "trickle":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            try:
+                for _ in range(150):
+                    self.wfile.write(b"P")
+                    self.wfile.flush()
+                    time.sleep(0.2)
+            except OSError:
+                pass  # the client gave up
             return
         self.send_body(404, b"")
 

@@ -304,6 +304,68 @@ TEST_F(UpdateFixture, ConnectTimeoutTakesWholeSecondsInItsRange) {
     EXPECT_EQ(Snapshot(dict), before);
 }
 
+// A server that keeps sending a byte now and then never trips the silence limit; the
+// deadline for the whole download ends it, with a message naming the address.
+TEST_F(UpdateFixture, ADownloadThatTricklesEndsAtItsDeadline) {
+    platform::SilentProgress progress;
+    DownloadLimits limits;
+    limits.totalSeconds = 2;
+    auto started = std::chrono::steady_clock::now();
+    std::string message;
+    try {
+        DownloadFile(server.Url("/trickle"), dict.File("x.zip"), {}, "ken_all.zip", progress,
+                     limits);
+    } catch (const DownloadError& e) {
+        message = text::SjisToUtf8(e.what());
+    }
+    EXPECT_EQ(message, "ken_all.zip: ダウンロードが 2 秒以内に終わりませんでした: " +
+                           server.Url("/trickle"));
+    // Well before the server's 30 s of bytes: the deadline, not the end of the body, stopped it.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+
+    auto before = Snapshot(dict);
+    auto r = test::RunProgram("zelmora-cli",
+                              {"update", "--general", "--dir", dict.Path(), "--url-general",
+                               server.Url("/trickle"), "--timeout", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("1 秒以内に終わりませんでした"), std::string::npos) << r.err;
+    EXPECT_EQ(Snapshot(dict), before);
+    for (const char* bad : {"0", "86401", "x"}) {
+        auto wrong = test::RunProgram("zelmora-cli",
+                                      {"update", "--general", "--dir", dict.Path(), "--url-general",
+                                       server.Url("/trickle"), "--timeout", bad});
+        EXPECT_EQ(wrong.status, 1) << bad;
+        EXPECT_NE(wrong.err.find("--timeout takes seconds between 1 and 86400"), std::string::npos)
+            << bad << ": " << wrong.err;
+    }
+}
+
+// An update whose new dictionary has under half the entries of the one in use replaces
+// nothing, unless forced.
+TEST_F(UpdateFixture, ADictionaryUnderHalfTheOldOneIsRefusedUnlessForced) {
+    WriteZip(served.File("one.zip"), "KEN_ALL.CSV",
+             test::CsvFile({KenAllLine("1000001", "東京都", "千代田区", "千代田")}));
+    Update("/files/ken_all.zip");  // 3 entries
+    auto before = Snapshot(dict);
+    platform::SilentProgress progress;
+    EXPECT_THROW(UpdateDictionary(DictionaryKind::General, server.Url("/files/one.zip"),
+                                  dict.Path(), "2026-12-15", progress),
+                 dictionary::ShrinkRefused);
+    EXPECT_EQ(Snapshot(dict), before);
+
+    std::vector<std::string> args = {"update",    "--general",     "--dir",
+                                     dict.Path(), "--url-general", server.Url("/files/one.zip")};
+    auto refused = test::RunProgram("zelmora-cli", args);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("今 3 件、新しい辞書 1 件"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(Snapshot(dict), before);
+    args.push_back("--force");
+    auto forced = test::RunProgram("zelmora-cli", args);
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(dict.Read("IdxYub.IDX").size(), 12u);
+}
+
 // The work folders in dict, and whether one holds the download.
 int WorkFolders(const TempDir& dict, bool& downloading) {
     int count = 0;
