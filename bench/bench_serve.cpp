@@ -2,13 +2,16 @@
 // second and p50/p99 latency. Run by bench/serve_bench.sh, which starts the service on the
 // real dictionaries and passes its address and the request lists:
 //   ZELMORA_SERVE_PORT, ZELMORA_SERVE_CODES (one code a line), ZELMORA_SERVE_ADDRESSES
-//   (percent-encoded addresses, one a line).
+//   (percent-encoded addresses, one a line), and ZELMORA_SERVE_PID for the service's CPU time.
+// Wall figures on a shared machine move with its load; the CPU time per request (the
+// service's and this client's) moves much less.
 // Each case runs for at most kSeconds and kMaxRequests, whichever comes first.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +45,34 @@ std::vector<std::string> Lines(const char* variable) {
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) lines.push_back(line);
     return lines;
+}
+
+// CPU seconds the service has used so far (from /proc), or -1 when its pid is not given.
+double ServiceCpuSeconds() {
+    const char* pid = std::getenv("ZELMORA_SERVE_PID");
+    if (!pid) return -1;
+    std::ifstream in(std::string("/proc/") + pid + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // Fields after the command name (which may hold blanks): state is field 3; utime and
+    // stime are fields 14 and 15.
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::strtod(field.c_str(), nullptr);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double ClientCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 int Connect(int port) {
@@ -85,6 +117,7 @@ bool RoundTrip(int fd, const std::string& request, std::string& buffer, bool& cl
 struct Load {
     long requests = 0, failures = 0;
     double seconds = 0;
+    double serviceCpu = -1, clientCpu = 0;  // seconds
     std::vector<double> latenciesUs;
 };
 
@@ -94,6 +127,7 @@ Load Run(int clients, const std::vector<std::string>& paths) {
     std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n";
     std::atomic<long> total{0};
     std::vector<Load> loads(static_cast<size_t>(clients));
+    double serviceCpu = ServiceCpuSeconds(), clientCpu = ClientCpuSeconds();
     auto start = Clock::now();
     auto end = start + std::chrono::duration<double>(kSeconds);
     std::vector<std::thread> threads;
@@ -129,6 +163,8 @@ Load Run(int clients, const std::vector<std::string>& paths) {
     for (auto& t : threads) t.join();
     Load all;
     all.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    all.clientCpu = ClientCpuSeconds() - clientCpu;
+    if (serviceCpu >= 0) all.serviceCpu = ServiceCpuSeconds() - serviceCpu;
     for (auto& l : loads) {
         all.requests += l.requests;
         all.failures += l.failures;
@@ -150,6 +186,9 @@ void Report(benchmark::State& state, const Load& load) {
     state.counters["p99_us"] = Percentile(load.latenciesUs, 0.99);
     state.counters["requests"] = static_cast<double>(load.requests);
     state.counters["failures"] = static_cast<double>(load.failures);
+    double requests = static_cast<double>(std::max(1L, load.requests));
+    state.counters["client_cpu_us"] = load.clientCpu * 1e6 / requests;
+    if (load.serviceCpu >= 0) state.counters["service_cpu_us"] = load.serviceCpu * 1e6 / requests;
 }
 
 std::vector<std::string> Paths(const char* variable, const std::string& before,

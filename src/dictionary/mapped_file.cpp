@@ -304,4 +304,11 @@ void DictionaryFilesChanged() {
     FolderWatch::Instance().Force();
 }
 
+uint64_t DictionaryFolderChanges(const std::string& folder) {
+    FolderWatch& watch = FolderWatch::Instance();
+    // Read before asking about the watch: a change reported meanwhile moves the count later.
+    uint64_t changes = watch.Generation();
+    return watch.Watch(folder) && !watch.Broken() ? changes : 0;
+}
+
 }  // namespace zelmora::dictionary

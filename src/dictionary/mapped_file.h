@@ -115,4 +115,9 @@ class DictionaryFiles {
 // re-checks at once.
 void DictionaryFilesChanged();
 
+// A count that moves whenever a watched dictionary folder changes (any of them) or this
+// process replaces dictionary files; 0 when folder cannot be watched, so that only a look at
+// the disk can tell. Watches folder from the first call on. Thread-safe.
+uint64_t DictionaryFolderChanges(const std::string& folder);
+
 }  // namespace zelmora::dictionary

@@ -49,13 +49,20 @@ DictionaryStamp DictionaryView::Stamp() const {
     return stamp;
 }
 
-DictionaryStamp DictionaryView::Current() {
+void DictionaryView::Current() {
+    uint64_t changes = dictionary::DictionaryFolderChanges(folder_);
+    bool quiet = everLoaded_ && changes != 0 && changes == seenChanges_ && !loaded_.Replacing();
+    if (quiet) return;
     DictionaryStamp now = Stamp();
-    if (everLoaded_ && now == loaded_ && !now.Replacing()) return now;
+    seenChanges_ = changes;
+    if (everLoaded_ && now == loaded_ && !now.Replacing()) return;
     // Loading finishes a replacement in progress (or waits for it), so stamp again after.
     Reload();
     loaded_ = Stamp();
-    return loaded_;
+}
+
+uint64_t DictionaryView::ReadingsMade() const {
+    return session_.files->Version();
 }
 
 void DictionaryView::Reload() {

@@ -5,6 +5,7 @@
 // the next request, and no answer is ever made from parts of two dictionaries.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -38,20 +39,21 @@ class DictionaryView {
     DictionaryView& operator=(const DictionaryView&) = delete;
 
     // Runs answer on the current dictionary: reloads first when it was replaced, and runs
-    // answer again when a replacement happened while it ran, so its result comes from one
-    // dictionary. answer must have no effect but its result.
+    // answer again when the session read files while it ran (a replacement noticed midway),
+    // so its result comes from one dictionary. answer must have no effect but its result.
     template <typename Result>
     Result Answer(
         const std::function<Result(dictionary::Session&, const settings::RuleSet&)>& answer) {
         for (int attempt = 0;; ++attempt) {
-            DictionaryStamp before = Current();
+            Current();
+            uint64_t readings = ReadingsMade();
             bool last = attempt == 2;
             try {
                 Result result = answer(session_, rules_);
-                if (last || Stamp() == before) return result;
+                if (last || ReadingsMade() == readings) return result;
             } catch (...) {
                 // A file that went away under a lookup is no error of the new dictionary.
-                if (last || Stamp() == before) throw;
+                if (last || ReadingsMade() == readings) throw;
             }
         }
     }
@@ -60,15 +62,20 @@ class DictionaryView {
     DictionaryStamp Stamp() const;
 
   private:
-    // The stamp the session was loaded at, reloading it first when the folder has changed.
-    DictionaryStamp Current();
+    // Reloads the session when the folder has changed since the last look. The folder is
+    // looked at only when its watch reported a change (or every time without a watch): the
+    // file status calls would be most of a small request's cost.
+    void Current();
     void Reload();
+    // Readings of dictionary files the session has made so far.
+    uint64_t ReadingsMade() const;
 
     std::string folder_;
     int folderFd_ = -1;
     dictionary::Session session_;
     settings::RuleSet rules_;
     DictionaryStamp loaded_;
+    uint64_t seenChanges_ = 0;  // the folder's change count at the last look
     bool everLoaded_ = false;
 };
 
