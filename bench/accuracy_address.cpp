@@ -487,6 +487,21 @@ std::string AddressKey(const std::string& town) {
     return out;
 }
 
+// The building's name after the town's with the overlap written once: the longest end of
+// the town's name (two characters or more, or the whole name) that begins the building's;
+// "" when there is none.
+std::string TownWrittenOnce(const std::string& town, const std::string& building) {
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < town.size(); i += CharLen(town, i)) starts.push_back(i);
+    for (size_t k = 0; k < starts.size(); ++k) {
+        std::string end = town.substr(starts[k]);
+        if ((k == 0 || starts.size() - k >= 2) && building.compare(0, end.size(), end) == 0 &&
+            building.size() > end.size())
+            return building.substr(end.size());
+    }
+    return "";
+}
+
 // A post office's name alone (no building before it in the note).
 bool IsPostOffice(const std::string& office) {
     const std::string word = J("郵便局");
@@ -564,6 +579,7 @@ int main(int argc, char** argv) {
     const std::string open = J("（"), blank = " ", wide = J("　");
     Outcome town, inside, outside, half, full, blanks, businessOutcome;
     Outcome kyoto, wards, numerals, variants, floors, unicodeVariants, aza, renamed;
+    Outcome buildingNames;
     // The town names of each city, to find the town in front of a building's name.
     std::map<std::string, std::vector<std::string>> namesOfCity;
     for (const auto& e : general) {
@@ -659,6 +675,30 @@ int main(int argc, char** argv) {
             } else if (!townName.empty() && group == J("地階・階層不明")) {
                 for (const std::string& f : {J("地下１階"), std::string("B1")})
                     Run(session, rules, {written + f, &e, ""}, false, floors, gen);
+            }
+            // The building written with another length of name: the town's name (or its
+            // end) written once where the building's name repeats it (渋谷スクランブルスクエア
+            // for 渋谷 + 渋谷スクランブルスクエア), and a place name (the prefecture's) before
+            // the building's name; with and without block numbers after the town.
+            std::string f =
+                floorNumbered ? FullDigits(floor.substr(0, floor.size() - J("階").size())) + J("階")
+                : group == J("地階・階層不明") ? J("地下１階")
+                                               : "";
+            if (!townName.empty() && !f.empty()) {
+                std::string building = head.substr(townName.size());
+                std::string place = e.prefecture;
+                for (const std::string& suffix : {J("都"), J("府"), J("県")})
+                    if (place.size() > suffix.size() &&
+                        place.compare(place.size() - suffix.size(), suffix.size(), suffix) == 0)
+                        place.resize(place.size() - suffix.size());
+                std::vector<std::string> forms = {place + building};
+                if (std::string once = TownWrittenOnce(townName, building); !once.empty())
+                    forms.push_back(once);
+                for (const auto& form : forms)
+                    for (const std::string& blocks : {std::string(), J("１－２－３")})
+                        Run(session, rules,
+                            {e.prefecture + e.city + townName + blocks + form + f, &e, ""}, false,
+                            buildingNames, gen);
             }
         }
         // 大字 written before the town name, as rural addresses are written.
@@ -771,6 +811,7 @@ int main(int argc, char** argv) {
     Report("Unicode variant characters", unicodeVariants, limit);
     Report("oaza before the town name", aza, limit);
     Report("floor after block numbers", floors, limit);
+    Report("building name of another length", buildingNames, limit);
     Report("renamed town (ku, mura, machi)", renamed, limit);
     if (business) Report("business town and block", businessOutcome, limit);
     if (business) Report("business as people write it", businessForms, limit);

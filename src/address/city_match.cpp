@@ -100,6 +100,9 @@ const std::vector<CityMatch::Step>& CityMatch::Steps() {
         {"as written", &CityMatch::AsWritten},
         {"PO box", &CityMatch::PoBox},
         {"building and floor after the block numbers", &CityMatch::BuildingAndFloor},
+        {"building written with another length of name (town written once, or a place name "
+         "before it)",
+         &CityMatch::BuildingOtherLength},
         {"folded", &CityMatch::Folded},
         {"aza written before the town name, read as part of no town", &CityMatch::AzaBeforeTown},
         {"renamed town: ku, mura or machi between its pieces", &CityMatch::RenamedTown},
@@ -348,14 +351,10 @@ CityMatch::Outcome CityMatch::BuildingAndFloor(const Step& step) {
     return AnsweredAgain(building) ? Outcome::Answered : Outcome::Next;
 }
 
-// A building and floor written after the block numbers (六本木6-10-1六本木ﾋﾙｽﾞ森ﾀﾜｰ38階 for
-// the entry 六本木六本木ヒルズ森タワー（３８階）): the block numbers between the town name and
-// the building are left out, and a floor written 38F reads 38階. t is rewritten (half
-// width, block words as "-"); "" when nothing changes.
-SjisString CityMatch::BuildingForm(std::string_view t) const {
+// A floor written 38F, ３８Ｆ (Ｆ is F in half width) as 38階; t is rewritten.
+SjisString CityMatch::FloorsAsKai(std::string_view t) {
     static const SjisString& floor = J("階");
     SjisString out;
-    // 38F, ３８Ｆ (Ｆ is F in half width): the floor.
     for (size_t i = 0; i < t.size();) {
         size_t len = text::IsLeadByte(t[i]) && i + 1 < t.size() ? 2 : 1;
         bool digitBefore = !out.empty() && out.back() >= '0' && out.back() <= '9';
@@ -367,6 +366,109 @@ SjisString CityMatch::BuildingForm(std::string_view t) const {
         }
         i += len;
     }
+    return out;
+}
+
+// Where the floor written at the end of t may begin (20階, 地下1階, B1, B1階), earliest
+// first: a number before 階 may also end the building's name (サンシャイン60 + 1階), and a B
+// before it may too (クイーンズタワーB + 1階). Empty when t does not end in a floor.
+std::vector<size_t> CityMatch::FloorStarts(std::string_view t) {
+    static const SjisString &floor = J("階"), &below = J("地下");
+    size_t end = EndsWithChars(t, floor) ? t.size() - floor.size() : t.size();
+    size_t at = end;
+    // ASCII digits are never the second byte of a double-byte character.
+    while (at > 0 && t[at - 1] >= '0' && t[at - 1] <= '9') --at;
+    if (at == end) return {};
+    std::vector<size_t> starts;
+    std::string_view before = t.substr(0, at);
+    if (EndsWithChars(before, "B") || EndsWithChars(before, "b"))
+        starts.push_back(at - 1);
+    else if (end == t.size())
+        return {};
+    else if (EndsWithChars(before, below))
+        starts.push_back(at - below.size());
+    if (end < t.size())
+        for (size_t k = at; k < end; ++k) starts.push_back(k);
+    return starts;
+}
+
+// A building written with another length of name than the data's. Its name begins with the
+// town's, or with the town's end, and people write that once (渋谷スクランブルスクエア２０階 for
+// 渋谷 + 渋谷スクランブルスクエア（２０階）); or a place name stands before it. The town's
+// building whose listed name ends the written building text, or starts it where the town
+// is written once, answers with the floor; the longest such name wins.
+CityMatch::Outcome CityMatch::BuildingOtherLength(const Step& step) {
+    if (city_.kind != DictionaryKind::General) return Outcome::Next;
+    SjisString u = FloorsAsKai(plainT_);
+    std::vector<size_t> floors = FloorStarts(u);
+    if (floors.empty()) return Outcome::Next;
+    Collect(std::string_view(u).substr(0, floors.front()));
+    size_t top = 0;
+    for (const auto& c : candidates_)
+        if (c.adjustment == 0 && !city_.items[c.item].plain.rewritten.empty())
+            top = std::max(top, static_cast<size_t>(c.consumed));
+    if (top == 0 || top >= floors.front()) return Outcome::Next;
+    const std::string_view town = std::string_view(u).substr(0, top);
+    size_t at = top;
+    while (at < floors.front() && ((u[at] >= '0' && u[at] <= '9') || u[at] == '-')) ++at;
+    static const SjisString& floor = J("階");
+    const SjisString* name = nullptr;
+    size_t floorAt = 0;
+    uint16_t first = FirstCharacter(town);
+    for (size_t i = 0; i < city_.items.size(); ++i) {
+        const TownItem& item = city_.items[i];
+        const SjisString& base = item.plain.rewritten;
+        if ((city_.firstRewritten[i] != 0 && city_.firstRewritten[i] != first) ||
+            base.size() <= top || !StartsWith(base, town) ||
+            (name != nullptr && base.size() <= name->size()) ||
+            text::FindAtCharStart(item.part.expression, floor) == std::string::npos)
+            continue;
+        std::string_view listed = std::string_view(base).substr(top);
+        for (size_t f : floors)
+            if (BuildingFits(town, listed, std::string_view(u).substr(at, f - at))) {
+                name = &base, floorAt = f;
+                break;
+            }
+    }
+    if (name == nullptr) return Outcome::Next;
+    forms_ = {step.name};
+    Trial trial = TryAgain(*name + u.substr(floorAt));
+    forms_.clear();
+    return trial.answered ? Take(trial) : Outcome::Next;
+}
+
+// Whether the written building text fits the listed building name: the listed name ends it
+// after a place name (no block numbers), or starts the text where the end of the town's
+// name (two characters at least, or the whole name) is written once for both.
+bool CityMatch::BuildingFits(std::string_view town, std::string_view listed,
+                             std::string_view written) {
+    if (written.empty()) return false;
+    if (written.size() > listed.size() && EndsWithChars(written, listed)) {
+        std::string_view place = written.substr(0, written.size() - listed.size());
+        return std::none_of(place.begin(), place.end(),
+                            [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
+    }
+    size_t characters = 0;
+    for (size_t i = town.size(); i > 0;) {
+        // The town's end from its last character back, whole characters only.
+        size_t start = 0;
+        for (size_t k = 0; k < i; k += text::IsLeadByte(town[k]) && k + 1 < i ? 2 : 1) start = k;
+        i = start;
+        ++characters;
+        std::string_view end = town.substr(i);
+        if ((characters >= 2 || i == 0) && StartsWith(listed, end) &&
+            listed.substr(end.size()) == written)
+            return true;
+    }
+    return false;
+}
+
+// A building and floor written after the block numbers (六本木6-10-1六本木ﾋﾙｽﾞ森ﾀﾜｰ38階 for
+// the entry 六本木六本木ヒルズ森タワー（３８階）): the block numbers between the town name and
+// the building are left out, and a floor written 38F reads 38階. t is rewritten (half
+// width, block words as "-"); "" when nothing changes.
+SjisString CityMatch::BuildingForm(std::string_view t) const {
+    SjisString out = FloorsAsKai(t);
     // Only a name that shares its first character with the text can share a beginning.
     uint16_t first = FirstCharacter(out);
     for (size_t i = 0; i < city_.items.size(); ++i) {

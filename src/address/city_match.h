@@ -61,6 +61,7 @@ class CityMatch {
     Outcome AsWritten(const Step& step);
     Outcome PoBox(const Step& step);
     Outcome BuildingAndFloor(const Step& step);
+    Outcome BuildingOtherLength(const Step& step);
     Outcome Folded(const Step& step);
     Outcome AzaBeforeTown(const Step& step);
     Outcome RenamedTown(const Step& step);
@@ -86,6 +87,10 @@ class CityMatch {
     Trial TryAgain(const SjisString& t);
     Outcome Take(Trial& trial);
     SjisString BuildingForm(std::string_view t) const;
+    static SjisString FloorsAsKai(std::string_view t);
+    static std::vector<size_t> FloorStarts(std::string_view t);
+    static bool BuildingFits(std::string_view town, std::string_view listed,
+                             std::string_view written);
     void WriteListed(const std::vector<Candidate>& listed, const std::vector<Candidate>& all);
     const char* PoBoxReason(const TownItem::Business& item, const SjisString& t) const;
     static bool OtherPostOffice(const TownItem::Business& item, std::string_view t);

@@ -202,6 +202,54 @@ TEST_F(WholeAddressTest, BuildingAndFloorAfterTheBlockNumbers) {
         EXPECT_EQ(Rows("東京都", "港区", c.remainder), c.rows) << c.remainder;
 }
 
+// A building whose name repeats the town's (or the town's end) written with that once, or
+// with a place name before it; a number or B that ends the building's name before the floor.
+TEST_F(WholeAddressTest, BuildingWrittenWithAnotherLengthOfName) {
+    Build({KenAllLine("1500000", "東京都", "渋谷区", "以下に掲載がない場合"),
+           KenAllLine("1500002", "東京都", "渋谷区", "渋谷（次のビルを除く）"),
+           KenAllLine("1506190", "東京都", "渋谷区",
+                      "渋谷渋谷スクランブルスクエア（地階・階層不明）"),
+           KenAllLine("1506101", "東京都", "渋谷区", "渋谷渋谷スクランブルスクエア（１階）"),
+           KenAllLine("1506120", "東京都", "渋谷区", "渋谷渋谷スクランブルスクエア（２０階）"),
+           KenAllLine("1510001", "東京都", "渋谷区", "西新宿（次のビルを除く）"),
+           KenAllLine("1511303", "東京都", "渋谷区", "西新宿新宿アイランドタワー（３階）"),
+           KenAllLine("1510013", "東京都", "渋谷区", "東池袋（次のビルを除く）"),
+           KenAllLine("1516001", "東京都", "渋谷区", "東池袋サンシャイン６０（１階）"),
+           KenAllLine("1516201", "東京都", "渋谷区", "東池袋タワーＢ（１階）")});
+    const std::string floor20 = "150-6120 渋谷渋谷スクランブルスクエア（２０階）",
+                      basement = "150-6190 渋谷渋谷スクランブルスクエア（地階・階層不明）",
+                      shibuya = "150-0002 渋谷（次のビルを除く）";
+    struct Case {
+        const char* remainder;
+        Strings rows;
+    } cases[] = {
+        {"渋谷スクランブルスクエア２０階", {floor20}},
+        {"渋谷2-24-12スクランブルスクエア20F", {floor20}},
+        {"渋谷東京渋谷スクランブルスクエア地下１階", {basement}},
+        {"渋谷２－２４－１２東京渋谷スクランブルスクエアB1", {basement}},
+        {"西新宿アイランドタワー３階", {"151-1303 西新宿新宿アイランドタワー（３階）"}},
+        {"東池袋東京サンシャイン６０１階", {"151-6001 東池袋サンシャイン６０（１階）"}},
+        {"東池袋池袋タワーＢ１階", {"151-6201 東池袋タワーＢ（１階）"}},
+        // A floor the building does not list: its unknown-floor entry, as when the name is
+        // written as the data has it.
+        {"渋谷スクランブルスクエア９９階", {basement}},
+        // No floor, a name that is neither end of the building's, block numbers before the
+        // listed name: the town's own entry.
+        {"渋谷スクランブルスクエア", {shibuya}},
+        {"渋谷スクエア２０階", {shibuya}},
+        {"渋谷東京１渋谷スクランブルスクエア２０階", {shibuya}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Rows("東京都", "渋谷区", c.remainder), c.rows) << c.remainder;
+    auto rows = ExplainedWholeAddressRows(session, rules, Sjis("東京都"), Sjis("渋谷区"),
+                                          Sjis("渋谷スクランブルスクエア２０階"),
+                                          DictionarySelection::General);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].why,
+              "town name, block numbers in the entry; building written with another length of "
+              "name (town written once, or a place name before it)");
+}
+
 TEST_F(WholeAddressTest, WrittenAzaIsSkippedAndNeverReadAsTheLeftOutCho) {
     Build({KenAllLine("0368000", "青森県", "弘前市", "以下に掲載がない場合"),
            KenAllLine("0368004", "青森県", "弘前市", "大町"),
