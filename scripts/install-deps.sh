@@ -10,7 +10,10 @@
 # benchmarks (bench/cli_lists_bench.py). The HTTP service is built on cpp-httplib; its
 # end-to-end test opens a sheet in LibreOffice Calc (headless) through python3-uno.
 # The address matcher's table of variant kanji is generated from the Unihan data of
-# unicode-data.
+# unicode-data. Japanese input is tested through IBus and fcitx5 with Mozc (on a session
+# bus of the test's own, dbus-run-session; as an ordinary user the test makes with
+# useradd), and the window is worked through the accessibility tree (at-spi2-core,
+# python3-pyatspi).
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -22,7 +25,9 @@ $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recomme
   xvfb xauth xclip xdotool x11-utils python3-tk \
   clang-14 libclang-rt-14-dev \
   python3 clang-format groff-base dpkg-dev file lintian desktop-file-utils appstream ccache time \
-  libcpp-httplib-dev libreoffice-calc python3-uno
+  libcpp-httplib-dev libreoffice-calc python3-uno \
+  dbus-daemon passwd ibus ibus-mozc mozc-server fcitx5 fcitx5-mozc fcitx5-frontend-qt6 \
+  at-spi2-core python3-pyatspi
 # Room for a few versions of each of the three build trees (normal, sanitizers, fuzzing;
 # see docs/testing.md), set for the user running this script. A larger size set before is
 # kept.

@@ -64,27 +64,6 @@ expected=$(printf '1000001\t東京都千代田区千代田')
 [ "$copied" = "$expected" ] || fail "clipboard holds '$copied', expected '$expected'"
 echo "clipboard: $copied"
 
-# Where a control is on the screen, from the trace: "X Y W H".
-# (The trace gives them again whenever a page is shown.)
-geometry() { grep "geometry $1 " "$work/log" | tail -1 | awk '{print $5, $6, $7, $8}'; }
-# Clicks a control (button, default 1) at DX,DY inside it (default: its middle).
-click() {
-  local g
-  read -r -a g <<<"$(geometry "$1")"
-  [ "${#g[@]}" = 4 ] || fail "no geometry of $1"
-  xdotool mousemove --sync $((g[0] + ${3:-$((g[2] / 2))})) $((g[1] + ${4:-$((g[3] / 2))})) click "${2:-1}"
-}
-# Waits for the log to grow by a line matching $1 after line $2; prints that line.
-wait_new() {
-  for _ in $(seq 200); do
-    line=$(tail -n +"$(($2 + 1))" "$work/log" | grep -m1 -- "$1" || true)
-    [ -n "$line" ] && { echo "$line"; return 0; }
-    sleep 0.1
-  done
-  fail "no new '$1' in the log"
-}
-lines() { wc -l <"$work/log"; }
-last_count() { grep -o 'count [0-9]*' "$work/log" | tail -1; }
 # The clipboard once it holds something other than $1.
 clipboard_after() {
   local now=""

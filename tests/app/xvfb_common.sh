@@ -3,7 +3,8 @@
 #   need_tools xvfb-run xdotool ...    # a missing tool fails the test with a hint
 #   run_under_xvfb "$@"                # re-runs the script on a display of its own
 #   make_work_folder NAME              # $work, $prog and private XDG folders, trace on
-#   fail, now_ms, wait_log, wait_window, wait_main_window, wait_box, wait_gone, start_zelmora
+#   fail, now_ms, wait_log, wait_window, wait_main_window, wait_box, wait_gone, start_zelmora,
+#   geometry, click, wait_new, lines, last_count
 #   (see below)
 # Programs started by the test go into $pids; they are killed and $work is removed at exit.
 
@@ -138,3 +139,25 @@ start_zelmora() {
     sleep 1
   done
 }
+
+# Where a control is on the screen, from the trace: "X Y W H".
+# (The trace gives them again whenever a page is shown.)
+geometry() { grep "geometry $1 " "$work/log" | tail -1 | awk '{print $5, $6, $7, $8}'; }
+# Clicks a control (button, default 1) at DX,DY inside it (default: its middle).
+click() {
+  local g
+  read -r -a g <<<"$(geometry "$1")"
+  [ "${#g[@]}" = 4 ] || fail "no geometry of $1"
+  xdotool mousemove --sync $((g[0] + ${3:-$((g[2] / 2))})) $((g[1] + ${4:-$((g[3] / 2))})) click "${2:-1}"
+}
+# Waits for the log to grow by a line matching $1 after line $2; prints that line.
+wait_new() {
+  for _ in $(seq 200); do
+    line=$(tail -n +"$(($2 + 1))" "$work/log" | grep -m1 -- "$1" || true)
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    sleep 0.1
+  done
+  fail "no new '$1' in the log"
+}
+lines() { wc -l <"$work/log"; }
+last_count() { grep -o 'count [0-9]*' "$work/log" | tail -1; }
