@@ -47,7 +47,7 @@ ZELMORA_SERVE_PORT=$port ZELMORA_SERVE_PID=$server ZELMORA_SERVE_CODES=$work/cod
 for _ in $(seq 200); do cat "$work/addresses.txt"; done > "$work/many.txt"
 echo "load: $(uptime | sed 's/.*load average/load average/')"
 python3 - "$cli" "$work" <<'EOF'
-import json, resource, subprocess, sys, time
+import json, os, resource, subprocess, sys, time
 cli, work = sys.argv[1], sys.argv[2]
 command = [cli, "address", "--jobs", "2", "--code", "--dir", work]
 def run(path):
@@ -62,8 +62,9 @@ lines = sum(1 for _ in open(f"{work}/many.txt", "rb"))
 empty_wall, empty_cpu = run("/dev/null")
 wall, cpu = run(f"{work}/many.txt")
 rate = lines / max(wall - empty_wall, 1e-6)
+cli_cpu_us = (cpu - empty_cpu) * 1e6 / lines
 print(f"zelmora-cli address --jobs 2: {rate:,.0f} addresses/s ({lines} in {wall:.2f} s, "
-      f"start {empty_wall:.2f} s left out), CPU {(cpu - empty_cpu) * 1e6 / lines:.1f} us/address")
+      f"start {empty_wall:.2f} s left out), CPU {cli_cpu_us:.1f} us/address")
 
 cases = {b["name"].split("/iterations")[0]: b
          for b in json.load(open(f"{work}/serve.json"))["benchmarks"]}
@@ -79,4 +80,11 @@ if address:
     rps = address["requests_per_s"]
     line("/v1/address at 16 clients >= 80% of address --jobs 2", rps >= 0.8 * rate,
          f"{rps:,.0f} requests/s = {100 * rps / rate:.0f}% of {rate:,.0f}/s")
+    if "service_cpu_us" in address:
+        print(f"CPU per address: service {address['service_cpu_us']:.0f} us + client "
+              f"{address['client_cpu_us']:.0f} us vs command line {cli_cpu_us:.1f} us")
+load = os.getloadavg()[0]
+if load > 1.5:
+    print(f"note: load average {load:.1f}: other work shares the cores, and the service's many "
+          "threads get more of them than the command line's two; run again on a quiet machine")
 EOF
