@@ -8,7 +8,10 @@ namespace zelmora::address {
 namespace {
 
 SjisString ApplyRules(SjisString text, const std::vector<settings::RewriteRule>& rules) {
-    for (const auto& rule : rules) text = ReplaceAllChars(text, rule.before, rule.after);
+    // Most rules do not apply to a given text: it is copied only when one does.
+    for (const auto& rule : rules)
+        if (text::FindAtCharStart(text, rule.before) != std::string_view::npos)
+            text = ReplaceAllChars(text, rule.before, rule.after);
     return text;
 }
 
@@ -33,7 +36,9 @@ SjisString ApplyRewriteRules(std::string_view text, RewriteMode mode,
                              const settings::RuleSet& rules) {
     if (mode == RewriteMode::City) return ApplyRules(SjisString(text), rules.cityRewriteRules);
     SjisString result = ApplyRules(text::FullToHalf(text), rules.townRewriteRules);
-    for (const auto& word : rules.blockWords) result = ReplaceAllChars(result, word, "-");
+    for (const auto& word : rules.blockWords)
+        if (text::FindAtCharStart(result, word) != std::string_view::npos)
+            result = ReplaceAllChars(result, word, "-");
     return result;
 }
 

@@ -136,22 +136,38 @@ size_t KanaToFull(std::string_view text, size_t i, SjisString& out) {
     return 1;
 }
 
-// One well-formed double-byte character to its normal form.
-void DoubleToHalf(unsigned code, SjisString& out) {
+// Lead bytes from here on (JIS row 0x27 and later) hold no character with a half-width
+// form: the punctuation is in lead byte 0x81, letters, digits and kana in 0x82 and 0x83.
+constexpr unsigned char kFirstLeadWithoutHalfForm = 0x84;
+static_assert([] {
+    for (uint16_t code : kFullPunctuation)
+        if (code >> 8 != 0x81) return false;
+    return true;
+}());
+
+// One well-formed double-byte character to its normal form in out (one or two bytes);
+// returns the number of bytes.
+size_t DoubleToHalf(unsigned code, char out[2]) {
     unsigned jis = SjisToJis(code);
     unsigned row = jis >> 8, cell = jis & 0xFF;
     if ((row == 0x24 || row == 0x25) && cell >= kFullKanaFirstCell && cell <= kFullKanaLastCell) {
         unsigned v = kFullKana[cell - kFullKanaFirstCell];
-        out += static_cast<char>(kKanaLow + v % 56);
-        if (v / 56 == 1) out += static_cast<char>(kVoicedMark);
-        if (v / 56 == 2) out += static_cast<char>(kSemiVoicedMark);
-    } else if (int p = FullPunctuationIndex(code); p >= 0) {
-        out += kHalfPunctuation[p];
-    } else if (row == 0x23 && IsFullAlnumCell(cell)) {
-        out += static_cast<char>(cell);
-    } else {
-        AppendCode(out, code);
+        out[0] = static_cast<char>(kKanaLow + v % 56);
+        if (v / 56 == 0) return 1;
+        out[1] = static_cast<char>(v / 56 == 1 ? kVoicedMark : kSemiVoicedMark);
+        return 2;
     }
+    if (int p = (code >> 8) == 0x81 ? FullPunctuationIndex(code) : -1; p >= 0) {
+        out[0] = kHalfPunctuation[p];
+        return 1;
+    }
+    if (row == 0x23 && IsFullAlnumCell(cell)) {
+        out[0] = static_cast<char>(cell);
+        return 1;
+    }
+    out[0] = static_cast<char>(code >> 8);
+    out[1] = static_cast<char>(code & 0xFF);
+    return 2;
 }
 
 }  // namespace
@@ -203,25 +219,31 @@ SjisString HalfToFull(std::string_view text) {
 }
 
 SjisString FullToHalf(std::string_view text) {
-    SjisString out;
-    out.reserve(text.size());
+    // The result is never longer than the text (a kana and its mark take the two bytes of
+    // the full-width kana): it is written in place and cut to length at the end.
+    SjisString out(text.size(), '\0');
+    char* to = out.data();
     size_t i = 0;
     while (i < text.size()) {
         unsigned char c = text[i];
         if (!IsLeadByte(c) || i + 1 >= text.size()) {
-            out += static_cast<char>(c);
+            *to++ = static_cast<char>(c);
             ++i;
             continue;
         }
         unsigned char t = text[i + 1];
-        unsigned code = (static_cast<unsigned>(c) << 8) | t;
-        if (IsTrail(t)) {
-            DoubleToHalf(code, out);
-        } else {
-            AppendCode(out, code);  // malformed pair: keep the bytes as they are
-        }
         i += 2;
+        // Kanji and every other row past kana have no half-width form: most of the text.
+        if (c >= kFirstLeadWithoutHalfForm || !IsTrail(t)) {
+            *to++ = static_cast<char>(c);
+            *to++ = static_cast<char>(t);
+            continue;
+        }
+        char half[2];
+        size_t n = DoubleToHalf((static_cast<unsigned>(c) << 8) | t, half);
+        for (size_t k = 0; k < n; ++k) *to++ = half[k];
     }
+    out.resize(static_cast<size_t>(to - out.data()));
     return out;
 }
 

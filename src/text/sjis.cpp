@@ -28,9 +28,12 @@ size_t CharPos(std::string_view pattern, std::string_view text) {
 
 size_t FindAtCharStart(std::string_view text, std::string_view pattern, size_t from) {
     if (pattern.empty()) return std::string_view::npos;
+    // The first byte is compared before the rest: most positions differ in it, and a call
+    // per position cost more than the walk itself on the matcher's hot paths.
+    const char first = pattern[0];
     for (size_t i = from; i < text.size() && text.size() - i >= pattern.size();
          i += CharLength(text, i)) {
-        if (text.compare(i, pattern.size(), pattern) == 0) return i;
+        if (text[i] == first && text.compare(i, pattern.size(), pattern) == 0) return i;
     }
     return std::string_view::npos;
 }
