@@ -102,14 +102,15 @@ Group CutGroups(std::string_view text, std::string_view open, std::string_view c
 
 std::vector<TownPart> SplitTownField(std::string_view town, std::string_view reading,
                                      DictionaryKind kind) {
+    static const SjisString &open = J("（"), &close = J("）"), &tilde = J("～"), &comma = J("、");
     if (kind == DictionaryKind::Business) {
         SjisString base(town);
-        for (const char* b : {"（", "）"}) base = ReplaceAll(base, J(b), "");
+        for (const SjisString* b : {&open, &close}) base = ReplaceAll(base, *b, "");
         for (const char* b : {"(", ")"}) base = ReplaceAll(base, b, "");
         return {{base, "", base, ""}};
     }
     SjisString trimmed = text::TrimBlanks(town);
-    Group g = CutGroups(trimmed, J("（"), J("）"));
+    Group g = CutGroups(trimmed, open, close);
     size_t digit = g.head.size();
     for (size_t i = 0; i < g.head.size(); i += CharLength(g.head, i))
         if (IsFullDigit(std::string_view(g.head).substr(i, CharLength(g.head, i)))) {
@@ -123,8 +124,8 @@ std::vector<TownPart> SplitTownField(std::string_view town, std::string_view rea
     // 野々宿６０地割～野々宿６２地割, 樺沢１６地割、樺沢１７地割: the end of a range and the
     // later members of a list repeat the town name.
     if (!base.empty()) {
-        tail = ReplaceAll(tail, J("～") + base, J("～"));
-        tail = ReplaceAll(tail, J("、") + base, J("、"));
+        tail = ReplaceAll(tail, tilde + base, tilde);
+        tail = ReplaceAll(tail, comma + base, comma);
     }
     Group r = CutGroups(reading, "(", ")");
     std::vector<TownPart> parts;

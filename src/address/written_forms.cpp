@@ -71,24 +71,21 @@ namespace {
 
 // The value of a kanji numeral character: 0-9, or 10, 100, 1000 for 十百千; -1 otherwise.
 int NumeralValue(std::string_view ch) {
-    static const std::array<std::pair<const SjisString*, int>, 13> numerals = {{
-        {&J("〇"), 0},
-        {&J("一"), 1},
-        {&J("二"), 2},
-        {&J("三"), 3},
-        {&J("四"), 4},
-        {&J("五"), 5},
-        {&J("六"), 6},
-        {&J("七"), 7},
-        {&J("八"), 8},
-        {&J("九"), 9},
-        {&J("十"), 10},
-        {&J("百"), 100},
-        {&J("千"), 1000},
-    }};
+    // Compared as character codes: this runs for every character of every town name.
+    static const std::array<std::pair<uint16_t, int>, 13> numerals = [] {
+        const std::pair<const char*, int> words[] = {
+            {"〇", 0}, {"一", 1}, {"二", 2}, {"三", 3},   {"四", 4},    {"五", 5},    {"六", 6},
+            {"七", 7}, {"八", 8}, {"九", 9}, {"十", 10}, {"百", 100}, {"千", 1000},
+        };
+        std::array<std::pair<uint16_t, int>, 13> codes{};
+        for (size_t i = 0; i < codes.size(); ++i)
+            codes[i] = {CodeOf(J(words[i].first)), words[i].second};
+        return codes;
+    }();
     if (ch.size() != 2) return -1;
+    uint16_t code = CodeOf(ch);
     for (const auto& [c, v] : numerals)
-        if (ch == *c) return v;
+        if (code == c) return v;
     return -1;
 }
 

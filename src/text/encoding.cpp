@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -94,11 +96,22 @@ std::string SjisToUtf8(std::string_view sjis, Unmappable mode) {
 }
 
 const SjisString& J(const char* utf8Literal) {
+    // Each thread remembers the literals it met in a small table of its own, so that the
+    // matcher's words cost no lock (jobs on both cores would wait for each other); the
+    // shared map, locked, converts each literal once and keeps it for the whole run.
+    struct Remembered {
+        const char* literal = nullptr;
+        const SjisString* sjis = nullptr;
+    };
+    thread_local std::array<Remembered, 256> recent;
+    Remembered& slot = recent[(reinterpret_cast<uintptr_t>(utf8Literal) >> 3) % recent.size()];
+    if (slot.literal == utf8Literal) return *slot.sjis;
     static std::mutex lock;
     static std::map<const char*, SjisString> cache;
     std::lock_guard<std::mutex> guard(lock);
     auto it = cache.find(utf8Literal);
     if (it == cache.end()) it = cache.emplace(utf8Literal, Utf8ToSjis(utf8Literal)).first;
+    slot = {utf8Literal, &it->second};
     return it->second;
 }
 
