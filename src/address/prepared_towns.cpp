@@ -39,16 +39,77 @@ CityTables::CityTables(TablesKey key, const RuleSet& rules, const dictionary::Ma
                               RewriteMode::City, rules));
 }
 
+uint64_t CityTables::Queries::Hash(std::string_view prefecture, std::string_view city) {
+    std::hash<std::string_view> hash;
+    return hash(prefecture) * 0x9E3779B97F4A7C15ull ^ hash(city);
+}
+
+bool CityTables::Queries::Find(std::string_view prefecture, std::string_view city,
+                               std::vector<size_t>& matches) const {
+    if (slots_.empty()) return false;
+    uint64_t hash = Hash(prefecture, city);
+    size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask; slots_[i].record != 0; i = (i + 1) & mask) {
+        if (slots_[i].hash != hash) continue;
+        const uint32_t* r = records_.data() + slots_[i].record - 1;
+        const char* bytes = reinterpret_cast<const char*>(r + 3);
+        if (std::string_view(bytes, r[0]) != prefecture ||
+            std::string_view(bytes + r[0], r[1]) != city)
+            continue;
+        const uint32_t* found = r + 3 + (r[0] + r[1] + 3) / 4;
+        matches.assign(found, found + r[2]);
+        return true;
+    }
+    return false;
+}
+
+void CityTables::Queries::Add(std::string_view prefecture, std::string_view city,
+                              const std::vector<size_t>& matches) {
+    // A program asking ever new queries (a long-running service) does not grow without
+    // end: past this many they are forgotten and asked afresh.
+    constexpr size_t kMostQueries = 20000;
+    if (count_ >= kMostQueries || records_.size() > (1u << 30)) {
+        slots_.clear();
+        records_.clear();
+        count_ = 0;
+    }
+    if (slots_.size() < 2 * (count_ + 1)) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot{});
+        for (const Slot& s : old)
+            if (s.record != 0)
+                for (size_t i = s.hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1))
+                    if (slots_[i].record == 0) {
+                        slots_[i] = s;
+                        break;
+                    }
+    }
+    uint64_t hash = Hash(prefecture, city);
+    size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].record != 0) i = (i + 1) & mask;
+    slots_[i] = {hash, static_cast<uint32_t>(records_.size() + 1)};
+    size_t at = records_.size();
+    size_t words = (prefecture.size() + city.size() + 3) / 4;
+    records_.resize(at + 3 + words + matches.size());
+    records_[at] = static_cast<uint32_t>(prefecture.size());
+    records_[at + 1] = static_cast<uint32_t>(city.size());
+    records_[at + 2] = static_cast<uint32_t>(matches.size());
+    char* bytes = reinterpret_cast<char*>(records_.data() + at + 3);
+    std::copy(prefecture.begin(), prefecture.end(), bytes);
+    std::copy(city.begin(), city.end(), bytes + prefecture.size());
+    std::copy(matches.begin(), matches.end(), records_.begin() + static_cast<long>(at + 3 + words));
+    ++count_;
+}
+
 std::vector<size_t> CityTables::MatchingCities(const dictionary::MappedFile& index,
                                                std::string_view prefecture,
                                                const SjisString& city) {
-    std::string key = std::string(prefecture) + '\0' + city;
+    std::vector<size_t> matches;
     {
         std::lock_guard<std::mutex> guard(queriesLock_);
-        auto found = queries_.find(key);
-        if (found != queries_.end()) return found->second;
+        if (queries_.Find(prefecture, city, matches)) return matches;
     }
-    std::vector<size_t> matches;
     for (size_t n = 1; n <= rewrittenCities_.size(); ++n) {
         const char* e = index.Entry(n, CityIndexEntry::kSize);
         if (!prefecture.empty() && !dictionary::FieldContains(prefecture, e, 8)) continue;
@@ -58,8 +119,7 @@ std::vector<size_t> CityTables::MatchingCities(const dictionary::MappedFile& ind
             matches.push_back(n);
     }
     std::lock_guard<std::mutex> guard(queriesLock_);
-    if (queries_.size() > 20000) queries_.clear();
-    queries_.emplace(std::move(key), matches);
+    queries_.Add(prefecture, city, matches);
     return matches;
 }
 

@@ -4,11 +4,11 @@
 // still sees the dictionary as it is now. Sessions on several threads may share one: a
 // city is prepared once (the others wait for it) and then only read.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "address/city_towns.h"
@@ -46,10 +46,34 @@ class CityTables {
                            const dictionary::MappedFile& records);
 
   private:
+    // The answers of MatchingCities met so far, in one block of memory: a long list in no
+    // order asks them in no order, and a lookup that wanders over the heap waits on memory.
+    class Queries {
+      public:
+        // True and matches filled when the query was answered before.
+        bool Find(std::string_view prefecture, std::string_view city,
+                  std::vector<size_t>& matches) const;
+        void Add(std::string_view prefecture, std::string_view city,
+                 const std::vector<size_t>& matches);
+
+      private:
+        static uint64_t Hash(std::string_view prefecture, std::string_view city);
+        // Per slot: the query's hash and where its record begins in records_ (+ 1; 0 = free).
+        struct Slot {
+            uint64_t hash = 0;
+            uint32_t record = 0;
+        };
+        std::vector<Slot> slots_;
+        // Per query: prefecture size, city size, match count, then the prefecture and city
+        // bytes and the matches, each a 32-bit word (bytes padded to a whole word).
+        std::vector<uint32_t> records_;
+        size_t count_ = 0;
+    };
+
     TablesKey key_;
     std::vector<SjisString> rewrittenCities_;  // per city index entry
     std::mutex queriesLock_;
-    std::unordered_map<std::string, std::vector<size_t>> queries_;
+    Queries queries_;
     std::vector<std::once_flag> prepared_;  // per city index entry
     std::vector<std::unique_ptr<const CityTowns>> towns_;
 };

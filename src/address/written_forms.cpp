@@ -74,7 +74,7 @@ int NumeralValue(std::string_view ch) {
     // Compared as character codes: this runs for every character of every town name.
     static const std::array<std::pair<uint16_t, int>, 13> numerals = [] {
         const std::pair<const char*, int> words[] = {
-            {"〇", 0}, {"一", 1}, {"二", 2}, {"三", 3},   {"四", 4},    {"五", 5},    {"六", 6},
+            {"〇", 0}, {"一", 1}, {"二", 2}, {"三", 3},  {"四", 4},   {"五", 5},    {"六", 6},
             {"七", 7}, {"八", 8}, {"九", 9}, {"十", 10}, {"百", 100}, {"千", 1000},
         };
         std::array<std::pair<uint16_t, int>, 13> codes{};

@@ -665,6 +665,36 @@ TEST_F(WholeAddressTest, EachSearchSeesTheDictionaryAndRulesAsTheyAreNow) {
               Strings{"394-0000 （掲載なし）"});  // 丁目 no block word now
 }
 
+// The cities a written city stands for are remembered per prefecture and city: asked again,
+// in any order, after the memory of them was filled past its limit and forgotten, or with
+// the same bytes cut differently between prefecture and city, the answers stay the same.
+TEST_F(WholeAddressTest, RememberedCityMatchesAnswerLikeTheFirstTime) {
+    Build({KenAllLine("0100000", "秋田県", "秋田市", "以下に掲載がない場合"),
+           KenAllLine("0100001", "秋田県", "秋田市", "中通"),
+           KenAllLine("0180000", "秋田県", "北秋田市", "以下に掲載がない場合"),
+           KenAllLine("0180001", "秋田県", "北秋田市", "中通"),
+           KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
+           KenAllLine("3940005", "長野県", "岡谷市", "本町")});
+    const std::vector<std::array<const char*, 3>> asked = {
+        {"秋田県", "秋田市", "中通"}, {"", "秋田市", "中通"},       {"秋田県", "北秋田市", "中通"},
+        {"秋田県秋", "田市", "中通"}, {"秋田", "県秋田市", "中通"}, {"長野県", "岡谷市", "本町"},
+        {"秋田県", "岡谷市", "本町"}, {"", "岡谷市", "本町"},       {"", "市", "中通"}};
+    auto answers = [&] {
+        std::vector<std::vector<std::string>> all;
+        for (const auto& a : asked) all.push_back(Rows(a[0], a[1], a[2]));
+        return all;
+    };
+    const auto first = answers();
+    EXPECT_EQ(first[0], (Strings{"010-0001 中通", "018-0001 中通"}));  // 北秋田市 contains it
+    EXPECT_EQ(first[2], Strings{"018-0001 中通"});
+    EXPECT_EQ(first[3], Strings{});
+    EXPECT_EQ(first[6], Strings{});
+    EXPECT_EQ(answers(), first);
+    // More different cities than are remembered: the early ones are forgotten on the way.
+    for (int i = 0; i < 25000; ++i) Rows("", "市" + std::to_string(i), "中通");
+    EXPECT_EQ(answers(), first);
+}
+
 TEST_F(WholeAddressTest, SessionsOnTwoThreadsShareThePreparedTownsAndAnswerAsOne) {
     Build({KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合"),
            KenAllLine("0600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）"),
