@@ -30,6 +30,25 @@ SjisString HowToGetTheRealData() {
         "か、コマンド zelmora-cli update で取得できます。");
 }
 
+// The progress window of a first start: a line above the download's own texts says what
+// is going on, since the window the user started has not appeared yet.
+class FirstStartProgress : public platform::ProgressReporter {
+  public:
+    explicit FirstStartProgress(platform::ProgressReporter& inner) : inner_(inner) {}
+    void Show(const std::string& text, bool withCancel, int pinLeft, int pinTop) override {
+        inner_.Show(Headed(text), withCancel, pinLeft, pinTop);
+    }
+    void SetText(const std::string& text) override { inner_.SetText(Headed(text)); }
+    void Hide() override { inner_.Hide(); }
+    bool Cancelled() const override { return inner_.Cancelled(); }
+
+  private:
+    static std::string Headed(const std::string& text) {
+        return J("郵便番号辞書を準備しています") + "\r" + text;
+    }
+    platform::ProgressReporter& inner_;
+};
+
 }  // namespace
 
 update::FirstDictionaries GetFirstDictionaries(const std::string& folder) {
@@ -37,7 +56,8 @@ update::FirstDictionaries GetFirstDictionaries(const std::string& folder) {
     if (fetch && std::strcmp(fetch, "off") == 0) return {};
     update::DownloadLimits limits;
     limits.connectSeconds = ConnectSeconds();
-    TQtMsgBox progress;
+    TQtMsgBox box;
+    FirstStartProgress progress(box);
     return update::GetFirstDictionaries(folder, progress, limits);
 }
 

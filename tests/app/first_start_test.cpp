@@ -9,8 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <optional>
 
+#include "platform/message_pump.h"
 #include "settings/profile_file.h"
 #include "text/service.h"
 #include "update/fixture_server.h"
@@ -77,7 +80,22 @@ class FirstStartTest : public WindowTest {
 
 TEST_F(FirstStartTest, ThePublishedFilesAreFetchedAndTheWindowOpensOnThem) {
     PointAt(server.Url("/files/ken_all.zip"), server.Url("/files/jigyosyo.zip"));
+    // The progress window's texts, as it lets messages through.
+    QStringList shown;
+    platform::FakeMessagePump pump;
+    pump.onProcess = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* label = w->findChild<QLabel*>("lblProgress"); label && w->isVisible())
+                if (shown.isEmpty() || shown.back() != label->text()) shown << label->text();
+    };
+    std::optional<platform::ScopedMessagePump> pumpScope(std::in_place, pump);
     update::FirstDictionaries first = StartTheProgram();
+    pumpScope.reset();
+    ASSERT_FALSE(shown.isEmpty());
+    // The window is not there yet: the progress says what the wait is for.
+    for (const QString& text : shown)
+        EXPECT_TRUE(text.startsWith(app::U("郵便番号辞書を準備しています"))) << text.toStdString();
+    EXPECT_TRUE(shown.filter("ken_all.zip").size() > 0) << shown.join('|').toStdString();
     EXPECT_EQ(first.general, General::Published);
     EXPECT_EQ(first.businessFailure, "");
     EXPECT_EQ(Messages(), std::vector<std::string>{});
