@@ -3,8 +3,10 @@
 // dictionary's records, cut into items with the notation rules and prepared once with the
 // user's rules (rewritten, cut into pieces, folded).
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,11 +16,30 @@
 
 namespace zelmora::address {
 
+// A postal code as an item keeps it (the dictionary's field is 8 bytes): held in the item
+// itself, as every prepared item carries one.
+class ItemCode {
+  public:
+    ItemCode() = default;
+    ItemCode& operator=(std::string_view code) {
+        size_ = static_cast<uint8_t>(std::min(code.size(), sizeof bytes_));
+        std::copy_n(code.data(), size_, bytes_);
+        return *this;
+    }
+    std::string_view View() const { return {bytes_, size_}; }
+    operator SjisString() const { return SjisString(View()); }
+    friend bool operator==(const ItemCode& a, std::string_view b) { return a.View() == b; }
+
+  private:
+    char bytes_[8] = {};
+    uint8_t size_ = 0;
+};
+
 // One candidate entry part of the city being examined (TownItem). Every city met is kept
 // prepared, so what only some items need hangs off the item.
 struct TownItem {
     TownPart part;
-    SjisString code;  // trimmed
+    ItemCode code;  // trimmed
     // The base after the town-and-blocks rewrite, and cut into its pieces.
     struct BasePiece {
         SjisString text;
