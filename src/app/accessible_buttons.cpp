@@ -21,14 +21,15 @@ class AccessibleButton : public QAccessibleWidget {
     explicit AccessibleButton(QAbstractButton* button)
         : QAccessibleWidget(button, RoleOf(button)) {}
 
+    // The button's own caption before the base class's guess: inside a group box that
+    // guess is the box's title, which would give every radio of the box one name.
     QString text(QAccessible::Text kind) const override {
-        QString text = QAccessibleWidget::text(kind);
-        if (kind == QAccessible::Name && text.isEmpty()) {
-            text = Button()->text();
-            if (text.isEmpty()) text = Button()->toolTip();
-            text.remove(QLatin1Char('&'));  // the accelerator's mark is not read out
-        }
-        return text;
+        if (kind != QAccessible::Name || !Button()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(kind);
+        QString text = Button()->text();
+        if (text.isEmpty()) text = Button()->toolTip();
+        if (text.isEmpty()) return QAccessibleWidget::text(kind);
+        return text.remove(QLatin1Char('&'));  // the accelerator's mark is not read out
     }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();

@@ -144,6 +144,11 @@ TEST_F(AccessibilityTest, TheSwitchAndTheKindsAreWorkedByTheirActionsAsByClicks)
     }
     Act(tbMacroC, pressed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().isVisible(); }, 2000));
+    // A screen reader finds each kind by its own caption, not by the title of their box.
+    for (auto [radio, caption] : {std::pair{"rbCodeToAddress", "郵便番号 → 住所"},
+                                  {"rbAddressToCode", "住所 → 郵便番号"},
+                                  {"rbLineMacro", "行マクロ実行(ｸﾘｯﾌﾟﾎﾞｰﾄﾞ→ｸﾘｯﾌﾟﾎﾞｰﾄﾞ)"}})
+        EXPECT_EQ(Name(Control<QRadioButton>(&Panel(), radio)).toStdString(), caption) << radio;
     auto* kind = Control<QRadioButton>(&Panel(), "rbAddressToCode");
     Act(kind, toggled);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Panel().Kind() == 1; }, 2000));
