@@ -182,8 +182,10 @@ void SetOptions(CURL* c, const std::string& url, curl_slist* headers, Transfer& 
                                const std::string& url, const DownloadLimits& limits,
                                double seconds) {
     if (t.cancelled) Fail(t.label, J("ダウンロードを中止しました"));
-    // curl says "timed out" for the connect and silence limits too: the elapsed time tells.
-    if (code == CURLE_OPERATION_TIMEDOUT && seconds >= static_cast<double>(limits.totalSeconds))
+    // curl says "timed out" for the connect and silence limits too: the elapsed time tells
+    // (with a little slack, since curl's clock may fire its deadline a moment before ours).
+    if (code == CURLE_OPERATION_TIMEDOUT &&
+        seconds + 0.25 >= static_cast<double>(limits.totalSeconds))
         Fail(t.label, J("ダウンロードが ") + std::to_string(limits.totalSeconds) +
                           J(" 秒以内に終わりませんでした: ") + SafeUrl(url));
     if (t.writeErrno != 0)
