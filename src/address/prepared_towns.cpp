@@ -1,6 +1,7 @@
 #include "address/prepared_towns.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "address/rewrite_rules.h"
 #include "dictionary/records.h"
@@ -110,9 +111,16 @@ std::vector<size_t> CityTables::MatchingCities(const dictionary::MappedFile& ind
         std::lock_guard<std::mutex> guard(queriesLock_);
         if (queries_.Find(prefecture, city, matches)) return matches;
     }
+    // The index runs prefecture by prefecture: the prefecture is compared once per run.
+    const char* run = nullptr;
+    bool inPrefecture = true;
     for (size_t n = 1; n <= rewrittenCities_.size(); ++n) {
         const char* e = index.Entry(n, CityIndexEntry::kSize);
-        if (!prefecture.empty() && !dictionary::FieldContains(prefecture, e, 8)) continue;
+        if (!prefecture.empty()) {
+            if (!run || std::memcmp(run, e, 8) != 0)
+                run = e, inPrefecture = dictionary::FieldContains(prefecture, e, 8);
+            if (!inPrefecture) continue;
+        }
         const SjisString& rewritten = rewrittenCities_[n - 1];
         if (dictionary::FieldContains(city, rewritten.c_str(),
                                       std::min<size_t>(22, rewritten.size())))

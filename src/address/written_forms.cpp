@@ -192,12 +192,15 @@ SjisString FoldKanjiNumerals(std::string_view text) {
 SjisString FoldHyphens(std::string_view text) {
     static const SjisString* const marks[] = {&J("ー"), &J("の"), &J("‐"), &J("―"), &J("－")};
     static const SjisString& hyphen = J("－");
+    // A digit in either width (the characters whose FullToHalf is one digit).
     auto digitAt = [&](size_t i) {
         if (i >= text.size()) return false;
-        SjisString half = text::FullToHalf(text.substr(i, CharLength(text, i)));
-        return half.size() == 1 && half[0] >= '0' && half[0] <= '9';
+        auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+        if (CharLength(text, i) == 1) return byte(i) >= '0' && byte(i) <= '9';
+        return byte(i) == 0x82 && byte(i + 1) >= 0x4F && byte(i + 1) <= 0x58;  // ０..９
     };
     SjisString out;
+    out.reserve(text.size());
     bool afterDigit = false;
     for (size_t i = 0; i < text.size();) {
         size_t len = CharLength(text, i);
