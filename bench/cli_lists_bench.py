@@ -129,6 +129,27 @@ def report(a, programs, cases, figures, work):
         t = "address --codes, shuffled, --jobs 1"
         print(f"  shuffled one job, after vs before: {med[('before', t)][0] / med[('after', t)][0]:.2f}x wall, "
               f"{med[('before', t)][1] / med[('after', t)][1]:.2f}x CPU")
+    goals(a, programs, med, figures)
+
+
+def goals(a, programs, med, figures):
+    """The issue's ratios, each beside its goal, for the program measured (after)."""
+    load = os.getloadavg()[0]
+    w = lambda t: med[("after", t)][0]
+    c = lambda t: med[("after", t)][1]
+    rss = lambda t: max(r[2] for r in figures[("after", t)])
+    s1, s2 = "address --codes, shuffled, --jobs 1", "address --codes, shuffled, --jobs 2"
+    rows = [("shuffled / data-ordered, CPU", c(s1) / c("address --codes, ordered, --jobs 1"), "<= 1.3"),
+            ("shuffled one job / two jobs, wall", w(s1) / w(s2), ">= 1.6 (quiet machine)"),
+            ("code pipe / arguments, wall", w("code, pipe") / w("code, arguments"), "<= 1.25"),
+            (f"RSS shuffled {a.count} lines, one job, MiB", rss(s1), "<= 100 at 1M lines"),
+            (f"RSS shuffled {a.count} lines, two jobs, MiB", rss(s2), "<= 130 at 1M lines")]
+    if len(programs) == 2:
+        rows.insert(0, ("shuffled one job, before / after, CPU",
+                        med[("before", s1)][1] / c(s1), ">= 2.5 (before = the main of the issue)"))
+    print(f"Goals (load average {load:.1f}; under load CPU ratios are the ones to read):")
+    for what, value, goal in rows:
+        print(f"  {what:44} {value:8.2f}   goal {goal}")
 
 
 if __name__ == "__main__":
