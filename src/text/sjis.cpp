@@ -86,10 +86,29 @@ void TrimRightBlanks(SjisString& text) {
 }
 
 SjisString TrimBlanks(std::string_view text) {
-    SjisString copy(text);
-    TrimLeftBlanks(copy);
-    TrimRightBlanks(copy);
-    return copy;
+    // The same cuts as TrimLeftBlanks and TrimRightBlanks, made on the view: only what
+    // stays is copied.
+    for (;;) {
+        if (!text.empty() && text[0] == ' ') {
+            text.remove_prefix(1);
+        } else if (text.size() >= 2 && text[0] == '\x81' && text[1] == '\x40') {
+            text.remove_prefix(2);
+        } else {
+            break;
+        }
+    }
+    for (;;) {
+        size_t n = text.size();
+        if (n > 0 && text[n - 1] == ' ') {
+            text.remove_suffix(1);
+        } else if (n >= 2 && text[n - 1] == '\x40' && text[n - 2] == '\x81' &&
+                   IsTrailByte(text, n)) {
+            text.remove_suffix(2);
+        } else {
+            break;
+        }
+    }
+    return SjisString(text);
 }
 
 size_t FitWholeChars(std::string_view text, size_t maxBytes) {

@@ -84,6 +84,10 @@ TEST(TrimBlanks, RemovesHalfAndFullWidthBlanksInAnyMixture) {
     EXPECT_EQ(TrimBlanks(J(" 　 　")), "");
     EXPECT_EQ(TrimBlanks(""), "");
     EXPECT_EQ(TrimBlanks(J("東　京")), J("東　京"));
+    // 吹 is 0x90 0x81: with "@" after it the last two bytes look like a full-width space,
+    // also when blanks before it were cut.
+    EXPECT_EQ(TrimBlanks(J("吹") + "@"), J("吹") + "@");
+    EXPECT_EQ(TrimBlanks(J("　 吹") + "@ "), J("吹") + "@");
 }
 
 TEST(TrimRightBlanks, TakesAFinal0x40AsABlankOnlyWhenItEndsAFullWidthSpace) {
