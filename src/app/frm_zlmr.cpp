@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
 
 #include "app/about_box.h"
 #include "app/auto_search.h"
@@ -348,6 +349,15 @@ void TfrmZLMR::BuildPages() {
     }
     gridSlots_[0]->addWidget(GR1);
     setCentralWidget(PageControl1);
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from any control: the tab widget hears
+    // them only when the focused control passes them on, and a combo box keeps them.
+    for (auto [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1}}) {
+        new QShortcut(keys, this, [this, step] {
+            int count = PageControl1->count();
+            PageControl1->setCurrentIndex((PageControl1->currentIndex() + step + count) % count);
+        });
+    }
 }
 
 void TfrmZLMR::BuildCopyMenu() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QRadioButton>
 
@@ -75,6 +76,25 @@ TEST_F(WindowTest, TabAndShiftTabLeaveTheResultGridAndArrowsStayInside) {
     EXPECT_TRUE(GR1->hasFocus());
     QTest::keyClick(GR1, Qt::Key_Tab, Qt::ControlModifier);  // the next page
     EXPECT_EQ(pages->currentIndex(), 1);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab turn the pages from whatever control a page focuses first
+// (a combo box and a list would otherwise take them as keys of their own).
+TEST_F(WindowTest, CtrlTabTurnsThePagesFromEveryPage) {
+    Open();
+    auto* pages = Window<QTabWidget>("PageControl1");
+    for (int page = 0; page < 4; ++page)
+        for (auto [key, step] : {std::pair{Qt::Key_Tab, 1}, {Qt::Key_Backtab, 3}}) {
+            pages->setCurrentIndex(page);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(focused, nullptr) << page;
+            Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
+            if (key == Qt::Key_Backtab) modifiers |= Qt::ShiftModifier;
+            QTest::keyClick(focused, key, modifiers);
+            EXPECT_EQ(pages->currentIndex(), (page + step) % 4)
+                << "page " << page << " from " << focused->objectName().toStdString()
+                << (key == Qt::Key_Backtab ? " with shift" : "");
+        }
 }
 
 // Arrows walk through the prefectures (each listing its cities); Enter moves on to the
