@@ -39,11 +39,11 @@ size_t AddGeneralEntry(CityTowns& city, const dictionary::MappedFile& records, s
     SjisString town = JoinedChunks(records, n, count, GeneralRecord::kTownChunk, 20);
     SjisString reading = JoinedChunks(records, n, count, GeneralRecord::kReadingChunk, 30);
     city.cityReading = GetText(r + GeneralRecord::kCityReading, 40);
+    // Items are made in place: moving one costs about as much as making it.
     for (auto& part : SplitTownField(town, reading, city.kind)) {
-        TownItem item;
+        TownItem& item = city.items.emplace_back();
         item.part = std::move(part);
         item.code = code;
-        city.items.push_back(std::move(item));
     }
     return static_cast<size_t>(count);
 }
@@ -52,14 +52,13 @@ void AddBusinessEntry(CityTowns& city, const char* r) {
     SjisString code = text::TrimBlanks(GetText(r, 8));
     SjisString town = text::TrimBlanks(GetText(r + BusinessRecord::kTownBlock, 100));
     for (auto& part : SplitTownField(town, town, city.kind)) {
-        TownItem item;
+        TownItem& item = city.items.emplace_back();
         item.part = std::move(part);
         item.code = code;
         item.business = std::make_unique<TownItem::Business>();
         item.business->name = text::TrimBlanks(GetText(r + BusinessRecord::kName, 150));
         item.business->reading = text::TrimBlanks(GetText(r + BusinessRecord::kNameReading, 120));
         item.business->withoutNote = WithoutNote(town);
-        city.items.push_back(std::move(item));
     }
 }
 
