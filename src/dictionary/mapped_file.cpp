@@ -1,7 +1,9 @@
 #include "dictionary/mapped_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +118,14 @@ class FolderWatch {
         return ok;
     }
     bool Broken() const { return broken_.load(std::memory_order_acquire); }
+    // True while a change may have happened that Generation() does not count yet: events
+    // are queued the moment a file is renamed, but the watch thread counts them later.
+    // Asked before Generation(): an event drained meanwhile has moved the count by then.
+    bool Pending() const {
+        int queued = 0;
+        if (ioctl(fd_, FIONREAD, &queued) != 0 || queued > 0) return true;
+        return draining_.load(std::memory_order_seq_cst);
+    }
 
   private:
     FolderWatch() {
@@ -126,9 +136,15 @@ class FolderWatch {
     void Run() {
         alignas(inotify_event) char buffer[8192];
         for (;;) {
+            // Waits with the events still queued, so that Pending() sees them until the
+            // count has moved.
+            pollfd ready{fd_, POLLIN, 0};
+            if (poll(&ready, 1, -1) < 0 && errno == EINTR) continue;
+            draining_.store(true, std::memory_order_seq_cst);
             ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
             Bump();
+            draining_.store(false, std::memory_order_seq_cst);
+            if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 // The watch is gone: from now on every check asks the disk itself.
                 broken_.store(true, std::memory_order_release);
@@ -143,6 +159,7 @@ class FolderWatch {
     std::mutex lock_;
     std::map<std::string, bool> watched_;
     std::atomic<bool> broken_{false};
+    std::atomic<bool> draining_{false};
 };
 
 constexpr std::chrono::milliseconds kCheckInterval{100};
@@ -306,9 +323,9 @@ void DictionaryFilesChanged() {
 
 uint64_t DictionaryFolderChanges(const std::string& folder) {
     FolderWatch& watch = FolderWatch::Instance();
-    // Read before asking about the watch: a change reported meanwhile moves the count later.
+    if (!watch.Watch(folder) || watch.Pending()) return 0;
     uint64_t changes = watch.Generation();
-    return watch.Watch(folder) && !watch.Broken() ? changes : 0;
+    return watch.Broken() ? 0 : changes;
 }
 
 }  // namespace zelmora::dictionary

@@ -116,8 +116,9 @@ class DictionaryFiles {
 void DictionaryFilesChanged();
 
 // A count that moves whenever a watched dictionary folder changes (any of them) or this
-// process replaces dictionary files; 0 when folder cannot be watched, so that only a look at
-// the disk can tell. Watches folder from the first call on. Thread-safe.
+// process replaces dictionary files; 0 when only a look at the disk can tell (the folder
+// cannot be watched, or a change is reported but not counted yet). A change finished before
+// the call is never missed. Watches folder from the first call on. Thread-safe.
 uint64_t DictionaryFolderChanges(const std::string& folder);
 
 }  // namespace zelmora::dictionary

@@ -1,5 +1,5 @@
-// A dictionary rebuilt in the folder while the service runs: the next request is answered
-// from the new one, and no answer mixes the two.
+// A dictionary rebuilt in the folder while the service runs (by this process or another):
+// the next request is answered from the new one, and no answer mixes the two.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,14 @@
 #include <thread>
 
 #include "service_fixture.h"
+#include "support/run_command.h"
 
 namespace zelmora::serve::test {
 namespace {
 
 using zelmora::test::BuildFixtureDictionaries;
 using zelmora::test::KenAllLine;
+using zelmora::test::RunProgram;
 
 // The second edition renames the town of 100-0001 and adds a prefecture.
 std::vector<std::string> SecondEdition() {
@@ -51,6 +53,26 @@ TEST(DictionaryReplacedWhileServing, IsAnsweredFromWithoutARestart) {
     // The same keep-alive connection, and so the same worker, sees the new dictionary.
     EXPECT_EQ(Body(client, kCode), kSecondCodes);
     EXPECT_EQ(Body(client, kAddress), "900-0001");
+}
+
+// zelmora-cli build in another process: the request made right after it has finished is
+// answered from the new dictionary, without waiting for the folder watch to count the change.
+TEST(DictionaryReplacedWhileServing, ByAnotherProcessIsSeenByTheNextRequest) {
+    zelmora::test::TempDir dir, first, second;
+    BuildFixtureDictionaries(dir, KenAllLines());
+    first.Write("KEN_ALL.CSV", zelmora::test::CsvFile(KenAllLines()));
+    second.Write("KEN_ALL.CSV", zelmora::test::CsvFile(SecondEdition()));
+    RunningService service(RunningService::Defaults(), dir.Path());
+    auto client = service.Client();
+    EXPECT_EQ(Body(client, kCode), kFirstCodes);
+    for (int round = 0; round < 4; ++round) {
+        bool toSecond = round % 2 == 0;
+        auto built = RunProgram(
+            "zelmora-cli",
+            {"build", (toSecond ? second : first).File("KEN_ALL.CSV"), "--dir", dir.Path()});
+        ASSERT_EQ(built.status, 0) << built.err;
+        EXPECT_EQ(Body(client, kCode), toSecond ? kSecondCodes : kFirstCodes) << "round " << round;
+    }
 }
 
 TEST(DictionaryReplacedWhileServing, NeverGivesAnAnswerOfTwoDictionaries) {
