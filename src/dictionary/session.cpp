@@ -70,6 +70,14 @@ void RefreshDictionarySession(const Session& session) {
     files.Open(session.folder, files::kIdxKen);
     files.Open(session.folder, files::kIdxKenJ);
     if (files.Version() != session.filesVersion) ReadTable(session);
+    // Without its prefecture index a dictionary would list and match nothing, silently.
+    for (bool general : {true, false}) {
+        const MappedFile& index =
+            files.Open(session.folder, general ? files::kIdxKen : files::kIdxKenJ, false);
+        if (index.Missing() && (general ? session.generalPresent : session.businessPresent))
+            throw LookupError(text::J("辞書ファイルがありません: ") +
+                              text::Utf8ToSjis(index.Path(), text::Unmappable::Substitute));
+    }
 }
 
 SjisString PrefectureName(const Session& session, int i) {

@@ -70,7 +70,9 @@ struct SessionError : std::runtime_error {
 void LoadDictionarySession(Session& session);
 // Notices a dictionary that another process replaced since the last look (asked at most
 // every 100 ms, see DictionaryFiles): its files are read afresh together and the prefecture
-// table with them. Every search that starts from the table calls it first.
+// table with them. Every search that starts from the table calls it first. Throws
+// LookupError naming a prefecture index that is missing beside its record file, or cannot
+// be read.
 void RefreshDictionarySession(const Session& session);
 // Name of table entry i (1..50), cut at the first NUL, trailing spaces kept; "" = none.
 SjisString PrefectureName(const Session& session, int i);

@@ -172,6 +172,43 @@ TEST(CliBuild, UnderHalfTheEntriesInUseNeedsForce) {
     EXPECT_EQ(sample.dir.Read("IdxYub.IDX").size(), 12u);
 }
 
+// A prefecture index that is missing beside its record file, or is a folder, is named by
+// every command that starts from the prefectures, instead of an empty answer.
+TEST(CliCode, AMissingPrefectureIndexIsNamed) {
+    SampleFolder sample;
+    struct Case {
+        const char* what;
+        const char* file;
+        bool folder;  // a folder in the file's place
+    } damages[] = {
+        {"missing", "IdxKen.IDX", false},
+        {"a folder", "IdxKen.IDX", true},
+        {"business missing", "IdxKenJ.IDX", false},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"prefectures"},
+        {"cities", "東京都"},
+        {"address", "東京都千代田区千代田"},
+    };
+    for (const auto& d : damages) {
+        std::string path = sample.dir.File(d.file);
+        std::filesystem::rename(path, path + ".kept");
+        if (d.folder) std::filesystem::create_directory(path);
+        for (auto args : commands) {
+            SCOPED_TRACE(std::string(d.what) + ": " + args[0]);
+            args.insert(args.end(), {"--dir", sample.dir.Path()});
+            auto r = RunProgram("zelmora-cli", args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+        }
+        std::filesystem::remove(path);
+        std::filesystem::rename(path + ".kept", path);
+    }
+    auto r = RunProgram("zelmora-cli", {"prefectures", "--dir", sample.dir.Path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("東京都\n"), std::string::npos) << r.out;
+}
+
 TEST(CliBuild, ForcedKindBuildsFromAnyFileName) {
     TempDir dir;
     std::filesystem::copy_file(kSample + "/KEN_ALL.CSV", dir.File("addresses.csv"));
