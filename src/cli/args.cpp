@@ -112,6 +112,8 @@ bool TextCodec::ReadLine(std::string& sjis) {
         stdin_ =
             std::make_unique<text::TextLineReader>(STDIN_FILENO, forcedInput_, text::LineEnd::Lf);
         Adopt(stdin_->Detected(), "standard input");
+        // As the window's address field reads it: a list saved with CR line ends is a list.
+        stdin_->loneCrEndsLine = true;
         // Answers go out when input has to be waited for: a program asking one line at a
         // time gets each answer at once, a list is written in large pieces.
         stdin_->beforeWait = [] { std::fflush(stdout); };

@@ -531,33 +531,42 @@ bool TextLineReader::Fill() {
     }
 }
 
+// A line ends at LF or CR LF, and with loneCrEndsLine at a lone CR too (as old Mac programs
+// write); a CR at the end of what is there so far waits for the next byte, or the end of
+// the input, to tell which.
 bool TextLineReader::NextRaw(std::string& raw) {
     bool utf16 = IsUtf16(detection_.form.encoding);
     bool bigEndian = detection_.form.encoding == TextEncoding::Utf16Be;
     size_t unit = utf16 ? 2 : 1;
+    auto at = [&](std::string_view bytes, size_t i) -> unsigned {
+        return utf16 ? Unit(bytes, i, bigEndian) : static_cast<unsigned char>(bytes[i]);
+    };
     size_t from = 0;  // searched so far, from begin_ (Fill may move the buffer)
     for (;;) {
         size_t end = std::string::npos;
         if (!utf16) {
-            end = buffer_.find('\n', begin_ + from);
+            end = loneCrEndsLine ? buffer_.find_first_of("\r\n", begin_ + from)
+                                 : buffer_.find('\n', begin_ + from);
         } else {
             for (size_t i = begin_ + from; i + 1 < buffer_.size(); i += 2)
-                if (Unit(buffer_, i, bigEndian) == '\n') {
+                if (unsigned u = Unit(buffer_, i, bigEndian);
+                    u == '\n' || (loneCrEndsLine && u == '\r')) {
                     end = i;
                     break;
                 }
         }
-        if (end != std::string::npos) {
+        bool cr = end != std::string::npos && at(buffer_, end) == '\r';
+        bool waitForMore = cr && end + 2 * unit > buffer_.size() && !eof_;
+        if (end != std::string::npos && !waitForMore) {
             raw.assign(buffer_, begin_, end - begin_);
-            begin_ = end + unit;
-            if (utf16 && raw.size() >= 2 && Unit(raw, raw.size() - 2, bigEndian) == '\r')
-                raw.resize(raw.size() - 2);
-            else if (!utf16 && !raw.empty() && raw.back() == '\r')
-                raw.pop_back();
+            bool crLf = cr && end + 2 * unit <= buffer_.size() && at(buffer_, end + unit) == '\n';
+            begin_ = end + (crLf ? 2 : 1) * unit;
+            if (!cr && raw.size() >= unit && at(raw, raw.size() - unit) == '\r')
+                raw.resize(raw.size() - unit);
             return true;
         }
-        from = (buffer_.size() - begin_) & ~(unit - 1);
-        if (eof_ || !Fill()) break;
+        from = ((end != std::string::npos ? end : buffer_.size()) - begin_) & ~(unit - 1);
+        if ((eof_ || !Fill()) && end == std::string::npos) break;
     }
     if (begin_ >= buffer_.size()) return false;
     raw.assign(buffer_, begin_, std::string::npos);

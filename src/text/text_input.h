@@ -134,6 +134,9 @@ class TextLineReader {
     // that cannot be read, std::system_error for a failed read.
     bool ReadLine(SjisString& line);
     int64_t LineNumber() const { return line_; }
+    // A lone CR ends a line too (as in the window's text fields), not only LF and CR LF;
+    // off, it stays in the line, as line macros read their files.
+    bool loneCrEndsLine = false;
     // Called before a read that has to wait for more input (a command flushes its answers).
     std::function<void()> beforeWait;
 

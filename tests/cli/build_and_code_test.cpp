@@ -60,6 +60,29 @@ TEST(CliCode, ReadsPrefixesFromStandardInputAndWritesCp932OnRequest) {
     EXPECT_NE(r.out.find("226-0025"), std::string::npos);
 }
 
+// Lines of standard input end at a lone CR too (a list saved by an old Mac program), as in
+// the window's fields: each line is answered, none is cut short.
+TEST(CliCode, ALoneCrEndsAnInputLine) {
+    SampleFolder sample;
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::vector<std::string> found;
+    } cases[] = {
+        {{"code"}, "100-0001\r226-0025\r", {"\t100-0001\t", "\t226-0025\t"}},
+        {{"address", "--code"},
+         "東京都千代田区千代田\r北海道札幌市中央区旭ケ丘\n",
+         {"100-0001\n064-0941\n"}},
+    };
+    for (auto& c : cases) {
+        c.args.insert(c.args.end(), {"--dir", sample.dir.Path()});
+        auto r = RunProgram("zelmora-cli", c.args, c.input);
+        EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
+        for (const auto& found : c.found)
+            EXPECT_NE(r.out.find(found), std::string::npos) << c.args[0] << ": " << r.out;
+    }
+}
+
 // A program that asks one prefix at a time through a pipe gets each answer before it
 // asks the next: the answers are buffered, but not held while input is awaited.
 TEST(CliCode, AnswersEachLineOfAPipeBeforeTheNextArrives) {

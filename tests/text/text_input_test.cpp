@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,6 +252,60 @@ TEST(TextLineReader, AWholeLineOfAPipeThatStaysOpenIsEnoughToStart) {
     };
     EXPECT_FALSE(reader.ReadLine(read));
     EXPECT_EQ(waits, 1);
+    close(fds[0]);
+}
+
+// Asked to, a reader ends a line at a lone CR as at LF and CR LF, from a file and from a
+// pipe, in every encoding.
+TEST(TextLineReader, ALoneCrEndsALine) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"between two lines", "A\rB\n", {"A", "B"}},
+        {"only CRs", "A\rB\rC", {"A", "B", "C"}},
+        {"at the very end", "A\r", {"A"}},
+        {"an empty line between", "A\r\rB\r\n", {"A", "", "B"}},
+        {"mixed with CR LF and LF", "A\r\nB\rC\nD", {"A", "B", "C", "D"}},
+        {"CP932", kSjis + "\r" + kSjis + "\r\n", {kSjis, kSjis}},
+        {"UTF-16LE", "\xFF\xFE" + Le("A\rB\r\nC"), {"A", "B", "C"}},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        dir.Write("in.txt", c.bytes);
+        int fd = open(dir.File("in.txt").c_str(), O_RDONLY);
+        TextLineReader file(fd, std::nullopt, LineEnd::Lf);
+        file.loneCrEndsLine = true;
+        EXPECT_EQ(ReadAll(file), c.lines) << c.name;
+        close(fd);
+        Pipe pipe(c.bytes);
+        TextLineReader stream(pipe.Fd(), std::nullopt, LineEnd::Lf);
+        stream.loneCrEndsLine = true;
+        EXPECT_EQ(ReadAll(stream), c.lines) << c.name;
+    }
+    // Without it (line macros' files) a lone CR stays in its line.
+    Pipe pipe("A\rB\r\nC\n");
+    TextLineReader plain(pipe.Fd(), std::nullopt, LineEnd::Lf);
+    EXPECT_EQ(ReadAll(plain), (std::vector<std::string>{"A\rB", "C"}));
+}
+
+// A CR that is the last byte read so far may be the first half of CR LF: the reader waits
+// for the next byte rather than answer an empty line that is not there.
+TEST(TextLineReader, ACrLfSplitBetweenTwoReadsIsOneLineEnd) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::thread writer([fd = fds[1]] {
+        for (const char* piece : {"A\r", "\nB\r", "\nC\r"}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (write(fd, piece, strlen(piece)) < 0) break;
+        }
+        close(fd);
+    });
+    TextLineReader reader(fds[0], ParseEncodingName("utf-8"), LineEnd::Lf);
+    reader.loneCrEndsLine = true;
+    EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{"A", "B", "C"}));
+    writer.join();
     close(fds[0]);
 }
 
