@@ -256,6 +256,8 @@ CityMatch::Outcome CityMatch::AsWritten(const Step&) {
     answered_ = Attempt(plainT_, plainNumber_, plain_);
     plainConsumed_ = 0;
     for (const auto& c : candidates_) plainConsumed_ = std::max(plainConsumed_, c.consumed);
+    // The longest town name that begins the text, unless a written 大字 was skipped.
+    plainTown_ = forms_.empty() ? collectedTop_ : std::string_view::npos;
     bool weak = answered_ && !candidates_.empty() &&
                 (!coveredAll_ ||
                  std::all_of(candidates_.begin(), candidates_.end(), [&](const Candidate& c) {
@@ -399,14 +401,14 @@ std::vector<size_t> CityMatch::FloorStarts(std::string_view t) {
 // is written once, answers with the floor; the longest such name wins.
 CityMatch::Outcome CityMatch::BuildingOtherLength(const Step& step) {
     if (city_.kind != DictionaryKind::General) return Outcome::Next;
+    // Only a text that ends in a floor (20階, 20F, B1).
+    if (plainT_.empty() ||
+        (plainT_.back() != 'F' && plainT_.back() != 'f' && FloorStarts(plainT_).empty()))
+        return Outcome::Next;
     SjisString u = FloorsAsKai(plainT_);
     std::vector<size_t> floors = FloorStarts(u);
     if (floors.empty()) return Outcome::Next;
-    Collect(std::string_view(u).substr(0, floors.front()));
-    size_t top = 0;
-    for (const auto& c : candidates_)
-        if (c.adjustment == 0 && !city_.items[c.item].plain.rewritten.empty())
-            top = std::max(top, static_cast<size_t>(c.consumed));
+    size_t top = LongestTownName(std::string_view(u).substr(0, floors.front()));
     if (top == 0 || top >= floors.front()) return Outcome::Next;
     const std::string_view town = std::string_view(u).substr(0, top);
     size_t at = top;
@@ -568,11 +570,7 @@ CityMatch::Outcome CityMatch::AzaBeforeTown(const Step& step) {
 // the join, or adding one there, gives a longer whole town name of the city.
 CityMatch::Outcome CityMatch::RenamedTown(const Step& step) {
     if (city_.kind != DictionaryKind::General || (answered_ && coveredAll_)) return Outcome::Next;
-    Collect(plainT_);
-    size_t top = 0;
-    for (const auto& c : candidates_)
-        if (c.adjustment == 0 && !city_.items[c.item].plain.rewritten.empty())
-            top = std::max(top, static_cast<size_t>(c.consumed));
+    size_t top = LongestTownName(plainT_);
     if (top == 0 || top >= plainT_.size()) return Outcome::Next;
     auto name = [](std::string_view s) {
         if (s.empty()) return false;
@@ -602,6 +600,14 @@ CityMatch::Outcome CityMatch::RenamedTown(const Step& step) {
         if (dropped) break;
     }
     return Outcome::Next;
+}
+
+// The length of the longest whole town name (not one with its 町 left out) that begins t,
+// which begins the written text: known from the comparison as written.
+size_t CityMatch::LongestTownName(std::string_view t) {
+    if (plainTown_ != std::string_view::npos) return plainTown_;
+    Collect(t);
+    return collectedTop_;
 }
 
 // Whether a whole town name of the city that reaches past byte past of t begins t.

@@ -76,6 +76,7 @@ class CityMatch {
     Outcome TakeAsWritten();
     bool FoldedNameMatches(std::string_view t);
     bool LongerTownBegins(std::string_view t, size_t past) const;
+    size_t LongestTownName(std::string_view t);
     bool AnsweredAgain(const SjisString& t);
     // A second comparison kept aside until it is chosen: its rows and how well they fit.
     struct Trial {
@@ -128,6 +129,7 @@ class CityMatch {
     std::vector<ExplainedRow>& rows_;
     std::vector<Candidate> candidates_;
     int cut_ = 0;
+    size_t collectedTop_ = 0;  // the longest whole town name that Collect found
     int adjustment_ = 0;
     bool folded_ = false;             // the written forms are folded on both sides
     bool coveredAll_ = true;          // a candidate written accounts for the whole text
@@ -139,6 +141,7 @@ class CityMatch {
     bool answered_ = false;
     long plainBest_ = 0;
     int plainConsumed_ = 0;  // the longest name of the answer as written
+    size_t plainTown_ = 0;   // its longest whole town name; npos: not known
 };
 
 // Row texts (ResultRow) of an item and of a city's not-listed row.

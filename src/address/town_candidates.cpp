@@ -147,15 +147,18 @@ void CityMatch::DropWeakCandidates() {
 
 void CityMatch::Collect(std::string_view t) {
     candidates_.clear();
+    collectedTop_ = 0;
     // Most of a large city's names cannot begin the text: their first character tells.
     uint16_t first = FirstCharacter(t);
     const auto& firsts = folded_ ? city_.firstFolded : city_.firstPlain;
     for (size_t i = 0; i < city_.items.size(); ++i) {
         if (firsts[i] != 0 && firsts[i] != first) continue;
         const TownItem& item = city_.items[i];
-        if (MatchTownBase(t, item))
-            candidates_.push_back({i, cut_, adjustment_, item.plain.rewritten.empty() ? 0 : cut_,
-                                   item.part.expression});
+        if (!MatchTownBase(t, item)) continue;
+        int consumed = item.plain.rewritten.empty() ? 0 : cut_;
+        candidates_.push_back({i, cut_, adjustment_, consumed, item.part.expression});
+        if (adjustment_ == 0)
+            collectedTop_ = std::max(collectedTop_, static_cast<size_t>(consumed));
     }
 }
 
@@ -195,6 +198,7 @@ void CityMatch::SkipWrittenAza(SjisString& t) {
         if (!StartsWith(t, *aza)) continue;
         std::vector<Candidate> before = std::move(candidates_);
         int cut = cut_;
+        size_t top = collectedTop_;
         Collect(std::string_view(t).substr(aza->size()));
         if (NamedCandidates()) {
             t.erase(0, aza->size());
@@ -202,6 +206,7 @@ void CityMatch::SkipWrittenAza(SjisString& t) {
         } else {
             candidates_ = std::move(before);
             cut_ = cut;
+            collectedTop_ = top;
         }
         return;
     }
