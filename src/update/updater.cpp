@@ -111,6 +111,17 @@ bool General(DictionaryKind kind) {
     return kind == DictionaryKind::General;
 }
 
+// A build's message names the file it read: the download, in a work folder that is gone
+// by the time the message is shown. The address it came from is named instead.
+std::string NamingTheUrl(std::string message, const std::string& zipPath, const std::string& url) {
+    std::string path = text::Utf8ToSjis(zipPath, text::Unmappable::Substitute);
+    std::string address = text::Utf8ToSjis(url, text::Unmappable::Substitute);
+    for (size_t at = message.find(path); at != std::string::npos;
+         at = message.find(path, at + address.size()))
+        message.replace(at, path.size(), address);
+    return message;
+}
+
 }  // namespace
 
 const char* PublishedFileName(DictionaryKind kind) {
@@ -163,9 +174,15 @@ UpdateResult UpdateDictionary(DictionaryKind kind, const std::string& url,
     DictionarySnapshot before(folder, kind);
     dictionary::BuildOptions options;
     options.refuseShrinking = !force;
-    result.build = General(kind)
-                       ? dictionary::BuildGeneralDictionary(zipPath, folder, progress, options)
-                       : dictionary::BuildBusinessDictionary(zipPath, folder, progress, options);
+    try {
+        result.build =
+            General(kind) ? dictionary::BuildGeneralDictionary(zipPath, folder, progress, options)
+                          : dictionary::BuildBusinessDictionary(zipPath, folder, progress, options);
+    } catch (const dictionary::ShrinkRefused& e) {
+        throw dictionary::ShrinkRefused(NamingTheUrl(e.what(), zipPath, url));
+    } catch (const dictionary::BuildError& e) {
+        throw dictionary::BuildError(NamingTheUrl(e.what(), zipPath, url));
+    }
     result.changes = CompareDictionaries(before, DictionarySnapshot(folder, kind));
     result.reportPath = WriteChangeReport(result.changes, folder, label, date);
     StoreValidators(folder, label, url, records, download.validators);

@@ -70,6 +70,7 @@ struct UpdateFixture : ::testing::Test {
         WriteZip(served.File("other.zip"), "OTHER.CSV", test::CsvFile(NewLines()));
         WriteZip(served.File("badline.zip"), "KEN_ALL.CSV", test::CsvFile({"13101,\"100\",\"x\""}));
         WriteZip(served.File("empty.zip"), "KEN_ALL.CSV", "");
+        WriteZip(served.File("longline.zip"), "KEN_ALL.CSV", std::string(9000, 'x') + "\r\n");
         test::BuildFixtureDictionaries(dict,
                                        {KenAllLine("1000001", "東京都", "千代田区", "千代田"),
                                         KenAllLine("1000003", "東京都", "千代田区", "一ツ橋")});
@@ -160,6 +161,8 @@ TEST_P(UpdateFailure, LeavesTheDictionaryAsItWasAndSaysWhy) {
     }
     EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    // The download's work folder is gone: a message names the address, never the work file.
+    EXPECT_EQ(message.find("__#"), std::string::npos) << message;
     EXPECT_EQ(Snapshot(dict), before);
 }
 
@@ -174,6 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ZipWithAnotherCsv", "/files/other.zip", "KEN_ALL.CSV がありません"},
         FailureCase{"CsvNotInThePublishedFormat", "/files/badline.zip",
                     "KEN_ALL.CSV の形式ではありません"},
+        FailureCase{"CsvFarBeyondThePublishedFiles", "/files/longline.zip",
+                    "/files/longline.zip (line 1 is longer than 8192 bytes)"},
         FailureCase{"CancelledWhileStalled", "/stall", "中止しました", true}),
     [](const auto& test) { return std::string(test.param.name); });
 
