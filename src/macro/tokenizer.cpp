@@ -1,6 +1,10 @@
 #include "macro/tokenizer.h"
 
+#include <algorithm>
+
 #include "macro/ansi.h"
+#include "macro/messages.h"
+#include "macro/values.h"
 
 namespace zelmora::macro {
 
@@ -72,6 +76,14 @@ size_t SkipStringLiteral(const Reader& r, size_t pos) {
             ++pos;
         }
     }
+}
+
+// A literal the scanner ended at a NUL byte of the line rather than at its closing quote
+// (an odd number of quotes: the opening one and doubled pairs).
+bool LiteralCutByNul(std::string_view line, size_t start, size_t pos) {
+    if (pos >= line.size() || line[pos] != '\0' || line[start] != '\'') return false;
+    std::string_view token = line.substr(start, pos - start);
+    return std::count(token.begin(), token.end(), '\'') % 2 == 1;
 }
 
 bool IsTwoByteOperator(unsigned char a, unsigned char b) {
@@ -154,6 +166,12 @@ std::string NormalizeSource(const std::vector<std::string>& lines, std::vector<i
         for (TokenKind k = ScanToken(line, pos, start); k != tkEnd;
              k = ScanToken(line, pos, start)) {
             if (k == tkComment) continue;
+            // Cut there, the literal would run on into the program's next lines.
+            if (k == tkString && LiteralCutByNul(line, start, pos)) {
+                MacroError e(msg::SyntaxError(line.substr(start, pos - start)));
+                e.SetLine(static_cast<int>(n) + 1);
+                throw e;
+            }
             out.append(line, start, pos - start);
             out += ' ';
         }

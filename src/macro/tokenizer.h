@@ -48,7 +48,8 @@ class TPPAParser {
 };
 
 // The program text with comments, blank lines and extra blanks gone: tokens of a line
-// separated by one blank, every kept line followed by CR LF.
+// separated by one blank, every kept line followed by CR LF. A string literal holding a
+// NUL byte is a syntax error (MacroError) naming its 1-based source line.
 std::string NormalizeSource(const std::vector<std::string>& lines);
 // The same, also telling for each kept line the index of the source line it came from.
 std::string NormalizeSource(const std::vector<std::string>& lines, std::vector<int>& keptLines);

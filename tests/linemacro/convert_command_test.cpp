@@ -63,6 +63,20 @@ TEST(ConvertCommand, AnErrorNamesTheInputLineAndTheMacroLine) {
     EXPECT_EQ(f.dir.Read("out.txt"), "a\nb\n");  // the lines before are kept
 }
 
+// A NUL byte inside a literal of the macro file: the literal must not run on into the
+// program's next lines and put them into the data.
+TEST(ConvertCommand, ANulInAMacroLiteralIsASyntaxErrorOfItsLine) {
+    Folder f;
+    f.dir.Write("m.pas", std::string("BEGIN\n  Line := 'x' + 'a\0b';\nEND.\n", 34));
+    f.dir.Write("in.txt", "a\n");
+    auto r = RunProgram("zelmora-cli", f.Args({"--macro-file", f.dir.File("m.pas"),
+                                               f.dir.File("in.txt"), f.dir.File("out.txt")}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("文法エラーです['a]（マクロの 2 行目）"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("macro line 2: Line := 'x' + 'a"), std::string::npos) << r.err;
+    EXPECT_EQ(f.dir.Read("out.txt"), "");
+}
+
 // A NUL byte cuts the macro's Line, and a lone lead byte becomes U+FFFD in UTF-8: both stay
 // as they are, but the run says so once on standard error.
 TEST(ConvertCommand, QuietChangesOfTheTextAreReportedOnce) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "macro/messages.h"
+#include "macro/values.h"
 #include "text/encoding.h"
 
 namespace zelmora::macro {
@@ -78,6 +80,36 @@ TEST(NormalizeSource, DropsCommentsBlankLinesAndExtraBlanks) {
 
 TEST(NormalizeSource, AnUnterminatedLiteralEndsAtItsLine) {
     EXPECT_EQ(NormalizeSource({"s := 'abc   ", "t := 1"}), "s := 'abc\r\nt := 1\r\n");
+}
+
+TEST(NormalizeSource, ANulInsideAStringLiteralIsASyntaxErrorOfItsLine) {
+    struct Case {
+        std::string line;
+        std::string token;  // as the message names it
+    };
+    const Case cases[] = {
+        {std::string("x := '\0a';", 11), "'"},
+        {std::string("x := 'a\0b';", 12), "'a"},
+        {std::string("x := 'ab\0';", 12), "'ab"},
+        {std::string("x := 'a''\0b';", 14), "'a''"},
+    };
+    for (const Case& c : cases) {
+        try {
+            NormalizeSource({"BEGIN", "", c.line, "END."});
+            ADD_FAILURE() << "no error for " << c.token;
+        } catch (const MacroError& e) {
+            EXPECT_EQ(e.Line(), 3) << c.token;
+            EXPECT_EQ(std::string(e.what()), msg::SyntaxError(c.token));
+        }
+    }
+}
+
+TEST(NormalizeSource, ANulOutsideALiteralStillEndsTheLine) {
+    // after a closed literal, and in a comment: the rest of the line is dropped as before
+    EXPECT_EQ(NormalizeSource({std::string("x := 'a';\0'b", 13), "y := 1"}),
+              "x := 'a' ;\r\ny := 1\r\n");
+    EXPECT_EQ(NormalizeSource({std::string("x := 1; // 'a\0b", 16), "y := 1"}),
+              "x := 1 ;\r\ny := 1\r\n");
 }
 
 }  // namespace
