@@ -6,6 +6,7 @@
 #include "dictionary/dictionary_writer.h"
 #include "dictionary/index_runs.h"
 #include "dictionary/records.h"
+#include "dictionary/replacement.h"
 #include "dictionary/session.h"
 #include "text/encoding.h"
 

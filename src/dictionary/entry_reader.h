@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "dictionary/mapped_file.h"
-#include "dictionary/postal_lookup.h"
+#include "dictionary/records.h"
 
 namespace zelmora::dictionary {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "dictionary/dictionary_writer.h"
+#include "dictionary/replacement.h"
 #include "dictionary/session.h"
 #include "text/encoding.h"
 

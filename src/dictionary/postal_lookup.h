@@ -6,19 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "dictionary/records.h"
 #include "dictionary/session.h"
 
 namespace zelmora::dictionary {
-
-struct PostalEntry {
-    int kind = 0;                       // 1 General, 2 Business
-    int32_t recordNumber = 0;           // 0 = no further entry
-    SjisString code, prefecture, city;  // fixed fields as stored (trailing blanks kept)
-    // General only
-    SjisString town, cityReading, townReading;  // town texts joined from the chunks
-    // Business only
-    SjisString townBlock, businessName, businessReading;
-};
 
 // 1-based position of the first entry of the kind's postal index whose code begins with
 // prefix, or 0. Business: 0 without reading anything when the business dictionary is off

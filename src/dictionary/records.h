@@ -126,6 +126,18 @@ struct PrefectureIndexEntry {
     void Encode(char* bytes) const;
 };
 
+// One whole entry as readers hand it on: a general entry's town texts joined from its
+// chunks, a business entry's fields as stored.
+struct PostalEntry {
+    int kind = 0;                       // 1 General, 2 Business
+    int32_t recordNumber = 0;           // 0 = no further entry
+    SjisString code, prefecture, city;  // fixed fields as stored (trailing blanks kept)
+    // General only
+    SjisString town, cityReading, townReading;  // town texts joined from the chunks
+    // Business only
+    SjisString townBlock, businessName, businessReading;
+};
+
 inline void GeneralRecord::Encode(char* bytes) const {
     detail::FieldWriter out{bytes};
     out.Text(code), out.Text(prefecture), out.Text(city), out.Text(townChunk);

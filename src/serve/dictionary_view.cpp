@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include "address/prepared_towns.h"
-#include "dictionary/dictionary_writer.h"
 #include "dictionary/mapped_file.h"
+#include "dictionary/replacement.h"
 
 namespace zelmora::serve {
 

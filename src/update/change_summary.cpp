@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "dictionary/dictionary_writer.h"
 #include "dictionary/entry_reader.h"
 #include "dictionary/mapped_file.h"
 #include "dictionary/postal_lookup.h"
 #include "dictionary/records.h"
+#include "dictionary/replacement.h"
 #include "settings/atomic_file.h"
 #include "text/encoding.h"
 #include "text/sjis.h"
