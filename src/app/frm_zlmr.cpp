@@ -514,12 +514,15 @@ void TfrmZLMR::CreateStep() {
     cmbKen->setCurrentIndex(0);
     cmbCity->setCurrentIndex(0);
     settings::MainSettings serveSettings;
-    try {
-        settings::MainSettings loaded = settings::LoadSettings(session_);
-        copyOptions_.yHiphon = loaded.yHiphon;
-        rules_ = std::move(loaded.rules);
-        serveSettings = loaded;
-    } catch (const std::exception&) {
+    // The session was loaded above; without its folder there are no settings to apply.
+    if (!session_.folder.empty()) {
+        try {
+            settings::MainSettings loaded = settings::LoadSettings(session_.folder);
+            copyOptions_.yHiphon = loaded.yHiphon;
+            rules_ = std::move(loaded.rules);
+            serveSettings = loaded;
+        } catch (const std::exception&) {
+        }
     }
     GR1->ClearResults();
     PageControl1->setCurrentIndex(0);

@@ -3,6 +3,7 @@
 #include "app/dlg_option.h"
 #include "app/frm_zlmr.h"
 #include "app/qt_text.h"
+#include "dictionary/session.h"
 #include "settings/copy_layout.h"
 #include "settings/settings_storage.h"
 
@@ -12,7 +13,8 @@ void TfrmZLMR::OpenOptions() {
     ShowOptions(this, [this](const SjisString& layout) { pnlCopy->setText(Q(layout)); });
     // Cancel too: the panel shows the stored layout again, the searches the stored lists.
     Guard([&] {
-        settings::MainSettings loaded = settings::LoadSettings(session_);
+        dictionary::LoadDictionarySession(session_);
+        settings::MainSettings loaded = settings::LoadSettings(session_.folder);
         copyOptions_.yHiphon = loaded.yHiphon;
         rules_ = std::move(loaded.rules);
         copyOptions_.layout = settings::StoredCopyLayout();

@@ -103,15 +103,14 @@ std::vector<SjisString> StartingCopyItems() {
             text::J("市町村名"), text::J("町域")};
 }
 
-MainSettings LoadSettings(dictionary::Session& session) {
+MainSettings LoadSettings(const std::string& dictionaryFolder) {
     TryWriteStartingCopyItems();
     if (StoredMacroFolder().empty()) TryWriteMacroFolder(DefaultMacroFolder());
     MainSettings settings;
     settings.yHiphon = ReadProfileInt(IniPath(), kCopySection, kHyphenKey, 0) != 0;
     settings.serveWithWindow = ReadProfileInt(IniPath(), kServeSection, kServeStartKey, 0) != 0;
     settings.serveListen = ReadProfileText(IniPath(), kServeSection, kServeListenKey);
-    dictionary::LoadDictionarySession(session);
-    settings.rules = LoadRuleSet(session.folder);
+    settings.rules = LoadRuleSet(dictionaryFolder);
     return settings;
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/session.h"
 #include "settings/rule_files.h"
 #include "text/sjis_string.h"
 
@@ -45,9 +44,10 @@ std::vector<SjisString> StartingCopyItems();
 
 // Writes the starting copy items when there is no ZELMO.INI yet (an existing INI, even
 // without copy items, is the user's) and the default macro folder when none is set, reads
-// Copy/YHiphon, reloads the dictionary session and reads the five rule lists of its folder.
-// Failed writes are ignored: they must not keep the lists from loading.
-MainSettings LoadSettings(dictionary::Session& session);
+// Copy/YHiphon and the Serve section, and reads the five rule lists of the dictionary
+// folder. The dictionary session is the caller's to load. Failed writes are ignored: they
+// must not keep the lists from loading.
+MainSettings LoadSettings(const std::string& dictionaryFolder);
 
 // The values the options window starts from; missing files give defaults and empty lists.
 OptionValues ReadOptionValues();

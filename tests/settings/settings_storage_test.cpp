@@ -122,9 +122,7 @@ TEST_F(SettingsTest, LoadSettingsWritesTheDefaultReadsTheHyphenAndLoadsTheLists)
     dir_.Write("ZELMO.INI", "[Copy]\r\nYHiphon=0x10\r\n");
     dir_.Write("ZELMOXF1.CFG", J("ヶ\tケ\r\n１\n"));
     dir_.Write("ZELMOXF2.CFG", J("丁目\r番地"));
-    dictionary::Session session;
-    session.folder = dir_.Path();
-    MainSettings settings = LoadSettings(session);
+    MainSettings settings = LoadSettings(dir_.Path());
     EXPECT_TRUE(settings.yHiphon);
     EXPECT_EQ(Ini("Folder", "Macro"), dir_.Path() + "/Macro");
     EXPECT_FALSE(IsFolder(dir_.Path() + "/Macro"));        // not created here
@@ -138,31 +136,25 @@ TEST_F(SettingsTest, LoadSettingsWritesTheDefaultReadsTheHyphenAndLoadsTheLists)
 TEST_F(SettingsTest, LoadSettingsStillLoadsTheListsWhenTheIniCannotBeWritten) {
     dir_.Write("ZELMOXF2.CFG", J("丁目\r\n"));
     chmod(dir_.Path().c_str(), 0500);
-    dictionary::Session session;
-    session.folder = dir_.Path();
-    EXPECT_EQ(LoadSettings(session).rules.blockWords, Lines{J("丁目")});
+    EXPECT_EQ(LoadSettings(dir_.Path()).rules.blockWords, Lines{J("丁目")});
 }
 
 TEST_F(SettingsTest, AFirstStartWritesTheStartingCopyLayout) {
-    dictionary::Session session;
-    session.folder = dir_.Path();
-    LoadSettings(session);
+    LoadSettings(dir_.Path());
     EXPECT_EQ(BuildCopyLayout(ReadCopyItems()), J("〒 <TAB> 県 市 町"));
     EXPECT_EQ(Ini("Folder", "Macro"), dir_.Path() + "/Macro");
 
     // The user's INI, even one without copy items, is left as it is; so is an emptied list.
     for (const char* ini : {"", "[Folder]\r\nMacro=/m\r\n", "[Copy]\r\nYHiphon=0\r\n"}) {
         dir_.Write("ZELMO.INI", ini);
-        LoadSettings(session);
+        LoadSettings(dir_.Path());
         EXPECT_TRUE(ReadCopyItems().empty()) << ini;
     }
 }
 
 TEST_F(SettingsTest, AFirstStartInAReadOnlyFolderLeavesTheLayoutEmpty) {
     chmod(dir_.Path().c_str(), 0500);
-    dictionary::Session session;
-    session.folder = dir_.Path();
-    LoadSettings(session);
+    LoadSettings(dir_.Path());
     EXPECT_TRUE(ReadCopyItems().empty());
     EXPECT_FALSE(std::filesystem::exists(dir_.File("ZELMO.INI")));
 }
@@ -174,9 +166,7 @@ TEST_F(SettingsTest, YHiphonReadsAsAnInteger) {
     } cases[] = {{"1", true}, {"0x10", true}, {"0", false}, {"yes", false}, {"", false}};
     for (const auto& c : cases) {
         dir_.Write("ZELMO.INI", std::string("[Copy]\nYHiphon=") + c.value + "\n");
-        dictionary::Session session;
-        session.folder = dir_.Path();
-        EXPECT_EQ(LoadSettings(session).yHiphon, c.on) << c.value;
+        EXPECT_EQ(LoadSettings(dir_.Path()).yHiphon, c.on) << c.value;
         EXPECT_EQ(ReadOptionValues().yHiphon, c.on) << c.value;
     }
 }
@@ -277,9 +267,7 @@ TEST_F(SettingsTest, BadSettingsFilesReadAsTheNearestSensibleLists) {
     dir_.Write("ZEDOROR3.CFG", binary + "\r\n#\t#\t#\t#\t#####\r\n\t\t\t\t\r\n\r\n");
     dir_.Write("ZELMOCP1.CFG", std::string("a\0b\r\nc", 6));
     dir_.Write("ZELMO.INI", binary + "\r\n[Copy]\r\nYHiphon=1\r\n");
-    dictionary::Session session;
-    session.folder = dir_.Path();
-    MainSettings settings = LoadSettings(session);
+    MainSettings settings = LoadSettings(dir_.Path());
     EXPECT_TRUE(settings.yHiphon);
     ASSERT_EQ(settings.rules.cityRewriteRules.size(), 3u);
     EXPECT_EQ(settings.rules.cityRewriteRules[0].after, "short");
