@@ -103,6 +103,24 @@ void TItemEditor::InsertRow(int at, const ItemRow& row) {
     text->setAccessibleName(U("文字"));
     choice->setAccessibleName(U("種類"));
     grid_->setCellWidget(at, 1, text);
+    // A table lists its cells, not the boxes in them, to a screen reader: each cell says
+    // what its box holds.
+    const std::pair<QWidget*, QString> cells[] = {{choice, choice->currentText()},
+                                                  {text, text->text()}};
+    for (int column = 0; column < 2; ++column) {
+        auto* cell = new QTableWidgetItem;
+        cell->setData(Qt::AccessibleTextRole, cells[column].second);
+        grid_->setItem(at, column, cell);
+    }
+    auto tell = [this](QWidget* box, int column, const QString& value) {
+        int r = RowOf(box);
+        if (r >= 0 && grid_->item(r, column))
+            grid_->item(r, column)->setData(Qt::AccessibleTextRole, value);
+    };
+    connect(choice, &QComboBox::currentTextChanged, this,
+            [tell, choice](const QString& value) { tell(choice, 0, value); });
+    connect(text, &QLineEdit::textChanged, this,
+            [tell, text](const QString& value) { tell(text, 1, value); });
     choice->installEventFilter(this);
     text->installEventFilter(this);
     connect(choice, &QComboBox::activated, this, [text](int index) {

@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -563,6 +564,30 @@ TEST_F(OptionTest, TheConnectorTakesAtMostTwoBytes) {
         EXPECT_EQ(connector->text().toStdString(), c.kept) << c.typed;
         EXPECT_EQ(beeps, c.beeps) << c.typed;
     }
+}
+
+// The boxes in the item editor's cells are not in the accessibility tree: their cells
+// give a screen reader what the boxes hold, also after an edit.
+TEST_F(OptionTest, ItemEditorCellsSayWhatTheirBoxesHold) {
+    WriteSettings();
+    Dialog();
+    ClickRow(Find<QListWidget>("lstNotations"), 1);  // last: 9, 丁目
+    Click("btnLast");
+    auto* grid = Find<QTableWidget>("grdItems");
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(grid)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    auto name = [&](int row, int column) {
+        QAccessibleInterface* cell = table->cellAt(row, column);
+        return cell ? cell->text(QAccessible::Name).toStdString() : std::string("(no cell)");
+    };
+    EXPECT_EQ(name(0, 0), "9 数字");
+    EXPECT_EQ(name(1, 0), "任意の文字");
+    EXPECT_EQ(name(1, 1), "丁目");
+    qobject_cast<QComboBox*>(grid->cellWidget(0, 0))->setCurrentIndex(2);
+    Find<app::TItemEditor>("ItemEditor")->TextBox(0)->setText(app::U("第"));
+    EXPECT_EQ(name(0, 0), "任意の文字");
+    EXPECT_EQ(name(0, 1), "第");
 }
 
 TEST_F(OptionTest, ItemEditorRowsChoicesAndButtons) {
