@@ -2,6 +2,7 @@
 // The fixed-size entries of the eight dictionary files, one small codec per entry type.
 // Text fields are CP932, left-aligned and space padded; integers are 32-bit little-endian.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -125,6 +126,31 @@ struct PrefectureIndexEntry {
     static PrefectureIndexEntry Decode(const char* bytes);
     void Encode(char* bytes) const;
 };
+
+// The offsets and sizes above must follow the fields as declared: a field widened or moved
+// in one place and not in the other fails to compile here. CityIndexEntry has a padded
+// struct layout (its integer is at 86 in the file), so only its field widths are summed.
+static_assert(offsetof(GeneralRecord, prefecture) == GeneralRecord::kPrefecture);
+static_assert(offsetof(GeneralRecord, city) == GeneralRecord::kCity);
+static_assert(offsetof(GeneralRecord, townChunk) == GeneralRecord::kTownChunk);
+static_assert(offsetof(GeneralRecord, cityReading) == GeneralRecord::kCityReading);
+static_assert(offsetof(GeneralRecord, readingChunk) == GeneralRecord::kReadingChunk);
+static_assert(offsetof(GeneralRecord, chunkCount) == GeneralRecord::kChunkCount);
+static_assert(sizeof(GeneralRecord) == GeneralRecord::kSize);
+static_assert(offsetof(BusinessRecord, prefecture) == BusinessRecord::kPrefecture);
+static_assert(offsetof(BusinessRecord, city) == BusinessRecord::kCity);
+static_assert(offsetof(BusinessRecord, townBlock) == BusinessRecord::kTownBlock);
+static_assert(offsetof(BusinessRecord, name) == BusinessRecord::kName);
+static_assert(offsetof(BusinessRecord, nameReading) == BusinessRecord::kNameReading);
+static_assert(sizeof(BusinessRecord) == BusinessRecord::kSize);
+static_assert(offsetof(PostalIndexEntry, recordNumber) == PostalIndexEntry::kRecordNumber);
+static_assert(sizeof(PostalIndexEntry) == PostalIndexEntry::kSize);
+static_assert(sizeof(CityIndexEntry::prefecture) + sizeof(CityIndexEntry::city) +
+                  sizeof(CityIndexEntry::cityReading) + sizeof(CityIndexEntry::catchAllCode) +
+                  sizeof(CityIndexEntry::banchiFollowsCode) +
+                  sizeof(CityIndexEntry::recordNumber) ==
+              CityIndexEntry::kSize);
+static_assert(sizeof(PrefectureIndexEntry) == PrefectureIndexEntry::kSize);
 
 // One whole entry as readers hand it on: a general entry's town texts joined from its
 // chunks, a business entry's fields as stored.
