@@ -1,12 +1,13 @@
 #include "settings/profile_file.h"
 
+#include <cerrno>
 #include <optional>
 #include <vector>
 
 #include "settings/atomic_file.h"
 #include "settings/settings_error.h"
+#include "settings/settings_file_read.h"
 #include "text/encoding.h"
-#include "text/line_file.h"
 #include "text/sjis.h"
 
 namespace zelmora::settings {
@@ -155,7 +156,7 @@ void CheckSingleLine(const std::string& path, std::string_view text) {
 
 ProfileReader::ProfileReader(const std::string& path) {
     std::string content;
-    if (!text::ReadWholeFile(path, content)) return;
+    if (ReadSettingsFile(path, content) != SettingsRead::Read) return;
     std::string section;
     bool inSection = false;
     for (const auto& line : SplitKeepingEnds(content)) {
@@ -213,7 +214,9 @@ void WriteProfileText(const std::string& path, std::string_view section, std::st
     CheckSingleLine(path, key);
     CheckSingleLine(path, value);
     std::string content;
-    text::ReadWholeFile(path, content);  // a missing file is created
+    // a missing file is created; one refused for reading is never replaced
+    if (ReadSettingsFile(path, content) == SettingsRead::Refused)
+        throw SettingsError(WriteFailureMessage(path, EINVAL));
     auto lines = SplitKeepingEnds(content);
     std::string_view eol = NewLineEnd(lines);
     std::string entry = std::string(key) + "=" + Quote(value);
@@ -235,7 +238,7 @@ void WriteProfileText(const std::string& path, std::string_view section, std::st
 
 void EraseProfileSection(const std::string& path, std::string_view section) {
     std::string content;
-    if (!text::ReadWholeFile(path, content)) return;
+    if (ReadSettingsFile(path, content) != SettingsRead::Read) return;
     auto lines = SplitKeepingEnds(content);
     std::vector<Line> kept;
     bool erasing = false;

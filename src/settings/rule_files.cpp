@@ -7,6 +7,7 @@
 #include "settings/atomic_file.h"
 #include "settings/cfg_files.h"
 #include "settings/settings_error.h"
+#include "settings/settings_file_read.h"
 #include "text/encoding.h"
 #include "text/henkanj.h"
 #include "text/line_file.h"
@@ -16,10 +17,16 @@ namespace zelmora::settings {
 
 using text::FullToHalf;
 using text::GetField;
-using text::LoadLines;
 using text::SplitFields;
 
 namespace {
+
+// The file's lines, ending at a NUL byte; a missing, unreadable or refused file gives none.
+std::vector<std::string> LoadLines(const std::string& path) {
+    std::string content;
+    if (ReadSettingsFile(path, content) != SettingsRead::Read) return {};
+    return text::SplitLines(content, text::NulByte::EndsText);
+}
 
 std::vector<RewriteRule> LoadRules(const std::string& path, bool normalise) {
     std::vector<RewriteRule> rules;
