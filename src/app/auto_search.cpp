@@ -15,6 +15,7 @@
 #include "linemacro/ty_macro.h"
 #include "platform/dialogs.h"
 #include "text/sjis.h"
+#include "text/text_input.h"
 
 namespace zelmora::app {
 
@@ -185,7 +186,8 @@ void TAutoSearch::Handle(const SjisString& text) {
     std::vector<SjisString> lines = ClipboardInputLines(text);
     if (lines.empty()) return;
     if (lines.size() > 1) {
-        AnswerLines(lines);
+        // Answered in the copy's own line ends, as the line macros answer.
+        AnswerLines(lines, text::ClipboardLineEnds(text) == text::LineEnd::Lf ? "\n" : "\r\n");
         return;
     }
     if (!SearchLine(lines.front())) return;
@@ -219,7 +221,7 @@ SjisString TAutoSearch::LineAnswer(const SjisString& line) {
 // line up with the rows they came from; a line without a single entry stays empty ("*"
 // for several). A long list shows its progress and can be cancelled, as a batch run can;
 // a cancelled list leaves the user's copy on the clipboard.
-void TAutoSearch::AnswerLines(const std::vector<SjisString>& lines) {
+void TAutoSearch::AnswerLines(const std::vector<SjisString>& lines, const std::string& end) {
     std::unique_ptr<TQtMsgBox> progress;
     if (lines.size() > kLinesWithoutProgress) {
         progress = std::make_unique<TQtMsgBox>();
@@ -236,7 +238,7 @@ void TAutoSearch::AnswerLines(const std::vector<SjisString>& lines) {
         if (!text::TrimBlanks(lines[i]).empty()) ++asked;
         SjisString line = LineAnswer(lines[i]);
         if (!line.empty() && line != "*") ++answered;
-        if (i > 0) answer += "\r\n";
+        if (i > 0) answer += end;
         answer += line;
     }
     progress.reset();

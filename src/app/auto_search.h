@@ -76,7 +76,8 @@ class TAutoSearch : public QObject {
     void Handle(const SjisString& text);
     bool SearchLine(const SjisString& line);
     SjisString LineAnswer(const SjisString& line);
-    void AnswerLines(const std::vector<SjisString>& lines);
+    // end: the copy's own line end ("\n" or "\r\n"), which the answer keeps.
+    void AnswerLines(const std::vector<SjisString>& lines, const std::string& end);
     void RunLineMacro();
     void Answer(int count);
     void Deliver(SjisString answer);

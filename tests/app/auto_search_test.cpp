@@ -172,12 +172,15 @@ TEST_F(AutoSearchTest, ACopyOfSeveralLinesIsAnsweredLineByLine) {
     EXPECT_EQ(beeps, 1);  // not every row was answered
     Copy("abc\r\ndef");
     EXPECT_EQ(Clip(), "abc\r\ndef");  // nothing to answer: the copy stays
+    // The answer keeps the copy's own line ends (a Linux program's LF), as line macros do.
+    Copy("100-0005\n999-9999\n100-0002\n");
+    EXPECT_EQ(Clip(), "100-0005\t東京都千代田区丸の内\n\n100-0002\t東京都千代田区皇居外苑");
 
     Window<QToolButton>("tbMacroC")->click();
     Start(1);
     beeps = 0;
     Copy("東京都千代田区丸の内\n〒100-0002 東京都千代田区皇居外苑\n");
-    EXPECT_EQ(Clip(), "100-0005\r\n100-0002");
+    EXPECT_EQ(Clip(), "100-0005\n100-0002");
     EXPECT_EQ(beeps, 0);
 
     // A long list (with its progress window) is answered whole.

@@ -155,8 +155,9 @@ answer 0600042 "$code_layout_2" >/dev/null
 answer 452-0961 452-0961 >/dev/null
 xdotool windowfocus --sync "$cover"
 answer 100-0001 "$code_layout_1" >/dev/null
-# Several lines: one answer line each.
-answer "$(printf '100-0001\n0600042\n')" "$(printf '%s\r\n%s' "$code_layout_1" "$code_layout_2")" >/dev/null
+# Several lines: one answer line each, in the copy's own line ends.
+answer "$(printf '100-0001\n0600042\n')" "$(printf '%s\n%s' "$code_layout_1" "$code_layout_2")" >/dev/null
+answer "$(printf '100-0001\r\n0600042\r\n')" "$(printf '%s\r\n%s' "$code_layout_1" "$code_layout_2")" >/dev/null
 echo "kind 0: own copies never searched, the copy after several hits answered"
 
 start space Down  # 住所 → 郵便番号
