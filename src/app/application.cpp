@@ -120,7 +120,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 int ProgramEntry(QApplication& application) {
     platform::SingleInstanceLock lock("ExZelmora！");
-    application.setApplicationDisplayName("ZELMORA");
     if (!lock.Acquire()) {
         platform::CurrentDialogs().MessageBox(J("Zelmora！ を２重起動することはできません。"), "",
                                               platform::MB_OK);

@@ -9,6 +9,7 @@
 #include "app/msg_box.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
+#include "app/ret_controls.h"
 #include "app/throttled_pump.h"
 #include "linemacro/default_macros.h"
 #include "platform/dialogs.h"
@@ -108,6 +109,7 @@ TDlgDoMacro::TDlgDoMacro(dictionary::Session& session, QWidget* parent)
     lblMacro = NewLabel("lblMacro", body_);
     lblMacro->setText(U("実行する行マクロ"));
     lstMacro = new QListWidget(body_);
+    GiveRowsRoom(lstMacro);
     lstMacro->setObjectName("lstMacro");
     lstMacro->setAccessibleName(U("実行する行マクロ"));
     lblMacro->setBuddy(lstMacro);

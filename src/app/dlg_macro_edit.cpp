@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "settings/settings_storage.h"
 #include "text/encoding.h"
+#include "text/system_reason.h"
 
 namespace zelmora::app {
 
@@ -245,7 +246,7 @@ bool TDlgMacroEdit::WriteName(std::string name, bool extensionQuestion) {
     }
     if (int error = linemacro::WriteMacroFile(path, lines); error != 0) {
         Tell("行マクロを保存できませんでした。\r\r  ﾌｫﾙﾀﾞｰ : " + folder_ + "\r  " +
-             std::strerror(error));
+             text::SjisToUtf8(text::SystemReason(error)));
         return false;
     }
     std::string saved = path.substr(path.rfind('/') + 1);

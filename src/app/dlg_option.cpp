@@ -18,8 +18,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/qt_file_dialogs.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
+#include "app/ret_controls.h"
 #include "platform/dialogs.h"
 #include "settings/copy_layout.h"
 #include "settings/notation_lines.h"
@@ -106,8 +108,14 @@ TDlgOption1::TDlgOption1(QWidget* parent, std::function<void(const SjisString&)>
     setWindowTitle(U("オプション設定"));
     beep = [] { Beep(); };
     chooseFolder = [this](const QString& title, const QString& current) -> std::optional<QString> {
-        QString folder =
-            QFileDialog::getExistingDirectory(this, title, current, QFileDialog::ShowDirsOnly);
+        QFileDialog dialog(this, title, current);
+        dialog.setObjectName("FolderDlg");
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        PrepareFileDialog(dialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        QString folder = dialog.selectedFiles().front();
         if (folder.isEmpty()) return std::nullopt;
         return folder;
     };
@@ -155,9 +163,11 @@ QWidget* TDlgOption1::BuildCopyPage() {
         NewLabel("「まとめてコピー」のときに、\nこの順番でクリップボードに\nコピーします。", page),
         2, 2);
     items_ = new QListWidget(page);
+    GiveRowsRoom(items_);
     items_->setObjectName("lstCopyItems");
     for (const auto& item : settings::CopyItems()) items_->addItem(U(item.name));
     chosen_ = new QListWidget(page);
+    GiveRowsRoom(chosen_);
     chosen_->setObjectName("lstChosenItems");
     grid->addWidget(items_, 3, 0);
     grid->addWidget(chosen_, 3, 2);
@@ -397,6 +407,7 @@ QWidget* TDlgOption1::BuildNotationPage() {
                  "（自動的に検索可能形式列に読み替えます）",
                  page));
     notations_ = new QListWidget(page);
+    GiveRowsRoom(notations_);
     notations_->setObjectName("lstNotations");
     layout->addWidget(notations_, 1);
 

@@ -40,18 +40,6 @@ using text::J;
 
 namespace {
 
-// The caption names the version (the project's, as the package and --version give it) and
-// the platform this build runs on.
-#ifndef ZELMORA_VERSION
-#define ZELMORA_VERSION "unknown"
-#endif
-#if defined(Q_OS_WIN)
-constexpr const char* kCaption = "Zelmora！ - Ver." ZELMORA_VERSION " for Windows";
-#elif defined(Q_OS_MACOS)
-constexpr const char* kCaption = "Zelmora！ - Ver." ZELMORA_VERSION " for macOS";
-#else
-constexpr const char* kCaption = "Zelmora！ - Ver." ZELMORA_VERSION " for Linux";
-#endif
 constexpr const char* kProduct = "Zelmora！";
 constexpr int kCountInterval = 500;  // ms, Timer1
 
@@ -138,17 +126,21 @@ void TfrmZLMR::BuildToolBar() {
     cbFJigyosho->setObjectName("cbFJigyosho");
     ToolBar1->addWidget(cbFIppan);
     ToolBar1->addWidget(cbFJigyosho);
-    ToolBar1->addSeparator();
-    tbMacroC = ToolButton(ToolBar1, "tbMacroC", "自動検索", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ経由での自動検索");
-    tbMacro = ToolButton(ToolBar1, "tbMacro", "一括変換", "自動実行をします");
-    ToolBar1->addSeparator();
-    pnKensu = new QLabel(ToolBar1);
+    ToolBar2 = addToolBar(U("ToolBar2"));
+    ToolBar2->setObjectName("ToolBar2");
+    ToolBar2->setMovable(false);
+    ToolBar2->setAcceptDrops(true);  // the whole tool bar takes the published files
+    ToolBar2->installEventFilter(this);
+    tbMacroC = ToolButton(ToolBar2, "tbMacroC", "自動検索", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ経由での自動検索");
+    tbMacro = ToolButton(ToolBar2, "tbMacro", "一括変換", "自動実行をします");
+    ToolBar2->addSeparator();
+    pnKensu = new QLabel(ToolBar2);
     pnKensu->setObjectName("pnKensu");
     pnKensu->setFrameShape(QFrame::StyledPanel);
     pnKensu->setFrameShadow(QFrame::Sunken);
     pnKensu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     pnKensu->setMinimumWidth(80);
-    ToolBar1->addWidget(pnKensu);
+    ToolBar2->addWidget(pnKensu);
 }
 
 void TfrmZLMR::BuildMenus() {
@@ -487,8 +479,8 @@ void TfrmZLMR::FillPrefectureLists() {
 }
 
 void TfrmZLMR::CreateStep() {
-    setWindowTitle(U(kCaption));
-    QApplication::setApplicationDisplayName(U(kCaption));
+    // Not the application's display name: Qt would append it to every window's title.
+    setWindowTitle(ProgramCaption());
     creating_ = true;
     autoSearch_->BeginCreation();
     try {
@@ -682,12 +674,15 @@ void TfrmZLMR::UpdateCountPanel() {
 
 bool TfrmZLMR::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtYubin && event->type() == QEvent::KeyPress) keyTimer_.start();
-    if (watched == ToolBar1 && event->type() == QEvent::DragEnter) {
+    // The layout panel and the count change their widths with their texts.
+    if ((watched == ToolBar1 || watched == ToolBar2) && event->type() == QEvent::LayoutRequest)
+        QTimer::singleShot(0, this, [this] { KeepToolsInSight(); });
+    if ((watched == ToolBar1 || watched == ToolBar2) && event->type() == QEvent::DragEnter) {
         auto* drag = static_cast<QDragEnterEvent*>(event);
         if (openDataMake && drag->mimeData()->hasUrls()) drag->acceptProposedAction();
         return true;
     }
-    if (watched == ToolBar1 && event->type() == QEvent::Drop) {
+    if ((watched == ToolBar1 || watched == ToolBar2) && event->type() == QEvent::Drop) {
         auto* drop = static_cast<QDropEvent*>(event);
         std::vector<std::string> paths;
         for (const QUrl& url : drop->mimeData()->urls())
@@ -698,6 +693,25 @@ bool TfrmZLMR::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmZLMR::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    KeepToolsInSight();
+}
+
+void TfrmZLMR::KeepToolsInSight() {
+    int first = ToolBar1->sizeHint().width(), second = ToolBar2->sizeHint().width();
+    bool ownRow = width() < first + second;
+    if (ownRow != toolBarBreak(ToolBar2)) {
+        if (ownRow)
+            insertToolBarBreak(ToolBar2);
+        else
+            removeToolBarBreak(ToolBar2);
+    }
+    // On rows of their own neither part is ever cut; side by side they fit anyway.
+    ToolBar1->setMinimumWidth(ownRow ? first : 0);
+    ToolBar2->setMinimumWidth(ownRow ? second : 0);
 }
 
 void TfrmZLMR::contextMenuEvent(QContextMenuEvent* event) {

@@ -119,9 +119,13 @@ class TfrmZLMR : public QMainWindow {
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void BuildToolBar();
+    // A window too narrow for the whole tool bar gets its second part on a row of its own,
+    // so that no tool (the count least of all) waits behind an extension arrow.
+    void KeepToolsInSight();
     void BuildMenus();
     void BuildPages();
     QWidget* BuildPage1();
@@ -142,8 +146,8 @@ class TfrmZLMR : public QMainWindow {
     // Runs a command; an error is shown in a message box and the window goes on.
     void Guard(const std::function<void()>& command);
 
-    // Tool bar
-    QToolBar* ToolBar1;
+    // Tool bar (ToolBar2 holds its last part: 自動検索, 一括変換 and the count)
+    QToolBar *ToolBar1, *ToolBar2;
     QToolButton *tbDCreate, *tbExit, *tbCopy, *tbCOpt, *tbMacroC, *tbMacro;
     QLabel* pnlCopy;
     QCheckBox *cbFIppan, *cbFJigyosho;

@@ -25,11 +25,18 @@ QString HelpFolder() {
     return "";
 }
 
+QString HelpTitle(const QString& pageTitle) {
+    const QString help = U("Zelmora！ ヘルプ");
+    // The contents page names the help itself; its title is not said twice.
+    QString page = pageTitle.startsWith(help) ? pageTitle.mid(help.size()).trimmed() : pageTitle;
+    return page.isEmpty() ? help : help + " - " + page;
+}
+
 THelpViewer::THelpViewer(const QString& folder, QWidget* parent)
     : QMainWindow(parent), folder_(folder) {
     setObjectName("HelpViewer");
     setWindowFlag(Qt::Window);
-    setWindowTitle(U("Zelmora！ ヘルプ"));
+    setWindowTitle(HelpTitle(""));
     helpBrowser = new QTextBrowser(this);
     helpBrowser->setObjectName("helpBrowser");
     helpBrowser->setSearchPaths({folder});
@@ -58,10 +65,8 @@ THelpViewer::THelpViewer(const QString& folder, QWidget* parent)
     }
     connect(helpBrowser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
     connect(helpBrowser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
-    connect(helpBrowser, &QTextBrowser::sourceChanged, this, [this] {
-        QString title = helpBrowser->documentTitle();
-        setWindowTitle(title.isEmpty() ? U("Zelmora！ ヘルプ") : U("Zelmora！ ヘルプ - ") + title);
-    });
+    connect(helpBrowser, &QTextBrowser::sourceChanged, this,
+            [this] { setWindowTitle(HelpTitle(helpBrowser->documentTitle())); });
     back->setEnabled(false);
     forward->setEnabled(false);
     resize(760, 600);

@@ -12,6 +12,9 @@ namespace zelmora::app {
 // share/zelmora/help of an installation beside bin/. "" when neither is there.
 QString HelpFolder();
 
+// The help window's title for a page of that title: "Zelmora！ ヘルプ - " and the page's.
+QString HelpTitle(const QString& pageTitle);
+
 class THelpViewer : public QMainWindow {
     Q_OBJECT
   public:

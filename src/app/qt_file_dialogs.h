@@ -1,9 +1,15 @@
 #pragma once
 // The open and save file dialogs of the core, done with QFileDialog.
 
+#include <QFileDialog>
+
 #include "platform/file_dialogs.h"
 
 namespace zelmora::app {
+
+// Qt's own file dialog as the program shows it: the details view, with columns wide enough
+// for their Japanese headers and the dates.
+void PrepareFileDialog(QFileDialog& dialog);
 
 // Titles are CP932; filters and paths are file-system names (UTF-8). A pattern may hold
 // several blank-separated names; they match without regard to letter case.

@@ -8,10 +8,28 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
+#include <cstring>
+#include <utility>
 
 #include "app/qt_text.h"
 
+#ifndef ZELMORA_VERSION
+#define ZELMORA_VERSION "unknown"
+#endif
+
 namespace zelmora::app {
+
+// It names the version (the project's, as the package and --version give it) and the
+// platform this build runs on.
+QString ProgramCaption() {
+#if defined(Q_OS_WIN)
+    return U("Zelmora！ - Ver." ZELMORA_VERSION " for Windows");
+#elif defined(Q_OS_MACOS)
+    return U("Zelmora！ - Ver." ZELMORA_VERSION " for macOS");
+#else
+    return U("Zelmora！ - Ver." ZELMORA_VERSION " for Linux");
+#endif
+}
 
 std::string QtClipboard::GetText() {
     // Line ends come as the other program wrote them: the line macros tell LF from CR LF
@@ -92,7 +110,7 @@ const char* ButtonText(int answer) {
 }
 
 QString Caption(const std::string& caption) {
-    return caption.empty() ? QApplication::applicationDisplayName() : Q(caption);
+    return caption.empty() ? ProgramCaption() : Q(caption);
 }
 
 // Message texts break their lines with CR, as the system writes them.
@@ -173,7 +191,32 @@ int BeepCount() {
     return beeps;
 }
 
+namespace {
+
+// Texts of Qt's file dialog that Qt's Japanese translation lacks (the type column).
+class MissingQtJapanese : public QTranslator {
+  public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* sourceText, const char*,
+                      int) const override {
+        if (std::strcmp(context, "QAbstractFileIconProvider") != 0) return {};
+        for (const auto& [english, japanese] : kTexts)
+            if (std::strcmp(sourceText, english) == 0) return U(japanese);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+
+  private:
+    static constexpr std::pair<const char*, const char*> kTexts[] = {
+        {"Folder", "フォルダー"}, {"File Folder", "フォルダー"},  {"Drive", "ドライブ"},
+        {"Alias", "エイリアス"},  {"Shortcut", "ショートカット"}, {"Unknown", "不明"},
+    };
+};
+
+}  // namespace
+
 bool LoadQtJapanese() {
+    QCoreApplication::installTranslator(new MissingQtJapanese(QCoreApplication::instance()));
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

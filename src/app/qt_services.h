@@ -2,6 +2,7 @@
 // The platform services of the core, done with Qt: the clipboard as CP932 text, message
 // and input boxes, message pumping, the wait cursor and the beep.
 
+#include <QString>
 #include <memory>
 
 #include "platform/clipboard.h"
@@ -24,7 +25,11 @@ class QtClipboard : public platform::Clipboard {
     void Clear();
 };
 
-// QMessageBox and QInputDialog; an empty caption shows the application's title.
+// The program's caption: the main window's title, and the caption of every message and
+// input box that names none of its own, from the second-start notice on.
+QString ProgramCaption();
+
+// QMessageBox and QInputDialog; an empty caption shows ProgramCaption().
 class QtDialogs : public platform::Dialogs {
   public:
     int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override;

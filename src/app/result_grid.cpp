@@ -124,7 +124,7 @@ TResultGrid::TResultGrid(QWidget* parent) : QTableView(parent), model_(new TResu
     setWordWrap(false);
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
+    verticalHeader()->setDefaultSectionSize(DefaultRowHeight());
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setHighlightSections(false);
@@ -133,8 +133,12 @@ TResultGrid::TResultGrid(QWidget* parent) : QTableView(parent), model_(new TResu
     for (int c = 0; c < kColumnCount; ++c) setColumnWidth(c, kDefaultColumnWidths[c]);
 }
 
+int TResultGrid::DefaultRowHeight() const {
+    return std::max(kDefaultRowHeight, fontMetrics().height() + 6);
+}
+
 void TResultGrid::ResetRowHeights() {
-    verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
+    verticalHeader()->setDefaultSectionSize(DefaultRowHeight());
 }
 
 void TResultGrid::ClearResults() {

@@ -15,6 +15,8 @@ namespace zelmora::app {
 
 enum GridColumn { kColCode, kColPrefecture, kColCity, kColTown, kColName, kColumnCount };
 
+// The least default row height; a larger font gets its text height and 3 pixels above and
+// below (18 is that for the 12-pixel fonts the layout was made for).
 constexpr int kDefaultRowHeight = 18;
 constexpr int kDefaultColumnWidths[kColumnCount] = {69, 59, 126, 225, 225};
 // Above this many rows a ResultFile asks before it is shown.
@@ -62,6 +64,8 @@ class TResultGrid : public QTableView {
     // Reorders the result rows by their KindKey (stable).
     void SortRowsByKey();
     void ResetRowHeights();
+    // The height every row starts with: room for one line of the grid's font.
+    int DefaultRowHeight() const;
 
     int Count() const { return static_cast<int>(model_->Rows().size()); }
     const std::vector<GridRow>& Rows() const { return model_->Rows(); }

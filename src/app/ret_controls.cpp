@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "app/qt_services.h"
 #include "app/qt_text.h"
@@ -262,8 +264,27 @@ void TRetButton::paintEvent(QPaintEvent* event) {
     painter.drawRect(rect().adjusted(4, 4, -5, -5));
 }
 
+namespace {
+
+class TRoomyRows : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 6));
+        return size;
+    }
+};
+
+}  // namespace
+
+void GiveRowsRoom(QAbstractItemView* view) {
+    view->setItemDelegate(new TRoomyRows(view));
+}
+
 TChoiceList::TChoiceList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    GiveRowsRoom(this);
     // A click chooses its item even when it is the chosen one already.
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (item && item->isSelected()) emit chosen(false);

@@ -107,6 +107,9 @@ class TRetButton : public QPushButton {
 // A list box that answers the user's choices only: a click on an item (also on the one
 // already chosen) or a key that moves the choice. Qt's own moves of the current row (when
 // the list gets the focus, say) choose nothing.
+// Gives every row of a list room for kanji: the font's height and 3 pixels above and below.
+void GiveRowsRoom(QAbstractItemView* view);
+
 class TChoiceList : public QListWidget {
     Q_OBJECT
   public:

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "text/encoding.h"
+#include "text/system_reason.h"
 
 namespace zelmora::cli {
 
@@ -25,7 +26,7 @@ std::string OutputName() {
 
 [[noreturn]] void Fail(int error, const std::string& name = OutputName()) {
     throw OutputError(text::J("出力に書き込めません: ") + name + " (" +
-                      std::strerror(error ? error : EIO) + ")");
+                      text::SystemReason(error ? error : EIO) + ")");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "text/encoding.h"
 #include "text/service.h"
+#include "text/system_reason.h"
 
 namespace zelmora::dictionary {
 
@@ -44,6 +45,26 @@ std::string Megabytes(uint64_t bytes) {
     return std::to_string(bytes >> 20) + " MB";
 }
 
+// libzip's text, after a Japanese reason for what users meet: a missing file, a file that is
+// no zip archive (a page saved instead of the download), a damaged download.
+std::string ZipReason(int code, const std::string& system) {
+    switch (code) {
+        case ZIP_ER_NOENT:
+            return text::SystemReason(ENOENT);
+        case ZIP_ER_NOZIP:
+            return J("zip形式のファイルではありません: ") + system;
+        case ZIP_ER_INCONS:
+        case ZIP_ER_CRC:
+        case ZIP_ER_EOF:
+            return J("zipファイルが壊れています: ") + system;
+        case ZIP_ER_OPEN:
+        case ZIP_ER_READ:
+            return J("ファイルを読めません: ") + system;
+        default:
+            return system;
+    }
+}
+
 }  // namespace
 
 class CsvSource::Input {
@@ -59,12 +80,12 @@ class FileInput : public CsvSource::Input {
   public:
     FileInput(const std::string& path, timespec& mtime) : path_(path) {
         fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) Fail("CSVファイルを開けません: ", path, std::strerror(errno));
+        if (fd_ < 0) Fail("CSVファイルを開けません: ", path, text::SystemReason(errno));
         struct stat st {};
         if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
             close(fd_);
             Fail("CSVファイルを開けません: ", path,
-                 S_ISDIR(st.st_mode) ? "folder" : std::strerror(errno));
+                 text::SystemReason(S_ISDIR(st.st_mode) ? EISDIR : errno));
         }
         mtime = st.st_mtim;
         posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -74,7 +95,7 @@ class FileInput : public CsvSource::Input {
         for (;;) {
             ssize_t n = read(fd_, buffer, size);
             if (n >= 0) return static_cast<size_t>(n);
-            if (errno != EINTR) Fail("CSVファイルを読めません: ", path_, std::strerror(errno));
+            if (errno != EINTR) Fail("CSVファイルを読めません: ", path_, text::SystemReason(errno));
         }
     }
 
@@ -92,7 +113,7 @@ class ZipInput : public CsvSource::Input {
         if (!archive_) {
             zip_error_t ze;
             zip_error_init_with_code(&ze, error);
-            std::string reason = zip_error_strerror(&ze);
+            std::string reason = ZipReason(error, zip_error_strerror(&ze));
             zip_error_fini(&ze);
             Fail("zipファイルを開けません: ", path, reason);
         }
@@ -104,7 +125,8 @@ class ZipInput : public CsvSource::Input {
             file_ = zip_fopen_index(archive_, i, 0);
             if (!file_) {
                 // The destructor does not run for a constructor that throws.
-                std::string reason = zip_strerror(archive_);
+                std::string reason =
+                    ZipReason(zip_error_code_zip(zip_get_error(archive_)), zip_strerror(archive_));
                 zip_discard(archive_);
                 Fail("zipファイルを読めません: ", path, reason);
             }
@@ -130,7 +152,10 @@ class ZipInput : public CsvSource::Input {
     }
     size_t Read(char* buffer, size_t size) override {
         zip_int64_t n = zip_fread(file_, buffer, size);
-        if (n < 0) Fail("zipファイルを読めません: ", path_, zip_file_strerror(file_));
+        if (n < 0)
+            Fail(
+                "zipファイルを読めません: ", path_,
+                ZipReason(zip_error_code_zip(zip_file_get_error(file_)), zip_file_strerror(file_)));
         return static_cast<size_t>(n);
     }
 

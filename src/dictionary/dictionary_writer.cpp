@@ -10,6 +10,7 @@
 #include "dictionary/csv_source.h"
 #include "dictionary/records.h"
 #include "text/encoding.h"
+#include "text/system_reason.h"
 
 namespace zelmora::dictionary {
 
@@ -17,7 +18,7 @@ namespace {
 
 [[noreturn]] void Fail(const char* what, const std::string& path, int error) {
     throw BuildError(text::J(what) + text::Utf8ToSjis(path, text::Unmappable::Substitute) + " (" +
-                     std::strerror(error) + ")");
+                     text::SystemReason(error) + ")");
 }
 
 }  // namespace

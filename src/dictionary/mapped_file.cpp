@@ -18,6 +18,7 @@
 #include "dictionary/replacement.h"
 #include "dictionary/session.h"
 #include "text/encoding.h"
+#include "text/system_reason.h"
 
 namespace zelmora::dictionary {
 
@@ -29,7 +30,7 @@ std::string SjisPath(const std::string& path) {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
     throw LookupError(text::J("辞書ファイルを読めません: ") + SjisPath(path) + " (" +
-                      std::strerror(error) + ")");
+                      text::SystemReason(error) + ")");
 }
 
 FileStamp StampFrom(const struct stat& st) {

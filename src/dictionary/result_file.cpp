@@ -10,6 +10,7 @@
 #include "text/encoding.h"
 #include "text/line_file.h"
 #include "text/service.h"
+#include "text/system_reason.h"
 
 namespace zelmora::dictionary {
 
@@ -23,7 +24,7 @@ namespace {
 [[noreturn]] void Fail(const std::string& path, int error,
                        const char* what = "検索結果ファイルを書き込めません: ") {
     throw LookupError(text::J(what) + text::Utf8ToSjis(path, text::Unmappable::Substitute) + " (" +
-                      std::strerror(error) + ")");
+                      text::SystemReason(error) + ")");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "text/encoding.h"
 #include "text/service.h"
+#include "text/system_reason.h"
 
 namespace zelmora::linemacro {
 
@@ -28,7 +29,7 @@ SjisString Shown(const std::string& path) {
 }
 
 std::string Reason(int error) {
-    return std::strerror(error);
+    return text::SystemReason(error);
 }
 
 [[noreturn]] void ThrowWrite(const std::string& name, int error) {
@@ -60,6 +61,18 @@ mode_t NewFileMode(const std::string& path) {
     mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
+}
+
+// The window's words for a line that cannot be read: which file, which line, and why.
+SjisString DecodeFailureShown(const std::string& name, const text::TextInputError& e,
+                              const std::string& label) {
+    SjisString where =
+        J("ファイル ") + Shown(name) + J(" の ") + std::to_string(e.line) + J(" 行目");
+    if (!e.character.empty())
+        return where + J("に、Shift_JIS で表せない文字 (") + e.character + J(") があります。");
+    std::string shownLabel = label == "UTF-8 with BOM" ? J("UTF-8 (BOM付き)") : label;
+    return where + J("を ") + shownLabel + J(" として読めません。") + "\r" +
+           J("文字コードの異なるファイルか、壊れたファイルです。");
 }
 
 }  // namespace
@@ -115,10 +128,10 @@ bool FdLineSource::ReadLine(SjisString& line) {
         return reader_->ReadLine(line);
     } catch (const text::TextInputError& e) {
         // Told in the command line's words: the encoding's name is what --encoding takes.
+        std::string label = text::EncodingLabel(Detected().form);
         throw LineDecodeError(Shown(name_) + ": line " + std::to_string(e.line) + " " + e.reason +
-                                  " (read as " + text::EncodingLabel(Detected().form) +
-                                  "; --encoding names another)",
-                              e.line);
+                                  " (read as " + label + "; --encoding names another)",
+                              e.line, DecodeFailureShown(name_, e, label));
     } catch (const std::system_error& e) {
         throw LineIoError(J("ファイル ") + Shown(name_) + J(" を読み込めません（") +
                           Reason(e.code().value()) + J("）"));

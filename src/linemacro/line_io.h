@@ -65,11 +65,13 @@ class ClipboardLineSource : public LineSource {
 };
 
 // A line of input that cannot be read in the input's encoding; what() names the file and the
-// line.
+// line in the command line's words, shown() says it in the window's (Japanese, CP932, no
+// command-line option named).
 struct LineDecodeError : LineIoError {
-    LineDecodeError(const std::string& what, int64_t lineNumber)
-        : LineIoError(what), line(lineNumber) {}
+    LineDecodeError(const std::string& what, int64_t lineNumber, std::string shownText)
+        : LineIoError(what), line(lineNumber), shown(std::move(shownText)) {}
     int64_t line;
+    std::string shown;
 };
 
 // Lines of an open file descriptor as CP932, in the form they are found in (a file is looked

@@ -24,7 +24,8 @@ using Outcome = ConversionResult::Outcome;
 
 namespace {
 
-const char* const kCaption = "Zelmora";
+// The host's own caption, the one every box of the program carries.
+const char* const kCaption = "";
 
 const char* const kPrototypes[] = {
     "procedure DebMsg( Str: string );",
@@ -77,8 +78,9 @@ std::string ProgressText(int64_t lines) {
 // the macro line when it is known), so that the user can mend the macro.
 std::string LineErrorMessage(const ConversionResult& result) {
     std::string message = std::to_string(result.errorLine) + J("行 でエラーが発生しました！");
-    if (result.errorText.empty()) return message;
-    message += "\r" + result.errorText;
+    const std::string& text = result.shownText.empty() ? result.errorText : result.shownText;
+    if (text.empty()) return message;
+    message += "\r" + text;
     if (result.macroLine > 0)
         message += J("（マクロの ") + std::to_string(result.macroLine) + J(" 行目）");
     return message;
@@ -269,6 +271,7 @@ ConversionResult TYMacro::Convert(LineSource& source, LineSink& sink) {
         } catch (const LineDecodeError& e) {
             result.outcome = Outcome::Failed;
             result.errorText = e.what();
+            result.shownText = e.shown;
             result.readFailed = true;
         } catch (const std::exception& e) {
             result.outcome = Outcome::Failed;

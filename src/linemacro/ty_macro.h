@@ -32,6 +32,7 @@ struct ConversionResult {
     int64_t errorLine = 0;     // input line of a failure
     int macroLine = 0;         // macro line of a macro error; 0 when unknown
     std::string errorText;     // the error's own text (CP932), shown below the input line
+    std::string shownText;     // the box's text instead of errorText when it differs (CP932)
     bool writeFailed = false;  // the failure was writing the destination
     bool readFailed = false;   // a line of the input could not be read (errorText names it)
     // Quiet changes the command-line tool warns about: input lines that held a NUL byte (the

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "text/encoding.h"
+#include "text/system_reason.h"
 
 namespace zelmora::settings {
 
@@ -28,7 +29,7 @@ std::string Reason(int error) {
         case EISDIR:
             return J("同じ名前のフォルダーがあります。");
         default:
-            return text::Utf8ToSjis(std::strerror(error), text::Unmappable::Substitute);
+            return text::SystemReason(error);
     }
 }
 

@@ -156,8 +156,8 @@ void Utf8ToUtf16(std::string_view utf8, bool bigEndian, std::string& out) {
     }
 }
 
-// Why valid UTF-8 does not convert: the first character CP932 cannot hold, by its code.
-std::string UnmappableReason(std::string_view utf8) {
+// The first character of valid UTF-8 that CP932 cannot hold, by its code ("U+1F600").
+std::string UnmappableCharacter(std::string_view utf8) {
     for (size_t i = 0; i < utf8.size();) {
         auto lead = static_cast<unsigned char>(utf8[i]);
         size_t n = std::min(Utf8Length(lead), utf8.size() - i);
@@ -169,12 +169,18 @@ std::string UnmappableReason(std::string_view utf8) {
                 u = u << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", u);
-            return std::string("holds a character that Shift_JIS (CP932) cannot hold (") + code +
-                   ")";
+            return code;
         }
         i += n;
     }
-    return "holds a character that Shift_JIS (CP932) cannot hold";
+    return "";
+}
+
+[[noreturn]] void ThrowUnmappable(std::string_view utf8, int64_t lineNumber) {
+    std::string code = UnmappableCharacter(utf8);
+    std::string reason = "holds a character that Shift_JIS (CP932) cannot hold";
+    if (!code.empty()) reason += " (" + code + ")";
+    throw TextInputError(lineNumber, reason, code.empty() ? "?" : code);
 }
 
 bool ValidUtf8(std::string_view bytes) {
@@ -205,7 +211,8 @@ SjisString FromUtf8(std::string_view utf8, int64_t lineNumber, const char* inval
     try {
         return Utf8ToSjis(utf8, Unmappable::Refuse);
     } catch (const EncodingError&) {
-        throw TextInputError(lineNumber, ValidUtf8(utf8) ? UnmappableReason(utf8) : invalid);
+        if (ValidUtf8(utf8)) ThrowUnmappable(utf8, lineNumber);
+        throw TextInputError(lineNumber, invalid);
     }
 }
 
@@ -402,10 +409,11 @@ std::string EncodingLabel(const TextForm& form) {
     return "CP932";
 }
 
-TextInputError::TextInputError(int64_t lineNumber, const std::string& why)
+TextInputError::TextInputError(int64_t lineNumber, const std::string& why, std::string what)
     : std::runtime_error("line " + std::to_string(lineNumber) + " " + why),
       line(lineNumber),
-      reason(why) {}
+      reason(why),
+      character(std::move(what)) {}
 
 SjisString DecodeLine(std::string_view bytes, TextEncoding encoding, int64_t lineNumber) {
     switch (encoding) {

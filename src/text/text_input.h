@@ -86,9 +86,11 @@ std::string EncodingLabel(const TextForm& form);
 // A line that cannot be read in the input's encoding; what() is English, reason() says which
 // way the line fails ("is not valid UTF-8", "holds a character CP932 cannot hold", ...).
 struct TextInputError : std::runtime_error {
-    TextInputError(int64_t line, const std::string& reason);
+    TextInputError(int64_t line, const std::string& reason, std::string character = "");
     int64_t line;
     std::string reason;
+    // "U+1F600" when the line is valid but holds a character CP932 cannot hold, else "".
+    std::string character;
 };
 
 // One line of input (without its end) as CP932; throws TextInputError(lineNumber).

@@ -13,6 +13,7 @@
 
 #include "platform/message_pump.h"
 #include "text/encoding.h"
+#include "text/system_reason.h"
 
 namespace zelmora::update {
 
@@ -177,6 +178,38 @@ void SetOptions(CURL* c, const std::string& url, curl_slist* headers, Transfer& 
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
 }
 
+// curl's text, after a Japanese reason for what users meet: no network, no answer, a
+// broken connection.
+std::string CurlReason(CURLcode code, const std::string& system) {
+    const char* reason = nullptr;
+    switch (code) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            reason = "サーバーの名前を解決できません（ネットワークにつながっていますか）";
+            break;
+        case CURLE_COULDNT_CONNECT:
+            reason = "サーバーに接続できません";
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            reason = "時間内に応答がありませんでした";
+            break;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+            reason = "安全な接続（HTTPS）を確立できません";
+            break;
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING:
+            reason = "通信が途中で切れました";
+            break;
+        default:
+            return system;
+    }
+    return J(reason) + ": " + system;
+}
+
 // One line for a transfer that curl ended with an error.
 [[noreturn]] void FailTransfer(const Transfer& t, CURLcode code, const char* errorBuffer,
                                const std::string& url, const DownloadLimits& limits,
@@ -190,10 +223,11 @@ void SetOptions(CURL* c, const std::string& url, curl_slist* headers, Transfer& 
                           J(" 秒以内に終わりませんでした: ") + SafeUrl(url));
     if (t.writeErrno != 0)
         Fail(t.label, J("ダウンロードしたデータを保存できませんでした (") +
-                          std::strerror(t.writeErrno) + ")");
+                          text::SystemReason(t.writeErrno) + ")");
     if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         Fail(t.label, J("ファイルが大きすぎます: ") + SafeUrl(url));
-    std::string reason = errorBuffer[0] != 0 ? errorBuffer : curl_easy_strerror(code);
+    std::string reason =
+        CurlReason(code, errorBuffer[0] != 0 ? errorBuffer : curl_easy_strerror(code));
     Fail(t.label, J("ダウンロードできませんでした (") + reason + "): " + SafeUrl(url));
 }
 
@@ -218,7 +252,7 @@ DownloadResult DownloadFile(const std::string& url, const std::string& target,
     if (!curl) Fail(label, J("ダウンロードの準備ができませんでした (libcurl)"));
     TargetFile file(target);
     if (file.Fd() < 0)
-        Fail(label, J("一時ファイルを作成できませんでした (") + std::strerror(errno) + ")");
+        Fail(label, J("一時ファイルを作成できませんでした (") + text::SystemReason(errno) + ")");
 
     curl_slist* raw = nullptr;
     if (!previous.etag.empty())
@@ -246,7 +280,7 @@ DownloadResult DownloadFile(const std::string& url, const std::string& target,
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     if (file.Close() != 0)
         Fail(label,
-             J("ダウンロードしたデータを保存できませんでした (") + std::strerror(errno) + ")");
+             J("ダウンロードしたデータを保存できませんでした (") + text::SystemReason(errno) + ")");
 
     DownloadResult result;
     result.validators = t.validators;

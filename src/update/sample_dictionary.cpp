@@ -11,6 +11,7 @@
 #include "dictionary/session.h"
 #include "settings/profile_file.h"
 #include "text/encoding.h"
+#include "text/system_reason.h"
 #include "update/download_state.h"
 
 namespace zelmora::update {
@@ -58,7 +59,7 @@ class ScratchCsv {
 
   private:
     [[noreturn]] void Fail(const std::string& folder) {
-        std::string reason = std::strerror(errno);
+        std::string reason = text::SystemReason(errno);
         if (!path_.empty()) unlink(path_.c_str());
         path_.clear();
         throw dictionary::BuildError(

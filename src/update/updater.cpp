@@ -16,6 +16,7 @@
 #include "settings/profile_file.h"
 #include "text/encoding.h"
 #include "text/leftovers.h"
+#include "text/system_reason.h"
 #include "update/download.h"
 #include "update/download_state.h"
 #include "update/published_zip.h"
@@ -72,7 +73,7 @@ class PrivateFolder {
         std::string pattern = parent + "/" + kWorkPrefix + "XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             throw DownloadError(J("作業用のフォルダを作成できませんでした (") +
-                                std::strerror(errno) +
+                                text::SystemReason(errno) +
                                 "): " + text::Utf8ToSjis(parent, text::Unmappable::Substitute));
         path_ = pattern;
         lock_ = open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -168,7 +168,8 @@ second=$!
 pids+=($second)
 box=""
 for _ in $(seq 200); do
-  box=$(xdotool search --onlyvisible --name '^ZELMORA$' 2>/dev/null | head -1 || true)
+  # It carries the program's caption, as every box does.
+  box=$(xdotool search --onlyvisible --name '^Zelmora！ - Ver\.' 2>/dev/null | grep -vx "$wid" | head -1 || true)
   [ -n "$box" ] && break
   sleep 0.05
 done

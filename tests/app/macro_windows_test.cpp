@@ -209,23 +209,40 @@ TEST_F(MacroWindowTest, TheFourConversionsRunTheChosenMacro) {
 }
 
 // A line that the file's encoding cannot read stops the run at that line; what was converted
-// before stays, in the same encoding.
+// before stays, in the same encoding. The window says why in Japanese, by the line's number,
+// and names no command-line option.
 TEST_F(MacroWindowTest, ALineThatCannotBeReadIsReportedByItsNumber) {
-    dir.Write("in.txt", "a\nb\n\xF0\x9F\x98\x80\nc\n");
-    auto batch = Batch();
-    Choose(*batch, "NUMBER.LMC");
-    Control<QLineEdit>(batch.get(), "edSource")
-        ->setText(QString::fromStdString(dir.File("in.txt")));
-    Control<QLineEdit>(batch.get(), "edTarget")
-        ->setText(QString::fromStdString(dir.File("out.txt")));
-    batch->StartConversion();
-    EXPECT_EQ(batch->LastResult().outcome, Outcome::Failed);
-    // The line number first, then the reader's own reason below it.
-    ASSERT_EQ(Messages().size(), 1u);
-    const std::string message = Messages().front();
-    EXPECT_EQ(message.rfind("3行 でエラーが発生しました！\r", 0), 0u) << message;
-    EXPECT_NE(message.find("line 3"), std::string::npos) << message;
-    EXPECT_EQ(dir.Read("out.txt"), "1:a\n2:b\n");
+    struct Case {
+        const char* input;
+        const char* reason;  // after "ファイル <path> の 3 行目"
+        const char* output;
+    };
+    const Case cases[] = {
+        {"a\nb\n\xF0\x9F\x98\x80\nc\n", "に、Shift_JIS で表せない文字 (U+1F600) があります。",
+         "1:a\n2:b\n"},
+        {"\xEF\xBB\xBF"
+         "a\nb\n\xFF\xFE\nc\n",
+         "を UTF-8 (BOM付き) "
+         "として読めません。\r文字コードの異なるファイルか、壊れたファイルです。",
+         "\xEF\xBB\xBF"
+         "1:a\n2:b\n"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("in.txt", c.input);
+        dialogs.messages.clear();
+        auto batch = Batch();
+        Choose(*batch, "NUMBER.LMC");
+        Control<QLineEdit>(batch.get(), "edSource")
+            ->setText(QString::fromStdString(dir.File("in.txt")));
+        Control<QLineEdit>(batch.get(), "edTarget")
+            ->setText(QString::fromStdString(dir.File("out.txt")));
+        batch->StartConversion();
+        EXPECT_EQ(batch->LastResult().outcome, Outcome::Failed) << c.reason;
+        ASSERT_EQ(Messages().size(), 1u) << c.reason;
+        EXPECT_EQ(Messages().front(), "3行 でエラーが発生しました！\rファイル " +
+                                          dir.File("in.txt") + " の 3 行目" + c.reason);
+        EXPECT_EQ(dir.Read("out.txt"), c.output) << c.reason;
+    }
 }
 
 TEST_F(MacroWindowTest, FileNamesAreTakenAgainstTheCurrentFolder) {
@@ -529,8 +546,9 @@ TEST_F(MacroWindowTest, AFolderThatCannotBeWrittenIsNamedAndTheTextKept) {
     std::string readOnly = dir.Path() + "/readonly";
     mkdir(readOnly.c_str(), 0555);
     const Case cases[] = {
-        {dir.Path() + "/no/such/folder", "No such file or directory"},
-        {readOnly, "Permission denied"},
+        {dir.Path() + "/no/such/folder",
+         "ファイルまたはフォルダーがありません: No such file or directory"},
+        {readOnly, "アクセスする権限がありません: Permission denied"},
     };
     for (const auto& c : cases) {
         dir.Write("ZELMO.INI", "[Folder]\r\nMacro=" + c.folder + "\r\n");

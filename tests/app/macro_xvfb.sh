@@ -118,4 +118,22 @@ wait_gone '行マクロ編集'
 echo "the editor saved a typed line into SLOW.LMC"
 xdotool windowfocus --sync "$dlg" key Escape
 wait_gone '一括変換の実行'
+
+# A line that cannot be read: the box says which and why in Japanese, with its number, and
+# names no command-line option.
+printf 'a\nb\n\xF0\x9F\x98\x80\nc\n' >"$work/bad.txt"
+xdotool windowfocus --sync "$main" key --delay 200 alt+m l
+dlg=$(wait_window '一括変換の実行')
+sleep 0.3
+xdotool windowfocus --sync "$dlg" type --delay 20 "$work/bad.txt"
+xdotool key --delay 100 Tab Tab
+xdotool type --delay 20 "$work/bad-out.txt"
+xdotool key --delay 100 Tab Tab Home Return
+wait_log "shown box: 3行 でエラーが発生しました！ ファイル $work/bad.txt の 3 行目に、Shift_JIS で表せない文字 (U+1F600) があります。"
+! grep -q -- '--encoding' "$work/log" || fail "the window named a command-line option"
+box=$(wait_box '^Zelmora！ - Ver' "$main")
+xdotool windowfocus --sync "$box" key Return
+xdotool windowfocus --sync "$dlg" key Escape
+wait_gone '一括変換の実行'
+echo "an unreadable line: $(grep -o '3行 でエラー.*' "$work/log" | head -1)"
 echo "1 passed, 0 failed"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "text/encoding.h"
 #include "text/service.h"
@@ -304,6 +306,61 @@ TEST_F(WindowTest, EveryControlMenuAndCommandIsFoundByItsName) {
           "M_Find4",     "M_DoMacroC",  "M_DoMacro",    "M_MacroEdit",  "M_Option1", "M_Help1",
           "M_Help2",     "M_About",     "ppmCopy",      "M_Copy0",      "M_Copy8",   "Timer1"})
         EXPECT_NE(window->findChild<QObject*>(name), nullptr) << name;
+}
+
+}  // namespace zelmora::test
+
+namespace zelmora::test {
+
+// Kanji need more than a font's bare height: list rows and the grid's rows get 3 pixels
+// above and below their text (rows of 13 pixels cut the kanji's tops).
+TEST_F(WindowTest, ListAndGridRowsHaveRoomForKanji) {
+    Open();
+    TypePostal("100");
+    auto* GR1 = Window<app::TResultGrid>("GR1");
+    ASSERT_GT(window->Count(), 0);
+    EXPECT_GE(GR1->rowHeight(0), GR1->fontMetrics().height() + 6);
+    EXPECT_GE(GR1->rowHeight(0), app::kDefaultRowHeight);
+    Window<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    auto* lstKen = Window<app::TChoiceList>("lstKen");
+    ClickItem(lstKen, 0);
+    for (QListWidget* list : {static_cast<QListWidget*>(lstKen), Window<QListWidget>("lstCity")}) {
+        ASSERT_GT(list->count(), 0) << list->objectName().toStdString();
+        EXPECT_GE(list->visualItemRect(list->item(0)).height(), list->fontMetrics().height() + 6)
+            << list->objectName().toStdString();
+    }
+}
+
+// At the window's smallest width every tool of the tool bar is in sight, the count too:
+// nothing waits behind an extension arrow. A window too narrow for one row puts 自動検索,
+// 一括変換 and the count on a second row; a wide one keeps one row.
+TEST_F(WindowTest, TheToolBarShowsEveryToolAtTheSmallestWidth) {
+    Open();
+    auto* first = Window<QToolBar>("ToolBar1");
+    auto* second = Window<QToolBar>("ToolBar2");
+    struct Case {
+        int width;
+        bool oneRow;
+    } cases[] = {{1, false}, {1400, true}, {640, false}};
+    for (const Case& c : cases) {
+        window->resize(c.width, 480);  // 1: as narrow as the window goes
+        QTest::qWait(50);
+        EXPECT_EQ(second->y() == first->y(), c.oneRow) << c.width;
+        for (QToolBar* bar : {first, second}) {
+            auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+            EXPECT_TRUE(!more || !more->isVisible()) << c.width;
+        }
+        for (const char* name : {"tbDCreate", "tbExit", "pnlCopy", "tbCopy", "tbCOpt", "cbFIppan",
+                                 "cbFJigyosho", "tbMacroC", "tbMacro", "pnKensu"}) {
+            auto* tool = window->findChild<QWidget*>(name);
+            ASSERT_NE(tool, nullptr) << name;
+            auto* bar = qobject_cast<QToolBar*>(tool->parentWidget());
+            ASSERT_NE(bar, nullptr) << name;
+            EXPECT_TRUE(tool->isVisible()) << name << " at " << c.width;
+            EXPECT_TRUE(bar->rect().contains(tool->geometry())) << name << " at " << c.width;
+            EXPECT_GE(tool->width(), tool->minimumSizeHint().width()) << name << " at " << c.width;
+        }
+    }
 }
 
 }  // namespace zelmora::test

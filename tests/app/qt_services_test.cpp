@@ -3,17 +3,24 @@
 #include "app/qt_services.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 #include <stdexcept>
 
+#include "app/qt_file_dialogs.h"
 #include "app/qt_text.h"
 #include "platform/wait_cursor.h"
+#include "support/temp_dir.h"
 #include "text/encoding.h"
 
 namespace zelmora::test {
@@ -66,13 +73,14 @@ void AnswerNextBox(BoxAnswer& seen, QMessageBox::StandardButton press) {
 
 TEST(QtDialogs, StyleFlagsGiveButtonsIconAndAnswer) {
     app::QtDialogs dialogs;
-    QApplication::setApplicationDisplayName("ZELMORA");
     BoxAnswer seen;
     AnswerNextBox(seen, QMessageBox::No);
     int answer =
         dialogs.MessageBox(J("一行目\r二行目"), "", platform::MB_YESNO | platform::MB_ICONQUESTION);
     EXPECT_EQ(answer, platform::IDNO);
-    EXPECT_EQ(seen.title, "ZELMORA");
+    // Every box without a caption of its own carries the program's, the main window's title.
+    EXPECT_EQ(seen.title, app::ProgramCaption());
+    EXPECT_TRUE(seen.title.startsWith(app::U("Zelmora！ - Ver."))) << seen.title.toStdString();
     EXPECT_EQ(seen.text, app::U("一行目\n二行目"));
     EXPECT_EQ(seen.icon, QMessageBox::Question);
     seen.buttons.sort();
@@ -113,6 +121,52 @@ TEST(QtCursorService, WaitCursorShowsOverTheProgramAndNests) {
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace zelmora::test
+
+namespace zelmora::test {
+
+// Qt's own file dialog (no desktop portal): folders are called フォルダー, and the columns
+// after the name are wide enough for their contents (the dates of 更新日 were cut off).
+TEST(QtFileDialogs, DetailsAreJapaneseAndNoColumnIsCut) {
+    TempDir dir;
+    mkdir(dir.File("sub").c_str(), 0700);
+    dir.Write("KEN_ALL.CSV", "x");
+    struct Seen {
+        QString folderType;
+        int dateWidth = 0, dateContents = 0;
+        bool detail = false;
+    } seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        if (!view || !view->model()) return;
+        QAbstractItemModel* model = view->model();
+        QModelIndex root = view->rootIndex();
+        QModelIndex sub;
+        for (int row = 0; row < model->rowCount(root); ++row)
+            if (model->index(row, 0, root).data().toString() == "sub")
+                sub = model->index(row, 0, root);
+        if (!sub.isValid()) return;  // the folder is still being read
+        seen.folderType = model->index(sub.row(), 2, root).data().toString();
+        seen.detail = view->isVisible();
+        QHeaderView* header = view->header();
+        seen.dateWidth = header->sectionSize(3);
+        QString date = model->index(sub.row(), 3, root).data().toString();
+        seen.dateContents =
+            std::max(view->fontMetrics().horizontalAdvance(date), header->sectionSizeHint(3));
+        poll.stop();
+        dialog->reject();
+    });
+    poll.start(20);
+    app::QtFileDialogs dialogs;
+    EXPECT_FALSE(dialogs.OpenFileNameAt(J("選んでください"), {"CSV", "*.CSV"}, dir.Path() + "/"));
+    EXPECT_EQ(seen.folderType, app::U("フォルダー"));
+    EXPECT_TRUE(seen.detail);
+    EXPECT_GE(seen.dateWidth, seen.dateContents);
 }
 
 }  // namespace zelmora::test

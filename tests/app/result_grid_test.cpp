@@ -103,7 +103,7 @@ TEST_F(ResultFileTest, LongTownTextsMakeTheirRowsGrowAndAPageChangeShrinksThem) 
     GR1->viewport()->repaint();
     EXPECT_GT(GR1->rowHeight(0), 2 * GR1->fontMetrics().height());
     window->PageChange();
-    EXPECT_EQ(GR1->rowHeight(0), app::kDefaultRowHeight);
+    EXPECT_EQ(GR1->rowHeight(0), GR1->DefaultRowHeight());
 }
 
 TEST_F(ResultFileTest, EndAndCtrlEndShowTheSelectedRowThoughRowsGrowAsTheyAreDrawn) {
@@ -126,7 +126,7 @@ TEST_F(ResultFileTest, EndAndCtrlEndShowTheSelectedRowThoughRowsGrowAsTheyAreDra
             << row.height() << " of " << GR1->viewport()->height();
     }
     EXPECT_EQ(GR1->currentIndex().row(), 299);
-    EXPECT_GT(GR1->rowHeight(299), app::kDefaultRowHeight);
+    EXPECT_GT(GR1->rowHeight(299), GR1->DefaultRowHeight());
 }
 
 TEST_F(WindowTest, Page2HidesThePrefectureAndCityColumnsAndPage1ShowsThemAgain) {

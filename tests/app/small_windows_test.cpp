@@ -112,6 +112,10 @@ TEST_F(WindowTest, F1OpensTheHelpContents) {
     auto* helpBrowser = Control<QTextBrowser>(viewer, "helpBrowser");
     EXPECT_TRUE(helpBrowser->source().toLocalFile().endsWith("/index.html"));
     EXPECT_TRUE(helpBrowser->toPlainText().contains(app::U("目次")));
+    // The title names the help once, then the page.
+    EXPECT_EQ(viewer->windowTitle(), app::U("Zelmora！ ヘルプ - 目次"));
+    viewer->ShowPage("datamake.html");
+    EXPECT_EQ(viewer->windowTitle(), app::U("Zelmora！ ヘルプ - 辞書データの生成"));
     // The menu item raises the same window rather than a second one.
     viewer->ShowPage("search.html");
     Window<QAction>("M_Help1")->trigger();

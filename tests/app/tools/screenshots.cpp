@@ -182,6 +182,10 @@ int main(int argc, char** argv) {
     SavePages(window, out, "");
     window.resize(1600, 1000);
     SavePages(window, out, "-1600x1000");
+    window.resize(640, 480);  // the smallest window: every tool of the tool bar in sight
+    Save(out, "page1-640.png");
+    SaveGrab(out, &window, "main-640");
+    window.resize(960, 600);
 
     app::TQtMsgBox progress;
     progress.Show(app::S(app::U("ただいま変換中です！\\/12,345 行 処理済み")), true, 0, 0);
