@@ -16,6 +16,7 @@
 #include "app/qt_file_dialogs.h"
 #include "app/qt_services.h"
 #include "app/qt_text.h"
+#include "app/quit_signals.h"
 #include "platform/dialogs.h"
 #include "platform/display_platform.h"
 #include "platform/message_pump.h"
@@ -169,10 +170,19 @@ int ProgramEntry(QApplication& application) {
                              Trace(QString("count %1").arg(shown));
                          });
     }
+    // Ended by a signal: the window closes as through its exit button (the Ctrl key and the
+    // socket go with it), and the exit status tells it was not the user's choice.
+    int quitSignal = 0;
+    QuitSignals onSignal([&](int number) {
+        quitSignal = number;
+        window.close();
+        QCoreApplication::exit(128 + number);
+    });
     window.show();
     // The sample's notice is shown over the window it is about.
     if (!noDictionary) QTimer::singleShot(0, &window, [first] { TellFirstStart(first); });
-    return application.exec();
+    int status = application.exec();
+    return quitSignal ? 128 + quitSignal : status;
 }
 
 int RunZelmora(int argc, char** argv) {
