@@ -47,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     macro::TPPAParser parser(program);
     for (int i = 0; parser.Kind() != macro::tkEnd && i < 100000; ++i) parser.NextToken();
     std::vector<std::string> lines = text::SplitLines(program, text::NulByte::IsText);
-    macro::NormalizeSource(lines);
+    try {
+        macro::NormalizeSource(lines);
+    } catch (const macro::MacroError&) {
+        return 0;  // a program the scanner refuses (a NUL inside a string literal)
+    }
     if (!Runnable(program)) return 0;
 
     macro::TPoorPascal pp;
