@@ -18,30 +18,7 @@ namespace {
 using app::TDlgDoMacro;
 using Outcome = linemacro::ConversionResult::Outcome;
 
-struct Form {
-    const char* name;
-    const char* iconvName;
-    std::string mark;
-    const char* lineEnd;
-    std::string Bytes(const std::vector<std::string>& lines) const {
-        return TextFile(lines, iconvName, mark, lineEnd);
-    }
-    std::string Where() const {
-        return std::string(name) + (std::string(lineEnd) == "\n" ? " LF" : " CRLF");
-    }
-};
-
-std::vector<Form> FileForms() {
-    std::vector<Form> forms;
-    for (const char* end : {"\n", "\r\n"}) {
-        forms.push_back({"utf-8", "UTF-8", "", end});
-        forms.push_back({"utf-8 with mark", "UTF-8", "\xEF\xBB\xBF", end});
-        forms.push_back({"cp932", "CP932", "", end});
-        forms.push_back({"utf-16le", "UTF-16LE", "\xFF\xFE", end});
-        forms.push_back({"utf-16be", "UTF-16BE", "\xFE\xFF", end});
-    }
-    return forms;
-}
+using test::TextForm;
 
 // The clipboard's text as the core sees it (CP932), lines joined by end, the last without.
 std::string ClipboardText(const std::vector<std::string>& lines, const std::string& end) {
@@ -88,7 +65,7 @@ class BatchTextForms : public WindowTest {
 };
 
 TEST_F(BatchTextForms, AFileIsAnsweredInItsOwnForm) {
-    for (const auto& f : FileForms()) {
+    for (const auto& f : test::EveryTextForm()) {
         dir.Write("in.txt", f.Bytes(kList));
         Run(FileToFile, "file to file, " + f.Where());
         EXPECT_EQ(dir.Read("out.txt"), f.Bytes(kAnswers)) << f.Where();
@@ -103,7 +80,7 @@ TEST_F(BatchTextForms, AFileIsAnsweredInItsOwnForm) {
 
 // A CSV saved by a spreadsheet: CP932, CR LF, a quoted field holding a comma.
 TEST_F(BatchTextForms, ASpreadsheetCsvKeepsItsBytes) {
-    const Form cp932{"cp932", "CP932", "", "\r\n"};
+    const TextForm cp932{"cp932", "CP932", "", "\r\n"};
     const std::string line = kList[0] + ",\"山田, 太郎\"";
     dir.Write("in.txt", cp932.Bytes({line}));
     Run(FileToFile, "spreadsheet csv");

@@ -18,28 +18,7 @@ namespace {
 using test::KenAllLine;
 using test::RunProgram;
 
-struct Form {
-    const char* name;
-    const char* iconvName;
-    std::string mark;
-    const char* lineEnd;
-    // The text in this form: the mark, then the lines with their ends.
-    std::string Bytes(const std::vector<std::string>& lines) const {
-        return test::TextFile(lines, iconvName, mark, lineEnd);
-    }
-};
-
-std::vector<Form> Forms() {
-    std::vector<Form> forms;
-    for (const char* end : {"\n", "\r\n"}) {
-        forms.push_back({"utf-8", "UTF-8", "", end});
-        forms.push_back({"utf-8 with mark", "UTF-8", "\xEF\xBB\xBF", end});
-        forms.push_back({"cp932", "CP932", "", end});
-        forms.push_back({"utf-16le", "UTF-16LE", "\xFF\xFE", end});
-        forms.push_back({"utf-16be", "UTF-16BE", "\xFE\xFF", end});
-    }
-    return forms;
-}
+using test::TextForm;
 
 class TextForms : public ::testing::Test {
   protected:
@@ -55,41 +34,38 @@ class TextForms : public ::testing::Test {
         args.insert(args.begin(), {command, "--dir", dir.Path()});
         return RunProgram("zelmora-cli", args, input);
     }
-    std::string Where(const Form& f) const {
-        return std::string(f.name) + (std::string(f.lineEnd) == "\n" ? " LF" : " CRLF");
-    }
     test::TempDir dir;
 };
 
 const std::vector<std::string> kList = {"神奈川県横浜市緑区長津田町", "東京都千代田区千代田"};
 
 TEST_F(TextForms, ConvertAnswersInTheFormOfItsInput) {
-    for (const auto& f : Forms()) {
+    for (const auto& f : test::EveryTextForm()) {
         dir.Write("in.txt", f.Bytes(kList));
         auto r =
             Run("convert", {"--macro", "ADR2ZIP.LMC", dir.File("in.txt"), dir.File("out.txt")});
-        ASSERT_EQ(r.status, 0) << Where(f) << r.err;
-        EXPECT_EQ(r.err, "") << Where(f);
+        ASSERT_EQ(r.status, 0) << f.Where() << r.err;
+        EXPECT_EQ(r.err, "") << f.Where();
         EXPECT_EQ(dir.Read("out.txt"),
                   f.Bytes({"226-0026\t" + kList[0] + "\t", "100-0001\t" + kList[1] + "\t"}))
-            << Where(f);
+            << f.Where();
         // the same through standard input and output
         auto piped = Run("convert", {"--macro", "ADR2ZIP.LMC"}, f.Bytes(kList));
-        EXPECT_EQ(piped.out, dir.Read("out.txt")) << Where(f);
+        EXPECT_EQ(piped.out, dir.Read("out.txt")) << f.Where();
     }
 }
 
 TEST_F(TextForms, AddressAnswersInTheFormOfItsInput) {
-    for (const auto& f : Forms()) {
+    for (const auto& f : test::EveryTextForm()) {
         auto r = Run("address", {"--code"}, f.Bytes(kList));
-        ASSERT_EQ(r.status, 0) << Where(f) << r.err;
-        EXPECT_EQ(r.out, f.Bytes({"226-0026", "100-0001"})) << Where(f);
+        ASSERT_EQ(r.status, 0) << f.Where() << r.err;
+        EXPECT_EQ(r.out, f.Bytes({"226-0026", "100-0001"})) << f.Where();
     }
 }
 
 // A CSV saved by a spreadsheet: CP932, CR LF, a quoted field holding a comma.
 TEST_F(TextForms, ASpreadsheetCsvKeepsItsBytes) {
-    Form cp932{"cp932", "CP932", "", "\r\n"};
+    TextForm cp932{"cp932", "CP932", "", "\r\n"};
     const std::string line = kList[0] + ",\"山田, 太郎\"";
     dir.Write("in.csv", cp932.Bytes({line}));
     auto convert = Run("convert", {"--macro", "ADR2ZIP", dir.File("in.csv"), dir.File("out.csv")});
@@ -100,7 +76,7 @@ TEST_F(TextForms, ASpreadsheetCsvKeepsItsBytes) {
 }
 
 TEST_F(TextForms, EncodingOptionsForceTheReadingAndTheAnswer) {
-    Form cp932{"cp932", "CP932", "", "\n"}, utf16{"utf-16le", "UTF-16LE", "\xFF\xFE", "\n"};
+    TextForm cp932{"cp932", "CP932", "", "\n"}, utf16{"utf-16le", "UTF-16LE", "\xFF\xFE", "\n"};
     auto out = Run("address", {"--code", "--output-encoding", "utf-16le"}, cp932.Bytes(kList));
     EXPECT_EQ(out.out, utf16.Bytes({"226-0026", "100-0001"}));
     // --encoding forces both: the CP932 answer of a CP932 argument

@@ -48,6 +48,18 @@ std::string TextFile(const std::vector<std::string>& utf8Lines, const char* icon
     return mark + Iconv(text, iconvName);
 }
 
+std::vector<TextForm> EveryTextForm() {
+    std::vector<TextForm> forms;
+    for (const char* end : {"\n", "\r\n"}) {
+        forms.push_back({"utf-8", "UTF-8", "", end});
+        forms.push_back({"utf-8 with mark", "UTF-8", "\xEF\xBB\xBF", end});
+        forms.push_back({"cp932", "CP932", "", end});
+        forms.push_back({"utf-16le", "UTF-16LE", "\xFF\xFE", end});
+        forms.push_back({"utf-16be", "UTF-16BE", "\xFE\xFF", end});
+    }
+    return forms;
+}
+
 namespace {
 std::string Q(const std::string& utf8) {
     return "\"" + Sjis(utf8) + "\"";

@@ -16,6 +16,24 @@ std::string Iconv(const std::string& utf8, const char* to);
 // A list as users hand it in: the mark, then every line in the encoding with lineEnd after it.
 std::string TextFile(const std::vector<std::string>& utf8Lines, const char* iconvName,
                      const std::string& mark, const std::string& lineEnd);
+// One form a list comes in: encoding, mark and line end.
+struct TextForm {
+    const char* name;
+    const char* iconvName;
+    std::string mark;
+    const char* lineEnd;
+    // The text in this form: the mark, then the lines with their ends.
+    std::string Bytes(const std::vector<std::string>& lines) const {
+        return TextFile(lines, iconvName, mark, lineEnd);
+    }
+    // "utf-8 with mark CRLF", for a failing case's message.
+    std::string Where() const {
+        return std::string(name) + (std::string(lineEnd) == "\n" ? " LF" : " CRLF");
+    }
+};
+// Every form users hand lists in: UTF-8 with and without a mark, CP932, UTF-16 LE and BE with
+// a mark, each with LF and with CR LF.
+std::vector<TextForm> EveryTextForm();
 
 // One KEN_ALL.CSV line (CP932, no line end) from UTF-8 values.
 std::string KenAllLine(const std::string& code7, const std::string& prefecture,
