@@ -21,17 +21,8 @@ namespace zelmora::test {
 
 namespace {
 
-class AccessibilityTest : public WindowTest {
+class AccessibilityTest : public WatchedClipboardTest {
   protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        app::SetCurrentClipboard(&watched);
-        app::SetCurrentClipboardWatcher(&watched);
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        app::SetCurrentClipboardWatcher(nullptr);
-    }
     static QString Name(QObject* object) {
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
         return face ? face->text(QAccessible::Name) : QString();
@@ -46,8 +37,6 @@ class AccessibilityTest : public WindowTest {
         face->actionInterface()->doAction(action);
     }
     app::TAutoSearchPanel& Panel() { return *Window<app::TAutoSearchPanel>("ppHenkan"); }
-
-    platform::FakeWatchedClipboard watched;
 };
 
 }  // namespace

@@ -31,17 +31,8 @@ const char* const kLayoutIni =
     "[Copy]\r\nYHiphon=0\r\nCopyitem0=郵便番号\r\nCopyitem1=TABキー(Excel等で有効)\r\n"
     "Copyitem2=都道府県名\r\nCopyitem3=市町村名\r\nCopyitem4=町域\r\n";
 
-class AutoSearchTest : public WindowTest {
+class AutoSearchTest : public WatchedClipboardTest {
   protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        app::SetCurrentClipboard(&watched);
-        app::SetCurrentClipboardWatcher(&watched);
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        app::SetCurrentClipboardWatcher(nullptr);
-    }
     void OpenWindow(const std::string& ini = kLayoutIni) {
         Open(true, ini);
         Auto().beep = [this] { ++beeps; };
@@ -77,7 +68,6 @@ class AutoSearchTest : public WindowTest {
         dir.Write("Macro/" + name, Sjis(utf8));
     }
 
-    platform::FakeWatchedClipboard watched;
     int beeps = 0;
     int searches = 0;
 };

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "app/frm_zlmr.h"
+#include "app/qt_clipboard_watcher.h"
+#include "app/qt_services.h"
 #include "app/qt_text.h"
 #include "dictionary/session.h"
 #include "find_control.h"
 #include "platform/clipboard.h"
+#include "platform/clipboard_watcher.h"
 #include "platform/dialogs.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
@@ -53,6 +56,22 @@ class WindowTest : public ::testing::Test {
     platform::InMemoryClipboard clipboard;
     std::unique_ptr<platform::ScopedDialogs> scopedDialogs;
     std::unique_ptr<app::TfrmZLMR> window;
+};
+
+// A window whose clipboard another program can copy to and that the auto-search watches.
+class WatchedClipboardTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        app::SetCurrentClipboard(&watched);
+        app::SetCurrentClipboardWatcher(&watched);
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        app::SetCurrentClipboardWatcher(nullptr);
+    }
+
+    platform::FakeWatchedClipboard watched;
 };
 
 }  // namespace zelmora::test
