@@ -138,6 +138,7 @@ TEST(QtFileDialogs, DetailsAreJapaneseAndNoColumnIsCut) {
         int dateWidth = 0, dateContents = 0;
         bool detail = false;
     } seen;
+    bool rowSeen = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -151,6 +152,11 @@ TEST(QtFileDialogs, DetailsAreJapaneseAndNoColumnIsCut) {
             if (model->index(row, 0, root).data().toString() == "sub")
                 sub = model->index(row, 0, root);
         if (!sub.isValid()) return;  // the folder is still being read
+        // The header sizes its columns to new rows in a later pass of the event loop.
+        if (!rowSeen) {
+            rowSeen = true;
+            return;
+        }
         seen.folderType = model->index(sub.row(), 2, root).data().toString();
         seen.detail = view->isVisible();
         QHeaderView* header = view->header();
