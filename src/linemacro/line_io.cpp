@@ -168,10 +168,13 @@ void FdLineSink::Flush() {
 ReplacingFileSink::ReplacingFileSink(const std::string& path, text::TextForm form)
     : target_(ReplacedFile(path)) {
     text::RemoveAbandonedTempFiles(FolderOf(target_));
-    errno = 0;
-    temp_ = text::MakeTempFileName(FolderOf(target_));
-    if (temp_.empty()) ThrowWrite(path, errno ? errno : EACCES);
-    onSignal_ = std::make_unique<text::RemovedOnSignal>(temp_);
+    {
+        text::StoppingSignalsHeld held;
+        errno = 0;
+        temp_ = text::MakeTempFileName(FolderOf(target_));
+        if (temp_.empty()) ThrowWrite(path, errno ? errno : EACCES);
+        onSignal_ = std::make_unique<text::RemovedOnSignal>(temp_);
+    }
     fd_ = open(temp_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd_ < 0) {
         int error = errno;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,7 +25,14 @@ constexpr size_t kPathMax = 4096;
 std::atomic<int> states[kSlots];
 char paths[kSlots][kPathMax];
 
+// Threads between making a work file and registering it (see StoppingSignalsHeld).
+std::atomic<int> holding{0};
+
 void OnStoppingSignal(int signal) {
+    // The handler may run in another thread than one making a work file; it waits for that
+    // file to be registered (a second at most: a thread stuck there must not hang the stop).
+    const timespec pause{0, 1000000};
+    for (int i = 0; i < 1000 && holding.load() > 0; ++i) nanosleep(&pause, nullptr);
     RemoveRegisteredPaths();
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
@@ -55,6 +63,20 @@ void RemovedOnSignal::Release() {
     if (slot_ < 0) return;
     states[slot_].store(0);
     slot_ = -1;
+}
+
+StoppingSignalsHeld::StoppingSignalsHeld() {
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&stopping, signal);
+    // Blocked here first: the handler must not run in this thread while it waits for us.
+    pthread_sigmask(SIG_BLOCK, &stopping, &previous_);
+    holding.fetch_add(1);
+}
+
+StoppingSignalsHeld::~StoppingSignalsHeld() {
+    holding.fetch_sub(1);
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // and by the signal handlers below when the process is stopped (SIGTERM from a logout or
 // `kill`, SIGHUP from a closed terminal, SIGINT from Ctrl+C).
 
+#include <signal.h>
+
 #include <string>
 
 namespace zelmora::text {
@@ -21,6 +23,21 @@ class RemovedOnSignal {
 
   private:
     int slot_ = -1;
+};
+
+// Marks the making and registering of a work file: a stopping signal arriving meanwhile
+// would end the process before the file is known to the handler. The signals are held back
+// in this thread (handled when the guard goes); a handler running in another thread waits
+// for the guard to go.
+class StoppingSignalsHeld {
+  public:
+    StoppingSignalsHeld();
+    ~StoppingSignalsHeld();
+    StoppingSignalsHeld(const StoppingSignalsHeld&) = delete;
+    StoppingSignalsHeld& operator=(const StoppingSignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
 };
 
 // Removes the "__#XXXXXXXX.TMP" files in folder that a killed run left: those no running

@@ -71,6 +71,7 @@ class PrivateFolder {
     PrivateFolder(const std::string& parent, const std::string& fileName) {
         RemoveAbandonedWorkFolders(parent);
         std::string pattern = parent + "/" + kWorkPrefix + "XXXXXX";
+        text::StoppingSignalsHeld held;
         if (mkdtemp(pattern.data()) == nullptr)
             throw DownloadError(J("作業用のフォルダを作成できませんでした (") +
                                 text::SystemReason(errno) +

@@ -153,6 +153,7 @@ TEST(ConvertCommand, AStoppedRunLeavesNoWorkFile) {
     f.dir.Write("m.pas", "BEGIN Line := Line; END.\n");
     f.dir.Write("out.txt", "old");
     for (int signal : {SIGTERM, SIGHUP, SIGKILL}) {
+        ASSERT_TRUE(TempFiles(f.dir).empty()) << "before signal " << signal;
         zelmora::test::RunningProgram convert(
             "zelmora-cli",
             f.Args({"--macro-file", f.dir.File("m.pas"), "-", f.dir.File("out.txt")}));
@@ -176,7 +177,7 @@ TEST(ConvertCommand, AStoppedRunLeavesNoWorkFile) {
                 f.Args({"--macro-file", f.dir.File("m.pas"), "-", f.dir.File("other.txt")}), "x\n");
             EXPECT_EQ(next.status, 0) << next.err;
         }
-        EXPECT_TRUE(TempFiles(f.dir).empty()) << "signal " << signal;
+        EXPECT_TRUE(TempFiles(f.dir).empty()) << "signal " << signal << ": " << r.err;
     }
 }
 
