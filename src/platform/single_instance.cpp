@@ -47,7 +47,10 @@ std::string RuntimeFolder() {
         if (why.empty()) return runtime;
         Refuse(runtime, why);
     }
-    std::string fallback = "/tmp/zelmora-" + std::to_string(getuid());
+    // Tests point the shared folder elsewhere to plant someone else's folder in it.
+    const char* shared = std::getenv("ZELMORA_SHARED_TMP");
+    std::string tmp = shared && shared[0] == '/' ? shared : "/tmp";
+    std::string fallback = tmp + "/zelmora-" + std::to_string(getuid());
     std::string why = WhyNotPrivateCreated(fallback);
     if (why.empty()) return fallback;
     Refuse(fallback, why);

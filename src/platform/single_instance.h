@@ -9,7 +9,8 @@ namespace zelmora::platform {
 
 // The first of $XDG_RUNTIME_DIR, /tmp/zelmora-<uid> (created 0700) and
 // ~/.cache/zelmora-runtime that is ours and closed to others; a candidate refused for
-// that is named on standard error. "" when none can be had.
+// that is named on standard error. "" when none can be had. $ZELMORA_SHARED_TMP, when
+// set, stands for /tmp (tests plant other users' folders there).
 std::string RuntimeFolder();
 
 class SingleInstanceLock {

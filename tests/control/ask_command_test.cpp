@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -106,6 +108,50 @@ TEST_F(AskCommand, NoWindowAndBadArgumentsHaveTheirOwnStatus) {
         args.insert(args.begin(), "ask");
         EXPECT_EQ(RunProgram("zelmora-cli", args).status, 4) << testing::PrintToString(args);
     }
+}
+
+// Without XDG_RUNTIME_DIR the socket is looked for in /tmp/zelmora-<uid> (here a folder
+// standing for /tmp). A server that someone else planted there, in a folder of theirs or
+// one open to all, must never get the query: ask refuses the folder, says so, and finds
+// no window rather than asking the stranger. Run as root (as in CI) the planted server
+// even has our user id, so only the folder's check keeps the query from it.
+TEST(AskCommandPlanted, AServerInSomeoneElsesSharedFolderIsNeverAsked) {
+    zelmora::test::TempDir tmp, cache;
+    std::string planted = tmp.File("zelmora-" + std::to_string(getuid()));
+    ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+    test::FakeWindow window;
+    SocketServer server{planted + "/zelmora.dde",
+                        [&](std::string_view data) { return AnswerPoke(window, data); }};
+    ASSERT_EQ(server.Listen(), ListenStatus::Listening);
+    // Root gives the folder to another user; anyone else leaves it open to all.
+    if (chown(planted.c_str(), 4242, 4242) != 0) {
+        ASSERT_EQ(chmod(planted.c_str(), 0777), 0);
+    }
+
+    std::atomic<bool> done{false};
+    std::thread serving([&] {
+        while (!done) {
+            pollfd watch{server.Fd(), POLLIN, 0};
+            poll(&watch, 1, 10);
+            server.Process();
+        }
+    });
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string savedRuntime = runtime ? runtime : "";
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("ZELMORA_SHARED_TMP", tmp.Path().c_str(), 1);
+    setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
+    auto result = RunProgram("zelmora-cli", {"ask", "100-0001", "--timeout", "2"});
+    unsetenv("ZELMORA_SHARED_TMP");
+    unsetenv("XDG_CACHE_HOME");
+    if (runtime) setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
+    done = true;
+    serving.join();
+
+    EXPECT_EQ(result.status, 3) << result.out;
+    EXPECT_NE(result.err.find("not using " + planted), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("no answer"), std::string::npos) << result.err;
+    EXPECT_TRUE(window.searched.empty());
 }
 
 }  // namespace
