@@ -82,7 +82,21 @@ RuleSet LoadRuleSet(const std::string& folder) {
 }
 
 std::vector<SjisString> ReadRuleFileLines(const char* fileName) {
-    return LoadLines(SettingsFilePath(fileName));
+    bool refused = false;
+    return ReadRuleFileLines(fileName, refused);
+}
+
+std::vector<SjisString> ReadRuleFileLines(const char* fileName, bool& refused) {
+    std::string content;
+    SettingsRead read = ReadSettingsFile(SettingsFilePath(fileName), content);
+    refused = read == SettingsRead::Refused;
+    if (read != SettingsRead::Read) return {};
+    return text::SplitLines(content, text::NulByte::EndsText);
+}
+
+bool RuleFileRefused(const char* fileName) {
+    std::string content;
+    return ReadSettingsFile(SettingsFilePath(fileName), content) == SettingsRead::Refused;
 }
 
 void WriteRuleFileLines(const char* fileName, const std::vector<SjisString>& lines) {

@@ -41,6 +41,11 @@ RuleSet LoadRuleSet(const std::string& folder);
 // empty line is an entry, nothing after a NUL byte; a missing or unreadable file gives an
 // empty list.
 std::vector<SjisString> ReadRuleFileLines(const char* fileName);
+// The same, with refused set when the file is there but refused by the readers (not a
+// regular file, or too large): the empty list then stands in for content never read.
+std::vector<SjisString> ReadRuleFileLines(const char* fileName, bool& refused);
+// True when the file in the program folder is there but refused by the readers.
+bool RuleFileRefused(const char* fileName);
 // Rewrites the file in the program folder whole (atomically), every entry followed by
 // CR LF; an empty list gives an empty file. Throws SettingsError naming the file when it
 // cannot be written, or when an entry holds a line end or NUL (it could not be read back

@@ -119,17 +119,23 @@ OptionValues ReadOptionValues() {
     values.yHiphon = ReadProfileInt(IniPath(), kCopySection, kHyphenKey, 0) != 0;
     values.serveWithWindow = ReadProfileInt(IniPath(), kServeSection, kServeStartKey, 0) != 0;
     values.copyItems = ReadCopyItems();
-    values.omitPatterns = ReadRuleFileLines(files::kOmitList);
+    auto read = [&](const char* name) {
+        bool refused = false;
+        auto lines = ReadRuleFileLines(name, refused);
+        if (refused) values.unreadFiles.insert(name);
+        return lines;
+    };
+    values.omitPatterns = read(files::kOmitList);
     values.macroFolder = StoredMacroFolder();
-    values.cityRules = ReadRuleFileLines(files::kCityRules);
-    values.townRules = ReadRuleFileLines(files::kTownRules);
-    values.blockWords = ReadRuleFileLines(files::kBlockWords);
-    values.repeatNotations = ReadRuleFileLines(files::kRepeatNotations);
+    values.cityRules = read(files::kCityRules);
+    values.townRules = read(files::kTownRules);
+    values.blockWords = read(files::kBlockWords);
+    values.repeatNotations = read(files::kRepeatNotations);
     return values;
 }
 
-void SaveSettings(const OptionValues& values,
-                  const std::function<void(const SjisString& layout)>& showLayout) {
+std::vector<std::string> SaveSettings(
+    const OptionValues& values, const std::function<void(const SjisString& layout)>& showLayout) {
     std::string ini = IniPath();
     EraseProfileSection(ini, kCopySection);
     WriteProfileText(ini, kCopySection, kHyphenKey, values.yHiphon ? "1" : "0");
@@ -138,12 +144,20 @@ void SaveSettings(const OptionValues& values,
                          text::TrimBlanks(values.copyItems[i]));
     if (showLayout) showLayout(BuildCopyLayout(values.copyItems));
     WriteProfileText(ini, kServeSection, kServeStartKey, values.serveWithWindow ? "1" : "0");
-    WriteRuleFileLines(files::kOmitList, NonBlankLines(values.omitPatterns));
+    std::vector<std::string> kept;
+    auto write = [&](const char* name, const std::vector<SjisString>& lines) {
+        if (values.unreadFiles.count(name) != 0 || RuleFileRefused(name))
+            kept.push_back(SettingsFilePath(name));
+        else
+            WriteRuleFileLines(name, lines);
+    };
+    write(files::kOmitList, NonBlankLines(values.omitPatterns));
     WriteMacroFolder(values.macroFolder);
-    WriteRuleFileLines(files::kCityRules, values.cityRules);
-    WriteRuleFileLines(files::kTownRules, values.townRules);
-    WriteRuleFileLines(files::kBlockWords, values.blockWords);
-    WriteRuleFileLines(files::kRepeatNotations, values.repeatNotations);
+    write(files::kCityRules, values.cityRules);
+    write(files::kTownRules, values.townRules);
+    write(files::kBlockWords, values.blockWords);
+    write(files::kRepeatNotations, values.repeatNotations);
+    return kept;
 }
 
 }  // namespace zelmora::settings

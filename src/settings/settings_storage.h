@@ -3,6 +3,7 @@
 // five rule files (settings/rule_files.h), all in the program folder.
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct OptionValues {
     std::vector<SjisString> townRules;        // ZELMOXF1.CFG
     std::vector<SjisString> blockWords;       // ZELMOXF2.CFG
     std::vector<SjisString> repeatNotations;  // ZEDOROR3.CFG
+    // Rule files (ZELMOCP1.CFG, ZELMOXF0.CFG …) refused when read: their lists above are
+    // empty stand-ins, and saving keeps the files as they are.
+    std::set<std::string> unreadFiles;
 };
 
 // Folder/Macro of ZELMO.INI, or ProgramFolder + "/Macro" when empty (or unreadable as
@@ -56,7 +60,11 @@ OptionValues ReadOptionValues();
 // through showLayout, Serve/Start, ZELMOCP1.CFG (lines blank after trimming left out), Folder/Macro
 // and the four rule files. Throws SettingsError naming the file at the first failed
 // write; the files written before it keep their new content, nothing after it is done.
-void SaveSettings(const OptionValues& values,
-                  const std::function<void(const SjisString& layout)>& showLayout = {});
+// A rule file named in unreadFiles, or refused by the readers now, is never replaced by
+// its list (that would destroy what could not be read): it is kept, and its path is
+// returned, in the order above.
+std::vector<std::string> SaveSettings(
+    const OptionValues& values,
+    const std::function<void(const SjisString& layout)>& showLayout = {});
 
 }  // namespace zelmora::settings

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
 
 #include "settings/copy_layout.h"
 #include "settings/profile_file.h"
 #include "settings/settings_error.h"
+#include "settings/settings_file_read.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
 #include "text/line_file.h"
@@ -211,6 +215,69 @@ TEST_F(SettingsTest, EmptyListsGiveEmptyFiles) {
     EXPECT_EQ(dir_.Read("ZELMOXF0.CFG"), "");
     EXPECT_EQ(dir_.Read("ZELMOCP1.CFG"), "");
     EXPECT_TRUE(ReadOptionValues().cityRules.empty());
+}
+
+// A rule file the readers refuse shows as an empty list; saving that list would destroy
+// what could not be read. The file is kept as it is and named; the rest is saved.
+TEST_F(SettingsTest, ARefusedRuleFileIsKeptNotReplacedByItsEmptyList) {
+    const std::string big(kMaxSettingsFileBytes + 1, 'x');
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+        std::function<void(const std::string&)> check;  // the file still as planted
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         [](const std::string& path) {
+             struct stat st {};
+             ASSERT_EQ(lstat(path.c_str(), &st), 0);
+             EXPECT_TRUE(S_ISFIFO(st.st_mode));
+         }},
+        {"a folder",
+         [](const std::string& path) {
+             ASSERT_TRUE(std::filesystem::create_directory(path));
+             std::ofstream(path + "/inside") << "mine";
+         },
+         [](const std::string& path) {
+             EXPECT_TRUE(IsFolder(path));
+             EXPECT_TRUE(std::filesystem::exists(path + "/inside"));
+         }},
+        {"over the size limit", [&](const std::string& path) { std::ofstream(path) << big; },
+         [&](const std::string& path) {
+             std::ifstream in(path);
+             std::string content((std::istreambuf_iterator<char>(in)), {});
+             EXPECT_TRUE(content == big);  // not printed: 2 MiB
+         }},
+    };
+    for (const char* name : {"ZELMOXF1.CFG", "ZELMOCP1.CFG"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.what);
+            std::string path = dir_.File(name);
+            c.plant(path);
+            OptionValues values = ReadOptionValues();
+            EXPECT_EQ(values.unreadFiles, std::set<std::string>{name});
+            EXPECT_TRUE(values.townRules.empty());
+            EXPECT_TRUE(values.omitPatterns.empty());
+            values.blockWords = {J("丁目")};
+            EXPECT_EQ(SaveSettings(values), std::vector<std::string>{path});
+            c.check(path);
+            EXPECT_EQ(dir_.Read("ZELMOXF2.CFG"), J("丁目\r\n"));  // the rest is saved
+            for (const char* file : {"ZELMOCP1.CFG", "ZELMOXF1.CFG", "ZELMOXF2.CFG"})
+                std::filesystem::remove_all(dir_.File(file));
+        }
+    }
+}
+
+// Refused when the window read it or when it saves: either way the file is kept.
+TEST_F(SettingsTest, ARuleFileRefusedAtEitherEndIsKept) {
+    OptionValues values = SampleValues("/m");
+    values.unreadFiles = {"ZELMOXF0.CFG"};
+    dir_.Write("ZELMOXF0.CFG", "mended meanwhile\r\n");
+    ASSERT_EQ(mkfifo(dir_.File("ZEDOROR3.CFG").c_str(), 0600), 0);
+    EXPECT_EQ(SaveSettings(values),
+              (std::vector<std::string>{dir_.File("ZELMOXF0.CFG"), dir_.File("ZEDOROR3.CFG")}));
+    EXPECT_EQ(dir_.Read("ZELMOXF0.CFG"), "mended meanwhile\r\n");
+    EXPECT_EQ(dir_.Read("ZELMOXF1.CFG"), J("ケ\tヶ\r\n"));
 }
 
 TEST_F(SettingsTest, AFailedWriteNamesTheFileAndStopsTheSteps) {
