@@ -19,7 +19,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "address/address_parts.h"
 #include "address/town_notation.h"
 #include "address/whole_address_search.h"
 #include "address/written_forms.h"
@@ -198,9 +197,7 @@ std::string TownName(const std::string& town) {
 
 void Run(dictionary::Session& session, const settings::RuleSet& rules, const Query& q,
          bool mustNotFind, Outcome& o, address::DictionarySelection selection) {
-    address::AddressHead head = address::SearchHead(session, rules, q.written);
-    auto rows = address::WholeAddressRows(session, rules, head.prefecture, head.city,
-                                          head.remainder, selection);
+    auto rows = address::RowsOf(address::FindWholeAddress(session, rules, q.written, selection));
     bool found = false;
     for (const auto& row : rows)
         if (text::TrimBlanks(Field(row, 2)) == q.entry->code &&

@@ -129,9 +129,7 @@ BENCHMARK(BM_WholeAddressRows);
 // What one address costs a caller: split, then match both dictionaries.
 void BM_SplitAndMatch(benchmark::State& state) {
     Run(state, [](Fixture& f, size_t i) {
-        auto h = address::SearchHead(f.session, f.rules, f.addresses[i]);
-        benchmark::DoNotOptimize(address::WholeAddressRows(f.session, f.rules, h.prefecture, h.city,
-                                                           h.remainder,
+        benchmark::DoNotOptimize(address::FindWholeAddress(f.session, f.rules, f.addresses[i],
                                                            address::DictionarySelection::Both));
     });
 }
@@ -146,12 +144,9 @@ void BM_SplitAndMatchWholeList(benchmark::State& state) {
         return;
     }
     for (auto _ : state)
-        for (const auto& a : f->addresses) {
-            auto h = address::SearchHead(f->session, f->rules, a);
-            benchmark::DoNotOptimize(address::WholeAddressRows(f->session, f->rules, h.prefecture,
-                                                               h.city, h.remainder,
+        for (const auto& a : f->addresses)
+            benchmark::DoNotOptimize(address::FindWholeAddress(f->session, f->rules, a,
                                                                address::DictionarySelection::Both));
-        }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f->addresses.size()));
 }
 BENCHMARK(BM_SplitAndMatchWholeList)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "address/address_parts.h"
 #include "address/whole_address_search.h"
 #include "dictionary/builder.h"
 #include "dictionary/entry_reader.h"
@@ -93,12 +92,10 @@ void BM_AddressCodeFloor(benchmark::State& state) {
     size_t answered = 0;
     for (auto _ : state) {
         for (const auto& a : w.addresses) {
-            address::AddressHead head = address::SearchHead(session, rules, a);
             auto rows =
-                address::WholeAddressRows(session, rules, head.prefecture, head.city,
-                                          head.remainder, address::DictionarySelection::General);
+                address::FindWholeAddress(session, rules, a, address::DictionarySelection::General);
             std::string code =
-                rows.size() == 1 ? text::TrimBlanks(text::GetField(rows[0], "\t", 2)) : "*";
+                rows.size() == 1 ? text::TrimBlanks(text::GetField(rows[0].row, "\t", 2)) : "*";
             answered += !code.empty();
         }
     }

@@ -1,10 +1,9 @@
 // The whole-address matcher on the sample dictionaries: the input as a written address
-// (SplitAddressHead, then WholeAddressRows over both dictionaries), and cut at its first
+// (FindWholeAddress over both dictionaries), and cut at its first
 // line end into a written text and a town-area expression for the notation matcher.
 
 #include <cstdlib>
 
-#include "address/address_parts.h"
 #include "address/town_notation.h"
 #include "address/whole_address_search.h"
 #include "dictionary/builder.h"
@@ -50,9 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input = fuzz::Bytes(data, size);
-    address::AddressHead head = address::SplitAddressHead(session, rules, input);
-    address::WholeAddressRows(session, rules, head.prefecture, head.city, head.remainder,
-                              address::DictionarySelection::Both);
+    address::FindWholeAddress(session, rules, input, address::DictionarySelection::Both);
     std::string_view rest = input;
     std::string_view written = fuzz::TakeUntil(rest, '\n');
     address::NotationMatcher matcher(rules);

@@ -9,7 +9,6 @@
 #include "address/rewrite_rules.h"
 #include "address/written_forms.h"
 #include "dictionary/records.h"
-#include "dictionary/result_file.h"
 #include "text/encoding.h"
 #include "text/henkanj.h"
 #include "text/sjis.h"

@@ -5,7 +5,6 @@
 
 #include "address/rewrite_rules.h"
 #include "dictionary/records.h"
-#include "dictionary/result_file.h"
 
 namespace zelmora::address {
 

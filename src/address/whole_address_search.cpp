@@ -133,11 +133,27 @@ std::vector<SjisString> WholeAddressRows(Session& session, const RuleSet& rules,
                                          std::string_view prefecture, std::string_view city,
                                          std::string_view remainder,
                                          DictionarySelection selection) {
-    std::vector<SjisString> rows;
-    for (auto& r :
-         ExplainedWholeAddressRows(session, rules, prefecture, city, remainder, selection))
-        rows.push_back(std::move(r.row));
+    return RowsOf(
+        ExplainedWholeAddressRows(session, rules, prefecture, city, remainder, selection));
+}
+
+std::vector<ExplainedRow> FindWholeAddress(Session& session, const RuleSet& rules,
+                                           std::string_view text, DictionarySelection kinds) {
+    AddressHead head = SearchHead(session, rules, text);
+    auto rows = ExplainedWholeAddressRows(session, rules, head.prefecture, head.city,
+                                          head.remainder, kinds);
+    for (auto& r : rows) {
+        if (head.wardLeftOut) r.why += "; city written without a known ward: every ward searched";
+        if (head.variantCharacters) r.why += "; prefecture or city written with variant characters";
+    }
     return rows;
+}
+
+std::vector<SjisString> RowsOf(std::vector<ExplainedRow> rows) {
+    std::vector<SjisString> plain;
+    plain.reserve(rows.size());
+    for (auto& r : rows) plain.push_back(std::move(r.row));
+    return plain;
 }
 
 dictionary::SearchResult WholeAddressSearch(Session& session, const RuleSet& rules,

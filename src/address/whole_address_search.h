@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "address/address_parts.h"
 #include "address/city_towns.h"
 #include "address/name_search.h"
 #include "address/town_notation.h"
@@ -35,6 +36,14 @@ std::vector<ExplainedRow> ExplainedWholeAddressRows(Session& session, const Rule
                                                     std::string_view city,
                                                     std::string_view remainder,
                                                     DictionarySelection selection);
+
+// The one search for an address written in one piece: its head (SearchHead), then the
+// rows of the kinds of dictionary asked for. When the head was found through variant
+// characters or a city written without its ward, each row's why says so.
+std::vector<ExplainedRow> FindWholeAddress(Session& session, const RuleSet& rules,
+                                           std::string_view text, DictionarySelection kinds);
+// The rows without their reasons.
+std::vector<SjisString> RowsOf(std::vector<ExplainedRow> rows);
 
 // Appends the rows of one city for the written remainder (and, for each, why it matched);
 // number is the running number of the search's rows. True when the row written is the

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "address/address_json.h"
-#include "address/address_parts.h"
 #include "address/prepared_towns.h"
 #include "address/whole_address_search.h"
 #include "cli/args.h"
@@ -92,24 +91,11 @@ std::string JsonAnswer(const std::string& input, const std::vector<std::string>&
 
 std::string Answer(Session& session, const settings::RuleSet& rules, const std::string& input,
                    address::DictionarySelection selection, Output output, bool explain, bool json) {
-    address::AddressHead head = address::SearchHead(session, rules, input);
-    if (!explain && json)
-        return JsonAnswer(input,
-                          address::WholeAddressRows(session, rules, head.prefecture, head.city,
-                                                    head.remainder, selection),
-                          nullptr);
-    if (!explain)
-        return Format(address::WholeAddressRows(session, rules, head.prefecture, head.city,
-                                                head.remainder, selection),
-                      output);
-    auto explained = address::ExplainedWholeAddressRows(session, rules, head.prefecture, head.city,
-                                                        head.remainder, selection);
+    auto explained = address::FindWholeAddress(session, rules, input, selection);
+    if (!explain && json) return JsonAnswer(input, address::RowsOf(std::move(explained)), nullptr);
+    if (!explain) return Format(address::RowsOf(std::move(explained)), output);
     std::vector<std::string> rows;
-    for (auto& r : explained) {
-        rows.push_back(r.row);
-        if (head.wardLeftOut) r.why += "; city written without a known ward: every ward searched";
-        if (head.variantCharacters) r.why += "; prefecture or city written with variant characters";
-    }
+    for (const auto& r : explained) rows.push_back(r.row);
     if (json) return JsonAnswer(input, rows, &explained);
     return Format(rows, output) + Explanation(explained);
 }

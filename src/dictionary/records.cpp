@@ -24,6 +24,11 @@ SjisString GetText(const char* at, size_t width) {
     return SjisString(at, n);
 }
 
+bool FieldContains(std::string_view text, const char* field, size_t n) {
+    std::string_view haystack(field, strnlen(field, n));
+    return haystack.find(text) != std::string_view::npos;
+}
+
 // Field-by-field copies in file order, as the encoders in records.h write them.
 namespace {
 struct Reader {

@@ -23,6 +23,9 @@ inline void PutInt32(char* at, int32_t value) {
 void PutText(char* at, size_t width, std::string_view value);
 // The field without trailing spaces, stopping at a NUL byte.
 SjisString GetText(const char* at, size_t width);
+// The whole of text occurs byte for byte within the first n bytes of a fixed-width field
+// (read up to n bytes or a NUL). No character alignment, no normalisation.
+bool FieldContains(std::string_view text, const char* field, size_t n);
 
 // 7 digits "1000001" -> "100-0001" (first three, "-", characters 4 to 7) into the 8 bytes
 // at field; sevenDigits must hold seven characters.

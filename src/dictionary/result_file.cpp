@@ -14,11 +14,6 @@
 
 namespace zelmora::dictionary {
 
-bool FieldContains(std::string_view text, const char* field, size_t n) {
-    std::string_view haystack(field, strnlen(field, n));
-    return haystack.find(text) != std::string_view::npos;
-}
-
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error,

@@ -8,10 +8,6 @@
 
 namespace zelmora::dictionary {
 
-// The whole of text occurs byte for byte within the first n bytes of a fixed-width field
-// (read up to n bytes or a NUL). No character alignment, no normalisation.
-bool FieldContains(std::string_view text, const char* field, size_t n);
-
 struct SearchResult {
     int count = 0;
     std::string path;  // the ResultFile; its reader deletes it

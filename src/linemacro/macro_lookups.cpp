@@ -99,12 +99,10 @@ SjisString GetZip2(Session& session, const RuleSet& rules, std::string_view Addr
         if (selection == DictionarySelection::Business) return {};
         selection = DictionarySelection::General;
     }
-    address::AddressHead head = address::SearchHead(session, rules, Address);
-    std::vector<SjisString> rows = address::WholeAddressRows(session, rules, head.prefecture,
-                                                             head.city, head.remainder, selection);
+    auto rows = address::FindWholeAddress(session, rules, Address, selection);
     if (rows.size() > 1) return "*";
     if (rows.empty()) return {};
-    return TrimBlanks(text::GetField(rows[0], "\t", 2));
+    return TrimBlanks(text::GetField(rows[0].row, "\t", 2));
 }
 
 SjisString GetZipX(Session& session, std::string_view Ken, std::string_view City, int32_t iComp) {

@@ -1,7 +1,6 @@
 #include "serve/answers.h"
 
 #include "address/address_json.h"
-#include "address/address_parts.h"
 #include "address/whole_address_search.h"
 #include "dictionary/postal_field.h"
 #include "dictionary/postal_lookup.h"
@@ -123,23 +122,11 @@ Reply AddressReply(dictionary::Session& session, const settings::RuleSet& rules,
     RequireDictionary(session);
     auto selection = session.businessPresent ? address::DictionarySelection::Both
                                              : address::DictionarySelection::General;
-    address::AddressHead head = address::SearchHead(session, rules, input);
-    std::vector<address::ExplainedRow> explained;
+    std::vector<address::ExplainedRow> explained =
+        address::FindWholeAddress(session, rules, input, selection);
     std::vector<SjisString> rows;
-    if (explain) {
-        explained = address::ExplainedWholeAddressRows(session, rules, head.prefecture, head.city,
-                                                       head.remainder, selection);
-        for (auto& r : explained) {
-            if (head.wardLeftOut)
-                r.why += "; city written without a known ward: every ward searched";
-            if (head.variantCharacters)
-                r.why += "; prefecture or city written with variant characters";
-            rows.push_back(r.row);
-        }
-    } else {
-        rows = address::WholeAddressRows(session, rules, head.prefecture, head.city, head.remainder,
-                                         selection);
-    }
+    for (const auto& r : explained) rows.push_back(r.row);
+    if (!explain) explained.clear();
     Reply reply{200, format, {}};
     if (format == Format::Json) {
         reply.body = address::WholeAddressJson(input, rows, explain ? &explained : nullptr);
