@@ -19,6 +19,7 @@
 #include "address/prepared_towns.h"
 #include "address/whole_address_search.h"
 #include "cli/args.h"
+#include "cli/heap_pages.h"
 #include "cli/job_threads.h"
 #include "cli/json_output.h"
 #include "cli/standard_output.h"
@@ -223,6 +224,8 @@ int RunAddress(const std::vector<std::string>& argv) {
     session.businessEnabled = session.businessPresent;
     address::DictionarySelection selection = Selection(args, session);
     TextCodec codec(args, "address");
+    // The prepared towns of a long list: about 70 MiB when every city is met.
+    if (args.Positional().empty()) ReserveHeapInHugePages(256u << 20);
     Answerer answerer(args, codec, session, rules, jobs, selection, output);
     std::vector<std::string> block;
     if (!args.Positional().empty()) {

@@ -74,7 +74,7 @@ MappedFile::MappedFile(const std::string& path) : path_(path) {
         throw LookupError(text::J("辞書ファイルが壊れています（大きすぎます）: ") + SjisPath(path));
     stamp_ = StampFrom(st);
     size_t want = static_cast<size_t>(st.st_size);
-    data_ = std::make_unique_for_overwrite<char[]>(want + 1);
+    data_ = FileMemory(want + 1);
     // A file cut short meanwhile gives fewer bytes; one grown meanwhile is read as it was.
     while (size_ < want) {
         ssize_t n = pread(file.fd, data_.get() + size_, want - size_, static_cast<off_t>(size_));

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/file_memory.h"
+
 namespace zelmora::dictionary {
 
 // Raised for a dictionary file that exists but cannot be read (message in CP932).
@@ -60,7 +62,7 @@ class MappedFile {
 
   private:
     std::string path_;
-    std::unique_ptr<char[]> data_;
+    FileMemory data_;
     size_t size_ = 0;
     uint64_t id_ = 0;
     FileStamp stamp_;
