@@ -15,10 +15,12 @@ for module in sorted(os.listdir(src)):
         continue
     text = re.sub(r"#.*", "", open(cmake, encoding="utf-8").read())
     allowed = {module} | set(re.findall(r"\bzelmora_(\w+)", text))
-    for name in sorted(os.listdir(folder)):
-        if not name.endswith((".cpp", ".h")):
+    # A library's rooms (sub-folders) share its CMakeLists.txt and so its links.
+    paths = sorted(os.path.join(d, n) for d, _, names in os.walk(folder) for n in names)
+    for path in paths:
+        if not path.endswith((".cpp", ".h")):
             continue
-        path = os.path.join(folder, name)
+        name = os.path.relpath(path, folder)
         for number, line in enumerate(open(path, encoding="utf-8"), 1):
             m = re.match(r'\s*#\s*include\s+"(\w+)/', line)
             if m and m.group(1) not in allowed:

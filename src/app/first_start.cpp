@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/msg_box.h"
+#include "app/windows/progress_window.h"
 #include "platform/dialogs.h"
 #include "text/encoding.h"
 

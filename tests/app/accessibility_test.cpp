@@ -8,12 +8,12 @@
 #include <QComboBox>
 #include <QRadioButton>
 
-#include "app/auto_search.h"
-#include "app/auto_search_panel.h"
-#include "app/qt_clipboard_watcher.h"
-#include "app/qt_services.h"
-#include "app/result_grid.h"
-#include "app/ret_controls.h"
+#include "app/controls/enter_controls.h"
+#include "app/controls/result_grid.h"
+#include "app/links/auto_search.h"
+#include "app/qt_services/clipboard_watcher.h"
+#include "app/qt_services/platform_services.h"
+#include "app/windows/auto_search_panel.h"
 #include "platform/clipboard_watcher.h"
 #include "window_fixture.h"
 

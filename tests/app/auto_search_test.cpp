@@ -2,7 +2,7 @@
 // every write is a change (the window's own writes too), as on a desktop. Another program's
 // copy is answered without a timer tick: only the pending zero-time calls run.
 
-#include "app/auto_search.h"
+#include "app/links/auto_search.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/auto_search_panel.h"
-#include "app/qt_clipboard_watcher.h"
-#include "app/qt_services.h"
+#include "app/qt_services/clipboard_watcher.h"
+#include "app/qt_services/platform_services.h"
+#include "app/windows/auto_search_panel.h"
 #include "platform/clipboard_watcher.h"
 #include "text/encoding.h"
 #include "window_fixture.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/dlg_do_macro.h"
+#include "app/windows/batch_dialog.h"
 #include "window_fixture.h"
 
 namespace zelmora::test {

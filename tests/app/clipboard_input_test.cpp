@@ -1,6 +1,6 @@
 // How the clipboard auto-search reads a copied text.
 
-#include "app/clipboard_input.h"
+#include "app/rules/clipboard_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The window answering other programs: the registry command channel on Timer1 and the
 // socket conversation, on the small dictionary of the window fixture.
 
-#include "app/control_link.h"
+#include "app/links/control_link.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/copy_text.h"
+#include "app/rules/copy_text.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 

@@ -1,6 +1,6 @@
 // Files dropped on the tool bar: which of them are the published CSV files.
 
-#include "app/dropped_files.h"
+#include "app/rules/dropped_files.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/dlg_do_macro.h"
-#include "app/qt_services.h"
+#include "app/qt_services/platform_services.h"
+#include "app/windows/batch_dialog.h"
 #include "find_control.h"
 #include "platform/dialogs.h"
 #include "settings/rule_files.h"

@@ -8,10 +8,10 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include "app/dlg_do_macro.h"
-#include "app/dlg_macro_edit.h"
-#include "app/msg_box.h"
-#include "app/qt_services.h"
+#include "app/qt_services/platform_services.h"
+#include "app/windows/batch_dialog.h"
+#include "app/windows/macro_edit_dialog.h"
+#include "app/windows/progress_window.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_pump.h"
 #include "window_fixture.h"

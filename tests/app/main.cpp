@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/accessible_buttons.h"
-#include "app/qt_services.h"
+#include "app/controls/accessible_buttons.h"
+#include "app/qt_services/platform_services.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -6,7 +6,7 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 
-#include "app/qt_services.h"
+#include "app/qt_services/platform_services.h"
 #include "window_fixture.h"
 
 namespace zelmora::test {

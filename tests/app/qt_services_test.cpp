@@ -1,7 +1,5 @@
 // The Qt forms of the platform services: clipboard in CP932, message boxes, wait cursor.
 
-#include "app/qt_services.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -17,8 +15,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/qt_file_dialogs.h"
-#include "app/qt_text.h"
+#include "app/qt_services/file_dialogs.h"
+#include "app/qt_services/platform_services.h"
+#include "app/qt_services/qt_text.h"
 #include "platform/wait_cursor.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"

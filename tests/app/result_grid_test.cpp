@@ -1,14 +1,14 @@
 // The result grid: loading a ResultFile (with the question above 2000 lines), ordering by
 // the KindKey, and cutting cell texts into drawn lines.
 
-#include "app/result_grid.h"
+#include "app/controls/result_grid.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QHeaderView>
 
-#include "app/grid_rows.h"
+#include "app/rules/grid_rows.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 

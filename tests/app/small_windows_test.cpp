@@ -12,11 +12,11 @@
 #include <QTimer>
 #include <ctime>
 
-#include "app/about_box.h"
-#include "app/dictionary_dates.h"
-#include "app/dlg_datamake.h"
-#include "app/dlg_timestamp.h"
-#include "app/help_viewer.h"
+#include "app/rules/dictionary_dates.h"
+#include "app/windows/about_box.h"
+#include "app/windows/data_make_dialog.h"
+#include "app/windows/dictionary_dates_dialog.h"
+#include "app/windows/help_viewer.h"
 #include "window_fixture.h"
 
 namespace zelmora::test {

@@ -1,6 +1,6 @@
 #include "window_fixture.h"
 
-#include "app/qt_services.h"
+#include "app/qt_services/platform_services.h"
 #include "text/encoding.h"
 #include "text/service.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/frm_zlmr.h"
-#include "app/qt_clipboard_watcher.h"
-#include "app/qt_services.h"
-#include "app/qt_text.h"
+#include "app/qt_services/clipboard_watcher.h"
+#include "app/qt_services/platform_services.h"
+#include "app/qt_services/qt_text.h"
+#include "app/windows/main_window.h"
 #include "dictionary/session.h"
 #include "find_control.h"
 #include "platform/clipboard.h"

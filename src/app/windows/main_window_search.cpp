@@ -1,0 +1,217 @@
+// TfrmZLMR: the four search pages and the two DictionaryKind check boxes.
+
+#include <QApplication>
+#include <QCursor>
+#include <QStyle>
+
+#include "address/address_parts.h"
+#include "address/name_search.h"
+#include "address/whole_address_search.h"
+#include "app/links/auto_search.h"
+#include "app/qt_services/platform_services.h"
+#include "app/qt_services/qt_text.h"
+#include "app/windows/main_window.h"
+#include "dictionary/postal_field.h"
+#include "dictionary/postal_lookup.h"
+#include "platform/dialogs.h"
+#include "platform/wait_cursor.h"
+#include "text/encoding.h"
+#include "text/sjis.h"
+
+namespace zelmora::app {
+
+using text::J;
+
+namespace {
+
+void Information(const char* message) {
+    platform::CurrentDialogs().MessageBox(J(message), "",
+                                          platform::MB_OK | platform::MB_ICONINFORMATION);
+}
+
+// A list as wide as its widest item, so that no city reading is cut off.
+void FitListToItems(QListWidget* list) {
+    int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + scrollBar + 4);
+}
+
+bool Blank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+}  // namespace
+
+bool TfrmZLMR::KindShown(int kind) const {
+    return kind == 1 ? cbFIppan->isChecked() : cbFJigyosho->isChecked();
+}
+
+address::DictionarySelection TfrmZLMR::Selection() const {
+    if (cbFIppan->isChecked() && cbFJigyosho->isChecked())
+        return address::DictionarySelection::Both;
+    if (cbFIppan->isChecked()) return address::DictionarySelection::General;
+    return address::DictionarySelection::Business;
+}
+
+void TfrmZLMR::SearchPostal() {
+    std::string prefix = dictionary::PostalSearchPrefix(txtYubin->text().toStdString());
+    tbReFind->setEnabled(!prefix.empty());
+    if (!dictionary::IsSearchablePrefix(prefix)) {
+        if (prefix.size() < 3) GR1->ClearResults();
+        return;
+    }
+    GR1->ClearResults();
+    std::vector<GridRow> rows;
+    dictionary::PostalEntry entry;
+    for (int32_t record = dictionary::PostalLookup(session_, prefix, false, entry); record != 0;
+         record = dictionary::PostalLookup(session_, prefix, true, entry))
+        if (KindShown(entry.kind)) rows.push_back(RowOfPostalEntry(entry));
+    if (rows.empty()) return;
+    GR1->SetRows(std::move(rows));
+    GR1->SortRowsByKey();
+    if (onPostalSearchShown && keyTimer_.isValid()) {
+        QString shownPrefix = QString::fromStdString(prefix);
+        int count = Count();
+        QElapsedTimer timer = keyTimer_;
+        GR1->afterNextPaint = [this, shownPrefix, count, timer] {
+            if (onPostalSearchShown) onPostalSearchShown(shownPrefix, count, timer.elapsed());
+        };
+        GR1->viewport()->update();
+    }
+    keyTimer_.invalidate();
+}
+
+void TfrmZLMR::ListCities(bool focusCities) {
+    lstCity->clear();
+    GR1->ClearResults();
+    if (QString prefecture = lstKen->ChosenText(); !prefecture.isEmpty()) {
+        SjisString name = S(prefecture);
+        for (auto city = address::CityList(session_, name, false); !city.city.empty();
+             city = address::CityList(session_, name, true))
+            lstCity->addItem(Q(JoinReading(city.city, city.reading)));
+    }
+    FitListToItems(lstCity);
+    if (focusCities) lstCity->setFocus();
+}
+
+void TfrmZLMR::ListSelectedCity() {
+    QString prefecture = lstKen->ChosenText(), cityItem = lstCity->ChosenText();
+    if (prefecture.isEmpty() || cityItem.isEmpty()) return;
+    GR1->ClearResults();
+    SjisString pref = text::TrimBlanks(S(prefecture));
+    SjisString city = SplitKanjiReading(S(cityItem), 1);
+    std::vector<GridRow> rows;
+    for (auto entry = address::CityEntries(session_, pref, city, false); !entry.town.empty();
+         entry = address::CityEntries(session_, pref, city, true))
+        if (KindShown(entry.kind))
+            rows.push_back(RowOfCityEntry(entry, pref, city, static_cast<long>(rows.size()) + 1));
+    if (rows.empty()) return;
+    GR1->SetRows(std::move(rows));
+    GR1->SortRowsByKey();
+}
+
+void TfrmZLMR::ChooseCmbKen() {
+    cmbCity->clear();
+    cmbCity->addItem(U("(全市区町村)"));
+    if (cmbKen->currentIndex() > 0) {
+        SjisString name = S(cmbKen->currentText());
+        for (auto city = address::CityList(session_, name, false); !city.city.empty();
+             city = address::CityList(session_, name, true))
+            cmbCity->addItem(Q(city.city));
+    }
+    cmbCity->setCurrentIndex(0);
+    ChooseCmbCity();
+}
+
+void TfrmZLMR::ChooseCmbCity() {
+    bool allCities = cmbCity->currentIndex() <= 0;
+    lbCity->setEnabled(allCities);
+    edCity->setEnabled(allCities);
+    if (allCities)
+        edCity->setFocus();
+    else
+        edCho->setFocus();
+}
+
+void TfrmZLMR::SearchNames(bool kanjiButton) {
+    bool allCities = cmbCity->currentIndex() <= 0;
+    if (allCities && Blank(edCity->text()) && Blank(edCho->text()) && Blank(edJName->text())) {
+        Beep();
+        Information("検索内容を指定してください。");
+        return;
+    }
+    auto mode = kanjiButton ? address::SearchMode::Kanji : address::SearchMode::Reading;
+    GR1->ClearResults();
+    SjisString prefecture = cmbKen->currentIndex() > 0 ? S(cmbKen->currentText()) : SjisString();
+    SjisString city = allCities ? S(edCity->text()) : S(cmbCity->currentText());
+    dictionary::SearchResult result;
+    {
+        platform::WaitCursor wait;
+        result = address::NameSearch(session_, rules_, prefecture, city, S(edCho->text()),
+                                     S(edJName->text()), mode, Selection());
+    }
+    if (result.count > 0) {
+        GR1->FillFromResultFile(result.path);
+        return;
+    }
+    dictionary::ReadResultFile(result.path);  // deletes it
+    Information(kanjiButton ? "漢字検索の結果、該当はありませんでした。"
+                            : "読み検索の結果、該当はありませんでした。");
+}
+
+void TfrmZLMR::SearchWholeAddress() {
+    if (Blank(edAddress->text())) {
+        Beep();
+        Information("検索内容を指定してください。");
+        return;
+    }
+    GR1->ClearResults();
+    address::AddressHead head = address::SearchHead(session_, rules_, S(edAddress->text()));
+    dictionary::SearchResult result;
+    {
+        platform::WaitCursor wait;
+        result = address::WholeAddressSearch(session_, rules_, head.prefecture, head.city,
+                                             head.remainder, Selection());
+    }
+    if (result.count > 0) {
+        GR1->FillFromResultFile(result.path);
+        return;
+    }
+    dictionary::ReadResultFile(result.path);
+    if (!autoSearch_->ButtonDown()) Information("検索の結果、該当はありませんでした。");
+}
+
+void TfrmZLMR::ShowPage(int index) {
+    if (PageControl1->currentIndex() != index) PageControl1->setCurrentIndex(index);
+}
+
+void TfrmZLMR::EnterPostalCode(const QString& code) {
+    // The field searches when its text changes; the same text again would not.
+    if (txtYubin->text() == code)
+        SearchPostal();
+    else
+        txtYubin->setText(code);
+}
+
+void TfrmZLMR::EnterAddress(const QString& address) {
+    edAddress->setText(address);
+    SearchWholeAddress();
+}
+
+void TfrmZLMR::KindBoxClicked(QCheckBox* clicked) {
+    if (!cbFIppan->isChecked() && !cbFJigyosho->isChecked()) {
+        platform::CurrentDialogs().MessageBox(J("一般用辞書と事業所用辞書のどちらかを") + "\r" +
+                                                  J("チェックしておく必要があります。"),
+                                              "", platform::MB_OK);
+        clicked->setChecked(true);
+        return;
+    }
+    dictionary::SetDictionaryKinds(session_, cbFIppan->isChecked(), cbFJigyosho->isChecked());
+    RepeatVisibleSearch();
+}
+
+void TfrmZLMR::RepeatVisibleSearch() {
+    if (PageControl1->currentIndex() == 0) SearchPostal();
+    if (PageControl1->currentIndex() == 1) ListSelectedCity();
+}
+
+}  // namespace zelmora::app

@@ -1,0 +1,705 @@
+#include "app/windows/options_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/controls/enter_controls.h"
+#include "app/qt_services/file_dialogs.h"
+#include "app/qt_services/platform_services.h"
+#include "app/qt_services/qt_text.h"
+#include "platform/dialogs.h"
+#include "settings/copy_layout.h"
+#include "settings/notation_lines.h"
+#include "settings/settings_error.h"
+#include "text/encoding.h"
+
+namespace zelmora::app {
+
+using settings::SettingsError;
+using text::J;
+
+namespace {
+
+constexpr const char* kNote = "注）「住所全体を指定」時の検索のときのみ有効です。";
+constexpr const char* kBoxProperty = "items";  // the box text, CP932 with code 1
+
+QLabel* NewLabel(const char* text, QWidget* parent) {
+    return new QLabel(U(text), parent);
+}
+
+QPushButton* NewButton(const char* name, const char* text, QWidget* parent) {
+    auto* button = new QPushButton(U(text), parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QLineEdit* NewEdit(const char* name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+// The item the user chose: Qt makes the first item current, unselected, when a list gets
+// the focus, and that must not count as a choice.
+QTreeWidgetItem* ChosenItem(QTreeWidget* list) {
+    QTreeWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
+int ChosenRow(QListWidget* list) {
+    QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? list->row(item) : -1;
+}
+
+QString Name(const char* kind, const char* prefix, const char* suffix = "") {
+    return QString(kind) + prefix + suffix;
+}
+
+QByteArray Bytes(const SjisString& sjis) {
+    return QByteArray(sjis.data(), static_cast<qsizetype>(sjis.size()));
+}
+
+SjisString Sjis(const QVariant& bytes) {
+    return bytes.toByteArray().toStdString();
+}
+
+QStringList ShownRule(const SjisString& line, bool rule) {
+    if (!rule) return {Q(line)};
+    auto [before, after] = settings::SplitRuleLine(line);
+    return {Q(before), Q(after)};
+}
+
+// The box shows its items apart; the stored text keeps code 1 between them.
+QString ShownBox(const SjisString& items) {
+    QStringList shown;
+    SjisString item;
+    for (char c : items + settings::kBoxItemSeparator) {
+        if (c != settings::kBoxItemSeparator) {
+            item += c;
+            continue;
+        }
+        shown << Q(item);
+        item.clear();
+    }
+    return items.empty() ? QString() : shown.join(U(" ┃ "));
+}
+
+}  // namespace
+
+TDlgOption1::TDlgOption1(QWidget* parent, std::function<void(const SjisString&)> showLayout)
+    : QDialog(parent), showLayout_(std::move(showLayout)) {
+    setObjectName("DlgOption1");
+    setWindowTitle(U("オプション設定"));
+    beep = [] { Beep(); };
+    chooseFolder = [this](const QString& title, const QString& current) -> std::optional<QString> {
+        QFileDialog dialog(this, title, current);
+        dialog.setObjectName("FolderDlg");
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        PrepareFileDialog(dialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        QString folder = dialog.selectedFiles().front();
+        if (folder.isEmpty()) return std::nullopt;
+        return folder;
+    };
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName("PageControl1");
+    pages_->addTab(BuildCopyPage(), U("住所のコピー方法の設定"));
+    pages_->addTab(BuildFolderPage(), U("フォルダー設定"));
+    pages_->addTab(BuildCityPage(), U("検索設定（市区町村）"));
+    pages_->addTab(BuildTownPage(), U("検索設定(町名、番地-1)"));
+    pages_->addTab(BuildNotationPage(), U("検索設定(町名、番地-2)"));
+    pages_->setUsesScrollButtons(false);  // every page's tab in sight
+    itemEditor_ = new TItemEditor(this);
+    itemEditor_->beep = [this] { beep(); };
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = NewButton("OKBtn", "OK", this);
+    ok->setDefault(false);
+    auto* cancel = NewButton("CancelBtn", "ｷｬﾝｾﾙ", this);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    connect(ok, &QPushButton::clicked, this, &TDlgOption1::accept);
+    connect(cancel, &QPushButton::clicked, this, &TDlgOption1::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages_);
+    layout->addLayout(buttons);
+    resize(760, 560);
+    LoadOnCreation();
+}
+
+// ---- 住所のコピー方法の設定
+
+QWidget* TDlgOption1::BuildCopyPage() {
+    auto* page = new QWidget;
+    page->setObjectName("TabCopy");
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(NewLabel("クリップボードへのコピーの方法について設定をしてください。", page), 0,
+                    0, 1, 3);
+    hyphen_ = new QCheckBox(U("郵便番号の'-'(ハイフン)を付けない"), page);
+    hyphen_->setObjectName("cbYHiphon");
+    grid->addWidget(hyphen_, 1, 0, 1, 3);
+    grid->addWidget(NewLabel("「まとめてコピー」のときの\nコピーする内容を選んでください。", page),
+                    2, 0);
+    grid->addWidget(
+        NewLabel("「まとめてコピー」のときに、\nこの順番でクリップボードに\nコピーします。", page),
+        2, 2);
+    items_ = new QListWidget(page);
+    GiveRowsRoom(items_);
+    items_->setObjectName("lstCopyItems");
+    for (const auto& item : settings::CopyItems()) items_->addItem(U(item.name));
+    chosen_ = new QListWidget(page);
+    GiveRowsRoom(chosen_);
+    chosen_->setObjectName("lstChosenItems");
+    grid->addWidget(items_, 3, 0);
+    grid->addWidget(chosen_, 3, 2);
+
+    auto* middle = new QVBoxLayout;
+    auto* select = NewButton("btnSelect", "＞選択＞", page);
+    auto* remove = NewButton("btnRemove", "＜削除＜", page);
+    auto* up = NewButton("btnUp", "↑上へ", page);
+    auto* down = NewButton("btnDown", "↓下へ", page);
+    middle->addStretch();
+    for (QPushButton* b : {select, remove, up, down}) {
+        b->setEnabled(false);
+        middle->addWidget(b);
+    }
+    middle->addStretch();
+    grid->addLayout(middle, 3, 1);
+
+    grid->addWidget(NewLabel("「町域」が指定文字列なら\nコピーしない", page), 4, 0);
+    omit_ = new QPlainTextEdit(page);
+    omit_->setObjectName("memOmit");
+    omit_->setFixedHeight(omit_->fontMetrics().height() * 6 + 12);
+    grid->addWidget(omit_, 4, 1, 1, 2);
+
+    // A click or an arrow key: whatever makes an item current.
+    connect(items_, &QListWidget::currentRowChanged, this,
+            [select](int row) { select->setEnabled(select->isEnabled() || row >= 0); });
+    connect(chosen_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) EnableCopyButtons(true);
+    });
+    // Delete in the chosen list does what ＜削除＜ does.
+    new QShortcut(QKeySequence::Delete, chosen_, this, &TDlgOption1::RemoveCopyItem,
+                  Qt::WidgetShortcut);
+    omit_->setTabChangesFocus(true);  // a TAB is no part of a pattern
+    // Left list, the buttons between, right list, omit box: the order they are seen in.
+    QWidget::setTabOrder(hyphen_, items_);
+    QWidget* previous = items_;
+    for (QWidget* next : {static_cast<QWidget*>(select), static_cast<QWidget*>(remove),
+                          static_cast<QWidget*>(up), static_cast<QWidget*>(down),
+                          static_cast<QWidget*>(chosen_), static_cast<QWidget*>(omit_)}) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
+    connect(select, &QPushButton::clicked, this, &TDlgOption1::ChooseCopyItem);
+    connect(remove, &QPushButton::clicked, this, &TDlgOption1::RemoveCopyItem);
+    connect(up, &QPushButton::clicked, this, [this] { MoveCopyItem(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { MoveCopyItem(+1); });
+    return page;
+}
+
+void TDlgOption1::EnableCopyButtons(bool chosenSelected) {
+    for (const char* name : {"btnRemove", "btnUp", "btnDown"})
+        Child<QPushButton>(name)->setEnabled(chosenSelected);
+}
+
+void TDlgOption1::ChooseCopyItem() {
+    QListWidgetItem* item = items_->currentItem();
+    if (!item) return beep();
+    chosen_->addItem(item->text());  // the same item may be chosen more than once
+}
+
+void TDlgOption1::RemoveCopyItem() {
+    int row = chosen_->currentRow();
+    if (row < 0) return beep();
+    QSignalBlocker quiet(chosen_);  // no neighbour becomes selected
+    delete chosen_->takeItem(row);
+    chosen_->setCurrentRow(-1);
+    EnableCopyButtons(false);
+}
+
+void TDlgOption1::MoveCopyItem(int delta) {
+    int row = chosen_->currentRow();
+    if (row < 0) return beep();
+    std::vector<SjisString> texts;
+    for (int i = 0; i < chosen_->count(); ++i) texts.push_back(S(chosen_->item(i)->text()));
+    int moved = settings::MoveListItem(texts, row, delta);
+    if (moved == row) return;  // at the top or bottom: nothing
+    chosen_->insertItem(moved, chosen_->takeItem(row));
+    chosen_->setCurrentRow(moved);
+}
+
+// ---- フォルダー設定
+
+QWidget* TDlgOption1::BuildFolderPage() {
+    auto* page = new QWidget;
+    page->setObjectName("TabFolder");
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(NewLabel("マクロの格納場所", page));
+    auto* row = new QHBoxLayout;
+    macroFolder_ = NewEdit("edMacroFolder", page);
+    macroFolder_->setReadOnly(true);  // chosen with 参照... only
+    macroFolder_->setAccessibleName(U("マクロの格納場所"));
+    auto* browse = NewButton("btnBrowse", "参照...", page);
+    row->addWidget(macroFolder_, 1);
+    row->addWidget(browse);
+    layout->addLayout(row);
+    // The service of zelmora-cli serve, for spreadsheets and web forms (docs/serve.md).
+    serve_ = new QCheckBox(U("ウィンドウと一緒に HTTP サービス (http://127.0.0.1:8747) を開始する"),
+                           page);
+    serve_->setObjectName("cbServe");
+    layout->addWidget(serve_);
+    layout->addStretch();
+    connect(browse, &QPushButton::clicked, this, &TDlgOption1::BrowseFolder);
+    return page;
+}
+
+void TDlgOption1::BrowseFolder() {
+    std::optional<QString> folder =
+        chooseFolder(U("マクロの格納場所を指定してください。"), macroFolder_->text());
+    if (folder) macroFolder_->setText(*folder);
+}
+
+// ---- the three rule lists
+
+QWidget* TDlgOption1::BuildRuleList(QWidget* page, const char* prefix, bool rule,
+                                    const char* heading) {
+    auto* box = new QGroupBox(U(heading), page);
+    auto* grid = new QGridLayout(box);
+    auto* list = new QTreeWidget(box);
+    list->setObjectName(Name("lst", prefix));
+    list->setRootIsDecorated(false);
+    list->setColumnCount(rule ? 2 : 1);
+    if (rule)
+        list->setHeaderLabels({U("読み替え前の文字"), U("読み替え後の文字")});
+    else
+        list->setHeaderLabels({U("文字の指定")});
+    list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    grid->addWidget(list, 0, 0, 1, 4);
+    int column = 0;
+    auto addEntry = [&](const char* suffix, const char* label) {
+        auto* edit = NewEdit(Name("ed", prefix, suffix).toUtf8().constData(), box);
+        edit->setAccessibleName(U(label));
+        grid->addWidget(NewLabel(label, box), 1, column);
+        grid->addWidget(edit, 2, column++);
+    };
+    if (rule) {
+        addEntry("Before", "読み替え前の文字");
+        addEntry("After", "読み替え後の文字");
+    } else {
+        addEntry("", "文字の指定");
+    }
+    auto* buttons = new QHBoxLayout;
+    QString change = Name("btn", prefix, "Change"), remove = Name("btn", prefix, "Delete"),
+            add = Name("btn", prefix, "Add");
+    for (auto [name, text] : {std::pair{change, "変更"}, {remove, "削除"}, {add, "追加"}}) {
+        auto* button = NewButton(name.toUtf8().constData(), text, box);
+        button->setEnabled(name == add);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    grid->addLayout(buttons, 3, 0, 1, 4);
+    std::string p = prefix;
+    connect(list, &QTreeWidget::currentItemChanged, this, [this, p] { RuleClicked(p.c_str()); });
+    // Space on the focused first item chooses it without moving the current item.
+    connect(list, &QTreeWidget::itemSelectionChanged, this, [this, p] { RuleClicked(p.c_str()); });
+    connect(list, &QTreeWidget::itemClicked, this, [this, p] { RuleClicked(p.c_str()); });
+    // The page is not in the window yet: its buttons are found in the group.
+    connect(box->findChild<QPushButton*>(change), &QPushButton::clicked, this,
+            [this, p] { RuleEdit(p.c_str(), false); });
+    connect(box->findChild<QPushButton*>(add), &QPushButton::clicked, this,
+            [this, p] { RuleEdit(p.c_str(), true); });
+    connect(box->findChild<QPushButton*>(remove), &QPushButton::clicked, this,
+            [this, p] { RuleDelete(p.c_str()); });
+    return box;
+}
+
+QWidget* TDlgOption1::BuildCityPage() {
+    auto* page = new QWidget;
+    page->setObjectName("TabCity");
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(BuildRuleList(page, "CityRules", true, "検索時の市区町村名の読み替え"));
+    return page;
+}
+
+QWidget* TDlgOption1::BuildTownPage() {
+    auto* page = new QWidget;
+    page->setObjectName("TabTown");
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(BuildRuleList(page, "TownRules", true, "検索時の番地等の読み替え"), 3);
+    layout->addWidget(BuildRuleList(page, "BlockWords", false, "丁目、番地等の文字"), 2);
+    layout->addWidget(NewLabel(kNote, page));
+    return page;
+}
+
+void TDlgOption1::RuleClicked(const char* prefix) {
+    auto* list = Child<QTreeWidget>(Name("lst", prefix));
+    QTreeWidgetItem* item = ChosenItem(list);
+    if (!item) return;
+    SjisString line = Sjis(item->data(0, Qt::UserRole));
+    if (auto* after = Child<QLineEdit>(Name("ed", prefix, "After"))) {
+        auto [before, replacement] = settings::SplitRuleLine(line);
+        Child<QLineEdit>(Name("ed", prefix, "Before"))->setText(Q(before));
+        after->setText(Q(replacement));
+    } else {
+        Child<QLineEdit>(Name("ed", prefix))->setText(Q(line));
+    }
+    Child<QPushButton>(Name("btn", prefix, "Change"))->setEnabled(true);
+    Child<QPushButton>(Name("btn", prefix, "Delete"))->setEnabled(true);
+}
+
+void TDlgOption1::RuleEdit(const char* prefix, bool add) {
+    auto* list = Child<QTreeWidget>(Name("lst", prefix));
+    auto* after = Child<QLineEdit>(Name("ed", prefix, "After"));
+    bool rule = after != nullptr;
+    QLineEdit* first = Child<QLineEdit>(rule ? Name("ed", prefix, "Before") : Name("ed", prefix));
+    if (first->text().isEmpty() && (!rule || after->text().isEmpty())) return beep();
+    std::optional<SjisString> before = EntryText(first);
+    if (!before) return;
+    std::optional<SjisString> replacement = rule ? EntryText(after) : SjisString();
+    if (!replacement) return;
+    SjisString line = rule ? settings::RuleLine(*before, *replacement) : *before;
+    QTreeWidgetItem* item = add ? new QTreeWidgetItem(list) : ChosenItem(list);
+    if (!item) return beep();
+    QStringList shown = ShownRule(line, rule);
+    for (int c = 0; c < shown.size(); ++c) item->setText(c, shown[c]);
+    item->setData(0, Qt::UserRole, Bytes(line));
+}
+
+void TDlgOption1::RuleDelete(const char* prefix) {
+    auto* list = Child<QTreeWidget>(Name("lst", prefix));
+    QTreeWidgetItem* item = ChosenItem(list);
+    if (!item) return beep();
+    QSignalBlocker quiet(list);  // the boxes do not take a neighbour
+    delete item;
+    list->setCurrentItem(nullptr);
+    Child<QPushButton>(Name("btn", prefix, "Change"))->setEnabled(false);
+    Child<QPushButton>(Name("btn", prefix, "Delete"))->setEnabled(false);
+}
+
+// ---- 検索設定(町名、番地-2): repeat notations
+
+QWidget* TDlgOption1::BuildNotationPage() {
+    auto* page = new QWidget;
+    page->setObjectName("TabNotation");
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(
+        NewLabel("辞書内の繰り返し表現、範囲指定表現の指定\n"
+                 "（自動的に検索可能形式列に読み替えます）",
+                 page));
+    notations_ = new QListWidget(page);
+    GiveRowsRoom(notations_);
+    notations_->setObjectName("lstNotations");
+    layout->addWidget(notations_, 1);
+
+    auto* group = new QGroupBox(U("区切りまたは範囲指定文字"), page);
+    auto* groupRow = new QHBoxLayout(group);
+    range_ = new QRadioButton(U("範囲"), group);
+    range_->setObjectName("rbRange");
+    separator_ = new QRadioButton(U("区切り文字"), group);
+    separator_->setObjectName("rbSeparator");
+    connector_ = NewEdit("edConnector", group);
+    connector_->setAccessibleName(U("区切りまたは範囲指定文字"));
+    connector_->setFixedWidth(connector_->fontMetrics().horizontalAdvance(U("～～")) + 24);
+    groupRow->addWidget(range_);
+    groupRow->addWidget(separator_);
+    groupRow->addWidget(connector_);
+    groupRow->addStretch();
+    layout->addWidget(group);
+
+    auto* boxes = new QGridLayout;
+    struct BoxDef {
+        QLineEdit** edit;
+        const char* name;
+        const char* button;
+        const char* label;
+    };
+    const BoxDef defs[] = {{&leadIn_, "edLeadIn", "btnLeadIn", "導入部"},
+                           {&start_, "edStart", "btnStart", "開始"},
+                           {&repeat_, "edRepeat", "btnRepeat", "繰り返し"},
+                           {&last_, "edLast", "btnLast", "最終"}};
+    int row = 0;
+    for (const auto& def : defs) {
+        auto* label = NewLabel(def.label, page);
+        auto* edit = NewEdit(def.name, page);
+        edit->setReadOnly(true);  // edited with the item editor only
+        edit->setAccessibleName(U(def.label));
+        auto* open = NewButton(def.button, "▼", page);
+        open->setFixedWidth(open->fontMetrics().horizontalAdvance(U("▼")) + 16);
+        open->setAccessibleName(U(def.label) + U(" ▼"));
+        boxes->addWidget(label, row, 0);
+        boxes->addWidget(edit, row, 1);
+        boxes->addWidget(open, row, 2);
+        *def.edit = edit;
+        if (def.edit == &repeat_) {
+            repeatLabel_ = label;
+            repeatButton_ = open;
+        }
+        connect(open, &QPushButton::clicked, this, [this, edit] { OpenItemEditor(edit); });
+        ++row;
+    }
+    auto* buttons = new QVBoxLayout;
+    for (auto [name, text] : {std::pair{"btnNotationChange", "変更"},
+                              {"btnNotationDelete", "削除"},
+                              {"btnNotationAdd", "追加"}}) {
+        auto* button = NewButton(name, text, page);
+        button->setEnabled(std::string(name) == "btnNotationAdd");
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    boxes->addLayout(buttons, 0, 3, 4, 1);
+    boxes->setColumnStretch(1, 1);
+    layout->addLayout(boxes);
+    layout->addWidget(NewLabel(kNote, page));
+
+    separator_->setChecked(true);
+    connect(range_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) ChooseRange(true);
+    });
+    connect(separator_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) ChooseRange(false);
+    });
+    connect(connector_, &QLineEdit::textEdited, this, &TDlgOption1::ConnectorEdited);
+    connect(notations_, &QListWidget::currentRowChanged, this, &TDlgOption1::NotationClicked);
+    connect(notations_, &QListWidget::itemClicked, this, &TDlgOption1::NotationClicked);
+    connect(notations_, &QListWidget::itemSelectionChanged, this, &TDlgOption1::NotationClicked);
+    connect(page->findChild<QPushButton*>("btnNotationChange"), &QPushButton::clicked, this,
+            [this] { NotationEdit(false); });
+    connect(page->findChild<QPushButton*>("btnNotationAdd"), &QPushButton::clicked, this,
+            [this] { NotationEdit(true); });
+    connect(page->findChild<QPushButton*>("btnNotationDelete"), &QPushButton::clicked, this,
+            &TDlgOption1::NotationDelete);
+    return page;
+}
+
+void TDlgOption1::ChooseRange(bool range) {
+    if (!loadingNotation_) connector_->setText(range ? U("～") : QString());
+    connectorShown_ = connector_->text();
+    connector_->setEnabled(!range);
+    for (QWidget* w : {static_cast<QWidget*>(repeatLabel_), static_cast<QWidget*>(repeat_),
+                       static_cast<QWidget*>(repeatButton_)})
+        w->setEnabled(!range);
+}
+
+void TDlgOption1::ConnectorEdited(const QString& text) {
+    // At most two bytes of Shift_JIS, no control characters: anything else is not taken.
+    SjisString sjis;
+    bool fits = true;
+    try {
+        sjis = text::Utf8ToSjis(text.toStdString(), text::Unmappable::Refuse);
+    } catch (const text::EncodingError&) {
+        fits = false;
+    }
+    fits = fits && sjis.size() <= settings::kMaxConnectorBytes &&
+           settings::CheckEntryText(sjis) == settings::EntryProblem::None;
+    if (fits) {
+        connectorShown_ = text;
+        return;
+    }
+    connector_->setText(connectorShown_);
+    beep();
+}
+
+void TDlgOption1::SetBox(QLineEdit* box, const SjisString& items) {
+    box->setProperty(kBoxProperty, Bytes(items));
+    box->setText(ShownBox(items));
+}
+
+SjisString TDlgOption1::BoxText(const char* name) const {
+    auto* box = Child<QLineEdit>(name);
+    return box ? Sjis(box->property(kBoxProperty)) : SjisString();
+}
+
+void TDlgOption1::NotationClicked() {
+    int row = ChosenRow(notations_);
+    if (row < 0 || row >= static_cast<int>(notationLines_.size())) return;
+    settings::NotationBoxes boxes = settings::SplitNotationLine(notationLines_[row]);
+    loadingNotation_ = true;
+    connector_->setText(Q(boxes.connector));
+    if (settings::IsRangeConnector(boxes.connector))
+        range_->setChecked(true);
+    else
+        separator_->setChecked(true);
+    ChooseRange(settings::IsRangeConnector(boxes.connector));
+    loadingNotation_ = false;
+    SetBox(leadIn_, boxes.leadIn);
+    SetBox(start_, boxes.start);
+    SetBox(repeat_, boxes.repeat);
+    SetBox(last_, boxes.last);
+    Child<QPushButton>("btnNotationChange")->setEnabled(true);
+    Child<QPushButton>("btnNotationDelete")->setEnabled(true);
+}
+
+void TDlgOption1::NotationEdit(bool add) {
+    settings::NotationBoxes boxes{S(connector_->text()), BoxText("edLeadIn"), BoxText("edStart"),
+                                  BoxText("edRepeat"), BoxText("edLast")};
+    settings::NotationProblem problem = settings::CheckNotation(boxes);
+    if (problem == settings::NotationProblem::NoConnector) {
+        beep();
+        Refuse(settings::NotationProblemMessage(problem, boxes), connector_);
+        return;
+    }
+    if (problem != settings::NotationProblem::None) {
+        beep();
+        // 追加 only beeps; 変更 says what is missing.
+        if (!add) Refuse(settings::NotationProblemMessage(problem, boxes), nullptr);
+        return;
+    }
+    int row = ChosenRow(notations_);
+    if (!add && (row < 0 || row >= static_cast<int>(notationLines_.size()))) return beep();
+    SjisString line = settings::BuildNotationLine(boxes);
+    QString shown = Q(settings::NotationDisplayLine(line));
+    if (add) {
+        notationLines_.push_back(line);
+        notations_->addItem(shown);
+        return;
+    }
+    notationLines_[row] = line;
+    notations_->item(row)->setText(shown);
+}
+
+void TDlgOption1::NotationDelete() {
+    int row = ChosenRow(notations_);
+    if (row < 0 || row >= static_cast<int>(notationLines_.size())) return beep();
+    notationLines_.erase(notationLines_.begin() + row);
+    QSignalBlocker quiet(notations_);  // the boxes do not take a neighbour
+    delete notations_->takeItem(row);
+    notations_->setCurrentRow(-1);
+    Child<QPushButton>("btnNotationChange")->setEnabled(false);
+    Child<QPushButton>("btnNotationDelete")->setEnabled(false);
+}
+
+void TDlgOption1::OpenItemEditor(QLineEdit* box) {
+    itemEditor_->onAccept = [this, box](const SjisString& items) { SetBox(box, items); };
+    itemEditor_->Open(Sjis(box->property(kBoxProperty)), box);
+}
+
+// ---- entries, loading, OK
+
+std::optional<SjisString> TDlgOption1::EntryText(QLineEdit* box) {
+    SjisString sjis;
+    try {
+        sjis = text::Utf8ToSjis(box->text().toStdString(), text::Unmappable::Refuse);
+    } catch (const text::EncodingError&) {
+        Refuse(J("Shift_JIS で表せない文字は使えません。"), box);
+        return std::nullopt;
+    }
+    settings::EntryProblem problem = settings::CheckEntryText(sjis);
+    if (problem != settings::EntryProblem::None) {
+        Refuse(settings::EntryProblemMessage(problem), box);
+        return std::nullopt;
+    }
+    return sjis;
+}
+
+void TDlgOption1::Refuse(const SjisString& message, QWidget* focus) {
+    platform::CurrentDialogs().MessageBox(message, "",
+                                          platform::MB_OK | platform::MB_ICONINFORMATION);
+    if (focus) focus->setFocus();
+}
+
+void TDlgOption1::LoadOnCreation() {
+    settings::OptionValues values = settings::ReadOptionValues();
+    macroFolder_->setText(QString::fromStdString(values.macroFolder));
+    auto fill = [this](const char* prefix, const std::vector<SjisString>& lines, bool rule) {
+        auto* list = Child<QTreeWidget>(Name("lst", prefix));
+        for (const auto& line : lines) {
+            auto* item = new QTreeWidgetItem(list, ShownRule(line, rule));
+            item->setData(0, Qt::UserRole, Bytes(line));
+        }
+    };
+    fill("CityRules", values.cityRules, true);
+    fill("TownRules", values.townRules, true);
+    fill("BlockWords", values.blockWords, false);
+    notationLines_ = values.repeatNotations;
+    for (const auto& line : notationLines_)
+        notations_->addItem(Q(settings::NotationDisplayLine(line)));
+}
+
+void TDlgOption1::LoadOnShowing() {
+    pages_->setCurrentIndex(0);
+    settings::OptionValues values = settings::ReadOptionValues();
+    hyphen_->setChecked(values.yHiphon);
+    serve_->setChecked(values.serveWithWindow);
+    chosen_->clear();
+    for (const auto& item : values.copyItems) chosen_->addItem(Q(item));
+    QStringList omit;
+    for (const auto& line : values.omitPatterns) omit << Q(line);
+    omit_->setPlainText(omit.join('\n'));
+    if (showLayout_) showLayout_(settings::BuildCopyLayout(values.copyItems));
+    hyphen_->setFocus();
+}
+
+void TDlgOption1::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) LoadOnShowing();
+    QDialog::showEvent(event);
+}
+
+settings::OptionValues TDlgOption1::Values() const {
+    settings::OptionValues values;
+    values.yHiphon = hyphen_->isChecked();
+    values.serveWithWindow = serve_->isChecked();
+    for (int i = 0; i < chosen_->count(); ++i)
+        values.copyItems.push_back(S(chosen_->item(i)->text()));
+    for (const QString& line : omit_->toPlainText().split('\n')) {
+        try {
+            values.omitPatterns.push_back(
+                text::Utf8ToSjis(line.toStdString(), text::Unmappable::Refuse));
+        } catch (const text::EncodingError&) {
+            throw SettingsError(J("「町域」が指定文字列ならコピーしない の欄に Shift_JIS で表せない"
+                                  "文字があります: ") +
+                                S(line));
+        }
+    }
+    values.macroFolder = macroFolder_->text().toStdString();
+    auto lines = [this](const char* prefix) {
+        std::vector<SjisString> result;
+        auto* list = Child<QTreeWidget>(Name("lst", prefix));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            result.push_back(Sjis(list->topLevelItem(i)->data(0, Qt::UserRole)));
+        return result;
+    };
+    values.cityRules = lines("CityRules");
+    values.townRules = lines("TownRules");
+    values.blockWords = lines("BlockWords");
+    values.repeatNotations = notationLines_;
+    return values;
+}
+
+void TDlgOption1::accept() {
+    try {
+        settings::SaveSettings(Values(), showLayout_);
+    } catch (const SettingsError& e) {
+        // The files written before the failure keep their new content; the window stays.
+        platform::CurrentDialogs().MessageBox(e.what(), "",
+                                              platform::MB_OK | platform::MB_ICONHAND);
+        return;
+    }
+    QDialog::accept();
+}
+
+void ShowOptions(QWidget* parent, const std::function<void(const SjisString&)>& showLayout) {
+    TDlgOption1 dialog(parent, showLayout);
+    dialog.exec();
+}
+
+}  // namespace zelmora::app
