@@ -107,8 +107,10 @@ void PrepareBase(const RuleSet& rules, CityTowns& city, TownItem& item) {
             MakeBase(ApplyRewriteRules(foldedBase, RewriteMode::TownAndBlocks, rules), business));
         city.foldedBases = true;
     }
-    item.foldedExpression = FoldWrittenForms(item.part.expression);
-    if (item.foldedExpression == item.part.expression) item.foldedExpression.clear();
+    item.foldedExpression.reset();
+    SjisString foldedExpression = FoldWrittenForms(item.part.expression);
+    if (!foldedExpression.empty() && foldedExpression != item.part.expression)
+        item.foldedExpression = std::make_unique<const SjisString>(std::move(foldedExpression));
 }
 
 void PrepareBusinessForms(const RuleSet& rules, const SjisString& base,

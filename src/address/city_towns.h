@@ -59,8 +59,8 @@ struct TownItem {
     // folding changes the base.
     std::unique_ptr<const Base> folded;
     // The expression with the written forms folded (kanji numerals, variant characters);
-    // empty when folding leaves it as it is.
-    SjisString foldedExpression;
+    // null when folding leaves it as it is (most items: no room kept for it in each).
+    std::unique_ptr<const SjisString> foldedExpression;
     struct Business {
         SjisString name, reading;  // trimmed
         // The town and block without its bracketed note, and that rewritten in the form in

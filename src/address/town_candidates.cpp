@@ -103,8 +103,7 @@ void CityMatch::MatchBlocks(std::string_view t) {
 bool CityMatch::BlocksKeep(Candidate& c, std::string_view t) {
     const TownItem& item = city_.items[c.item];
     const SjisString& x = item.part.expression;
-    const SjisString& folded =
-        folded_ && !item.foldedExpression.empty() ? item.foldedExpression : x;
+    const SjisString& folded = folded_ && item.foldedExpression ? *item.foldedExpression : x;
     SjisString u = text::FullToHalf(t.substr(c.consumed));
     ExpressionResult r = notation_.MatchExpression(u, folded);
     // A 大字 or 字 written before a sub-area that the data does not write.
