@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "settings/notation_lines.h"
+#include "settings/settings_file_read.h"
 #include "settings/settings_storage.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
@@ -701,6 +702,36 @@ TEST_F(OptionTest, AFailedSaveIsShownAndTheWindowStaysOpen) {
         w.reject();
         WriteSettings();
     }
+}
+
+// A rule file the readers refuse shows as an empty list. OK saves everything else, keeps
+// that file as it was instead of replacing it with the empty list, and says which it kept.
+TEST_F(OptionTest, OkKeepsARuleFileItCouldNotReadAndSaysSo) {
+    WriteSettings();
+    const std::string huge(settings::kMaxSettingsFileBytes + 1, 'x');
+    dir.Write("ZELMOXF0.CFG", huge);
+    std::filesystem::remove(dir.File("ZELMOCP1.CFG"));
+    ASSERT_EQ(mkfifo(dir.File("ZELMOCP1.CFG").c_str(), 0600), 0);
+    Dialog();
+    EXPECT_EQ(Find<QTreeWidget>("lstCityRules")->topLevelItemCount(), 0);
+    EXPECT_TRUE(Find<QPlainTextEdit>("memOmit")->toPlainText().isEmpty());
+    Find<QLineEdit>("edBlockWords")->setText(app::U("号"));
+    Click("btnBlockWordsAdd");
+    dialogs.messages.clear();
+    Click("OKBtn");
+
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0],
+              "次のファイルは読み込めなかったため（通常のファイルでないか、2 MB "
+              "を超えています）、書き換えずにそのまま残しました。\r" +
+                  dir.File("ZELMOCP1.CFG") + "\r" + dir.File("ZELMOXF0.CFG"));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(dir.Read("ZELMOXF0.CFG") == huge);  // not printed: 2 MiB
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.File("ZELMOCP1.CFG").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_EQ(dir.Read("ZELMOXF2.CFG"), Sjis("丁目\r\n番地\r\n号\r\n"));
 }
 
 TEST_F(OptionTest, OmitBoxLinesAreStoredWithoutBlankOnes) {

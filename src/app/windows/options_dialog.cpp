@@ -630,6 +630,7 @@ void TDlgOption1::LoadOnCreation() {
     fill("CityRules", values.cityRules, true);
     fill("TownRules", values.townRules, true);
     fill("BlockWords", values.blockWords, false);
+    unreadFiles_.insert(values.unreadFiles.begin(), values.unreadFiles.end());
     notationLines_ = values.repeatNotations;
     for (const auto& line : notationLines_)
         notations_->addItem(Q(settings::NotationDisplayLine(line)));
@@ -645,6 +646,7 @@ void TDlgOption1::LoadOnShowing() {
     QStringList omit;
     for (const auto& line : values.omitPatterns) omit << Q(line);
     omit_->setPlainText(omit.join('\n'));
+    unreadFiles_.insert(values.unreadFiles.begin(), values.unreadFiles.end());
     if (showLayout_) showLayout_(settings::BuildCopyLayout(values.copyItems));
     hyphen_->setFocus();
 }
@@ -682,17 +684,30 @@ settings::OptionValues TDlgOption1::Values() const {
     values.townRules = lines("TownRules");
     values.blockWords = lines("BlockWords");
     values.repeatNotations = notationLines_;
+    values.unreadFiles = unreadFiles_;
     return values;
 }
 
 void TDlgOption1::accept() {
+    std::vector<std::string> kept;
     try {
-        settings::SaveSettings(Values(), showLayout_);
+        kept = settings::SaveSettings(Values(), showLayout_);
     } catch (const SettingsError& e) {
         // The files written before the failure keep their new content; the window stays.
         platform::CurrentDialogs().MessageBox(e.what(), "",
                                               platform::MB_OK | platform::MB_ICONHAND);
         return;
+    }
+    if (!kept.empty()) {
+        // Their lists were shown empty for want of reading them: saving those would have
+        // destroyed the files. Everything else is saved.
+        SjisString message =
+            J("次のファイルは読み込めなかったため（通常のファイルでないか、"
+              "2 MB を超えています）、書き換えずにそのまま残しました。");
+        for (const auto& path : kept)
+            message += "\r" + text::Utf8ToSjis(path, text::Unmappable::Substitute);
+        platform::CurrentDialogs().MessageBox(message, "",
+                                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
     }
     QDialog::accept();
 }

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "settings/option_entries.h"
@@ -130,6 +131,7 @@ class TDlgOption1 : public QDialog {
     QLineEdit* macroFolder_;
     QListWidget* notations_;
     std::vector<SjisString> notationLines_;  // stored lines, parallel to notations_
+    std::set<std::string> unreadFiles_;      // rule files shown empty: refused when read
     QRadioButton *range_, *separator_;
     QLineEdit *connector_, *leadIn_, *start_, *repeat_, *last_;
     QLabel* repeatLabel_;
