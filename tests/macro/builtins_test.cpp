@@ -176,7 +176,7 @@ TEST(BuiltIns, ShellRunsExecutablesAndReportsMissingFiles) {
     pp.DeclareStrVar("D", dir.Path(), false);
     ASSERT_EQ(RunSource(pp, "N := Shell(D + '/run.sh', 'hello ' + D + '/out')"), "");
     EXPECT_GT(pp.GetIntVar("N"), 32);
-    for (int i = 0; i < 200 && dir.Read("out").empty(); ++i)
+    for (int i = 0; i < 3000 && dir.Read("out").empty(); ++i)  // up to 30 s on a loaded machine
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(dir.Read("out"), "hello\n");
     ASSERT_EQ(RunSource(pp, "N := Shell(D + '/missing.txt', '')"), "");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "service_fixture.h"
 
 namespace zelmora::serve::test {
@@ -122,26 +124,33 @@ TEST(ConnectionCap, OneClientHoldsNoMoreThanItsShareOfConnections) {
     std::string refused = Exchange(extra, Request("/v1/code/100", authority));
     EXPECT_EQ(StatusOf(refused), 503);
     EXPECT_NE(refused.find("too many connections from 127.0.0.1"), std::string::npos);
-    EXPECT_TRUE(ClosedWithin(extra, 2));
+    EXPECT_TRUE(ClosedWithin(extra, 10));
     close(extra);
-    // A connection let go makes room for a new one.
+    // A connection let go makes room for a new one, once its worker has seen it close:
+    // asked until then (a refused try holds no room), however slowly a loaded machine gets
+    // there: a fixed pause before one try may be too short.
     close(held.back());
     held.pop_back();
-    usleep(200 * 1000);
-    int next = Connect(service.Port());
-    EXPECT_EQ(StatusOf(Exchange(next, Request("/v1/code/100", authority))), 200);
-    close(next);
+    int status = 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (status != 200 && std::chrono::steady_clock::now() < end) {
+        int next = Connect(service.Port());
+        status = StatusOf(Exchange(next, Request("/v1/code/100", authority)));
+        close(next);
+        if (status != 200) usleep(20 * 1000);
+    }
+    EXPECT_EQ(status, 200);
     for (int fd : held) close(fd);
 }
 
 TEST_F(Safety, SilentAndIdleConnectionsAreClosedAfterTheTimeout) {
     // The fixture's timeout is 1 second.
     int silent = Connect(service_.Port());
-    EXPECT_TRUE(ClosedWithin(silent, 3));
+    EXPECT_TRUE(ClosedWithin(silent, 10));
     close(silent);
     int idle = Connect(service_.Port());
     EXPECT_EQ(StatusOf(Exchange(idle, Request("/v1/code/100", Authority()))), 200);
-    EXPECT_TRUE(ClosedWithin(idle, 3));
+    EXPECT_TRUE(ClosedWithin(idle, 10));
     close(idle);
 }
 

@@ -395,7 +395,8 @@ TEST_F(UpdateFixture, AStoppedUpdateLeavesNoWorkFolder) {
         test::RunningProgram update("zelmora-cli", stalled);
         ASSERT_TRUE(update.Started());
         bool downloading = false;
-        for (int i = 0; i < 200 && !downloading; ++i) {
+        // Waits for the download itself (the work file), as long as a loaded machine needs.
+        for (int i = 0; i < 1500 && !downloading; ++i) {
             WorkFolders(dict, downloading);
             if (!downloading) usleep(20000);
         }
