@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <unordered_map>
 
 #include "text/encoding.h"
@@ -52,6 +53,18 @@ const std::unordered_map<uint16_t, uint16_t>& VariantMap() {
         return m;
     }();
     return map;
+}
+
+// The same as one table indexed by the code (0: not a variant): looked up for every
+// character of every town name and written address.
+const std::array<uint16_t, 65536>& VariantTable() {
+    static const auto table = [] {
+        auto t = std::make_unique<std::array<uint16_t, 65536>>();
+        t->fill(0);
+        for (const auto& [variant, folded] : VariantMap()) (*t)[variant] = folded;
+        return t;
+    }();
+    return *table;
 }
 
 }  // namespace
@@ -144,16 +157,15 @@ bool AfterBlockWord(std::string_view text, size_t i) {
 }  // namespace
 
 SjisString FoldVariantCharacters(std::string_view text) {
-    const auto& map = VariantMap();
+    const auto& table = VariantTable();
     SjisString out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         size_t len = CharLength(text, i);
         if (len == 2) {
-            auto found = map.find(CodeOf(text.substr(i, 2)));
-            if (found != map.end()) {
-                out += static_cast<char>(found->second >> 8);
-                out += static_cast<char>(found->second & 0xFF);
+            if (uint16_t folded = table[CodeOf(text.substr(i, 2))]; folded != 0) {
+                out += static_cast<char>(folded >> 8);
+                out += static_cast<char>(folded & 0xFF);
                 i += 2;
                 continue;
             }
