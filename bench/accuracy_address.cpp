@@ -29,9 +29,9 @@
 #include "platform/progress.h"
 #include "settings/rule_files.h"
 #include "text/encoding.h"
-#include "text/henkanj.h"
+#include "text/fields.h"
 #include "text/sjis.h"
-#include "text/tstr.h"
+#include "text/widths.h"
 
 namespace {
 

@@ -19,15 +19,15 @@
 #include "dictionary/builder.h"
 #include "dictionary/entry_reader.h"
 #include "dictionary/session.h"
+#include "files/program_folder.h"
 #include "linemacro/line_io.h"
 #include "linemacro/ty_macro.h"
 #include "platform/clipboard.h"
 #include "platform/progress.h"
 #include "settings/rule_files.h"
 #include "text/encoding.h"
-#include "text/service.h"
+#include "text/fields.h"
 #include "text/sjis.h"
-#include "text/tstr.h"
 
 namespace fs = std::filesystem;
 using namespace zelmora;
@@ -48,7 +48,7 @@ struct Workspace {
         dictionary::BuildGeneralDictionary(std::string(ZELMORA_SHARED_DATA) + "/ken_all.zip",
                                            folder, progress);
         settings::InstallDefaultRuleFiles(folder);
-        text::SetProgramFolder(folder);
+        files::SetProgramFolder(folder);
         MakeAddresses();
         input = folder + "/input.csv";
         std::ofstream out(input, std::ios::binary);

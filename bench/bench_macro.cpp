@@ -9,8 +9,8 @@
 #include "linemacro/ty_macro.h"
 #include "macro/poor_pascal.h"
 #include "text/encoding.h"
+#include "text/fields.h"
 #include "text/line_file.h"
-#include "text/tstr.h"
 
 namespace {
 

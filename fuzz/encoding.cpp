@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
-#include "text/henkanj.h"
 #include "text/sjis.h"
+#include "text/widths.h"
 
 using namespace zelmora;
 

@@ -4,8 +4,8 @@
 
 #include "dictionary/row_json.h"
 #include "text/encoding.h"
+#include "text/fields.h"
 #include "text/sjis.h"
-#include "text/tstr.h"
 
 namespace zelmora::address {
 

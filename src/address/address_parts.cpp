@@ -10,8 +10,8 @@
 #include "address/written_forms.h"
 #include "dictionary/records.h"
 #include "text/encoding.h"
-#include "text/henkanj.h"
 #include "text/sjis.h"
+#include "text/widths.h"
 
 namespace zelmora::address {
 

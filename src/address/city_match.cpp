@@ -8,9 +8,9 @@
 #include "address/notation_words.h"
 #include "address/rewrite_rules.h"
 #include "text/encoding.h"
-#include "text/henkanj.h"
-#include "text/service.h"
+#include "text/numeric.h"
 #include "text/sjis.h"
+#include "text/widths.h"
 
 namespace zelmora::address {
 

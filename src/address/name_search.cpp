@@ -7,8 +7,8 @@
 #include "dictionary/entry_reader.h"
 #include "dictionary/records.h"
 #include "dictionary/result_row.h"
-#include "text/henkanj.h"
 #include "text/sjis.h"
+#include "text/widths.h"
 
 namespace zelmora::address {
 

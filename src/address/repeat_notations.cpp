@@ -2,8 +2,8 @@
 
 #include "address/rewrite_rules.h"
 #include "text/encoding.h"
-#include "text/henkanj.h"
 #include "text/sjis.h"
+#include "text/widths.h"
 
 namespace zelmora::address {
 

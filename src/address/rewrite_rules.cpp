@@ -1,7 +1,7 @@
 #include "address/rewrite_rules.h"
 
-#include "text/henkanj.h"
 #include "text/sjis.h"
+#include "text/widths.h"
 
 namespace zelmora::address {
 

@@ -7,8 +7,8 @@
 #include "address/compared_forms.h"
 #include "address/notation_words.h"
 #include "text/encoding.h"
-#include "text/henkanj.h"
 #include "text/sjis.h"
+#include "text/widths.h"
 
 namespace zelmora::address {
 

@@ -7,10 +7,10 @@
 #include "address/repeat_notations.h"
 #include "address/rewrite_rules.h"
 #include "text/encoding.h"
-#include "text/henkanj.h"
-#include "text/service.h"
+#include "text/fields.h"
+#include "text/numeric.h"
 #include "text/sjis.h"
-#include "text/tstr.h"
+#include "text/widths.h"
 
 namespace zelmora::address {
 

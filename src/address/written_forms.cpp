@@ -8,8 +8,8 @@
 #include <unordered_map>
 
 #include "text/encoding.h"
-#include "text/henkanj.h"
 #include "text/sjis.h"
+#include "text/widths.h"
 
 namespace zelmora::address {
 

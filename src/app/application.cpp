@@ -17,12 +17,12 @@
 #include "app/quit_signals.h"
 #include "app/windows/about_box.h"
 #include "app/windows/main_window.h"
+#include "files/program_folder.h"
 #include "platform/dialogs.h"
 #include "platform/display_platform.h"
 #include "platform/message_pump.h"
 #include "platform/single_instance.h"
 #include "text/encoding.h"
-#include "text/service.h"
 
 #ifndef ZELMORA_VERSION
 #define ZELMORA_VERSION "unknown"
@@ -127,12 +127,12 @@ int ProgramEntry(QApplication& application) {
         return 1;
     }
     if (const char* folder = std::getenv(kFolderVariable); folder && *folder)
-        text::SetProgramFolder(folder);
+        files::SetProgramFolder(folder);
     bool trace = std::getenv(kTraceVariable) != nullptr;
     qint64 qtReady = StartClock().elapsed();
     dictionary::Session& session = dictionary::TheSession();
     update::FirstDictionaries first =
-        GetFirstDictionaries(session.folder.empty() ? text::ProgramFolder() : session.folder);
+        GetFirstDictionaries(session.folder.empty() ? files::ProgramFolder() : session.folder);
     bool noDictionary = first.general == update::FirstDictionaries::General::None;
     if (noDictionary) TellFirstStart(first);  // the window's own advice follows
     TfrmZLMR window(session);

@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "cli/standard_output.h"
+#include "files/program_folder.h"
 #include "text/encoding.h"
-#include "text/service.h"
 
 namespace zelmora::cli {
 
@@ -57,7 +57,7 @@ std::vector<std::string> Args::Values(const std::string& name) const {
 
 std::string DictionaryFolderOption(const Args& args) {
     std::string dir = args.Value("dir");
-    if (dir.empty()) return text::ProgramFolder();
+    if (dir.empty()) return files::ProgramFolder();
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
 }

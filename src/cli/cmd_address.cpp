@@ -27,8 +27,8 @@
 #include "settings/rule_files.h"
 #include "settings/settings_error.h"
 #include "text/encoding.h"
+#include "text/fields.h"
 #include "text/sjis.h"
-#include "text/tstr.h"
 
 namespace zelmora::cli {
 

@@ -19,6 +19,7 @@
 
 #include "cli/args.h"
 #include "cli/macro_source.h"
+#include "files/program_folder.h"
 #include "linemacro/default_macros.h"
 #include "linemacro/ty_macro.h"
 #include "macro/tokenizer.h"
@@ -30,7 +31,6 @@
 #include "settings/settings_storage.h"
 #include "text/encoding.h"
 #include "text/line_file.h"
-#include "text/service.h"
 #include "text/sjis.h"
 
 namespace zelmora::cli {
@@ -183,11 +183,11 @@ int RunConvert(const std::vector<std::string>& argv) {
     if (input != "-" && !IsRegularFile(input)) throw UsageError(input + ": no such file");
     if (input != "-" && output != "-" && SameFile(input, output))
         throw UsageError("IN and OUT are the same file; write to another one");
-    if (args.Has("dir")) text::SetProgramFolder(DictionaryFolderOption(args));
+    if (args.Has("dir")) files::SetProgramFolder(DictionaryFolderOption(args));
 
-    InstallRules(text::ProgramFolder());
+    InstallRules(files::ProgramFolder());
     dictionary::Session session;
-    session.folder = text::ProgramFolder();
+    session.folder = files::ProgramFolder();
     platform::InMemoryClipboard clipboard;
     std::unique_ptr<platform::ProgressReporter> progress = platform::MakeConsoleProgress();
     TerminalDialogs dialogs;

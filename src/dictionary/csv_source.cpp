@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "files/paths.h"
 #include "text/encoding.h"
-#include "text/service.h"
 #include "text/system_reason.h"
 
 namespace zelmora::dictionary {
@@ -231,12 +231,12 @@ void CsvSource::RefuseLongLine(long number) const {
 }
 
 bool IsGeneralSourceName(const std::string& path) {
-    std::string name = Lower(text::PathFileName(path));
+    std::string name = Lower(files::PathFileName(path));
     return name == "ken_all.csv" || name == "ken_all.zip";
 }
 
 bool IsBusinessSourceName(const std::string& path) {
-    std::string name = Lower(text::PathFileName(path));
+    std::string name = Lower(files::PathFileName(path));
     return name == "jigyosyo.csv" || name == "jigyosyo.zip";
 }
 

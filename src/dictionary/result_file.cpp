@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "dictionary/mapped_file.h"
+#include "files/temp_files.h"
 #include "text/encoding.h"
 #include "text/line_file.h"
-#include "text/service.h"
 #include "text/system_reason.h"
 
 namespace zelmora::dictionary {
@@ -25,7 +25,7 @@ namespace {
 }  // namespace
 
 SearchResult ResultFileWriter::Finish() {
-    std::string path = text::MakeTempFileName(folder_);
+    std::string path = files::MakeTempFileName(folder_);
     if (path.empty()) Fail(folder_ + "/__#", errno);
     std::string content;
     for (const auto& row : rows_) content += row + "\r\n";

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "text/encoding.h"
+#include "text/fields.h"
 #include "text/sjis.h"
-#include "text/tstr.h"
 
 namespace zelmora::dictionary {
 

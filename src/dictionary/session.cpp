@@ -5,8 +5,8 @@
 
 #include "dictionary/mapped_file.h"
 #include "dictionary/records.h"
+#include "files/program_folder.h"
 #include "text/encoding.h"
-#include "text/service.h"
 
 namespace zelmora::dictionary {
 
@@ -50,7 +50,7 @@ void ReadTable(const Session& session) {
 }  // namespace
 
 void LoadDictionarySession(Session& session) {
-    if (session.folder.empty()) session.folder = text::ProgramFolder();
+    if (session.folder.empty()) session.folder = zelmora::files::ProgramFolder();
     if (session.folder.empty())
         throw SessionError(text::J("郵便番号データが取得できませんでした。"));
     session.files->CheckNow();

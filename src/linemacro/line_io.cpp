@@ -12,8 +12,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "files/temp_files.h"
 #include "text/encoding.h"
-#include "text/service.h"
 #include "text/system_reason.h"
 
 namespace zelmora::linemacro {
@@ -171,7 +171,7 @@ ReplacingFileSink::ReplacingFileSink(const std::string& path, text::TextForm for
     {
         text::StoppingSignalsHeld held;
         errno = 0;
-        temp_ = text::MakeTempFileName(FolderOf(target_));
+        temp_ = files::MakeTempFileName(FolderOf(target_));
         if (temp_.empty()) ThrowWrite(path, errno ? errno : EACCES);
         onSignal_ = std::make_unique<text::RemovedOnSignal>(temp_);
     }

@@ -4,8 +4,8 @@
 #include "address/whole_address_search.h"
 #include "dictionary/postal_lookup.h"
 #include "settings/omit_list.h"
+#include "text/fields.h"
 #include "text/sjis.h"
-#include "text/tstr.h"
 
 namespace zelmora::linemacro {
 

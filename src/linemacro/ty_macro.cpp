@@ -15,7 +15,6 @@
 #include "settings/settings_storage.h"
 #include "text/encoding.h"
 #include "text/line_file.h"
-#include "text/service.h"
 
 namespace zelmora::linemacro {
 

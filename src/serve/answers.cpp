@@ -9,8 +9,8 @@
 #include "dictionary/row_json.h"
 #include "settings/copy_text.h"
 #include "text/encoding.h"
+#include "text/fields.h"
 #include "text/sjis.h"
-#include "text/tstr.h"
 
 namespace zelmora::serve {
 

@@ -1,11 +1,11 @@
 #include "settings/cfg_files.h"
 
-#include "text/service.h"
+#include "files/program_folder.h"
 
 namespace zelmora::settings {
 
 std::string SettingsFilePath(const char* fileName) {
-    return text::ProgramFolder() + "/" + fileName;
+    return files::ProgramFolder() + "/" + fileName;
 }
 
 }  // namespace zelmora::settings

@@ -2,8 +2,8 @@
 
 #include "settings/omit_list.h"
 #include "text/encoding.h"
+#include "text/fields.h"
 #include "text/sjis.h"
-#include "text/tstr.h"
 
 namespace zelmora::settings {
 

@@ -9,9 +9,9 @@
 #include "settings/settings_error.h"
 #include "settings/settings_file_read.h"
 #include "text/encoding.h"
-#include "text/henkanj.h"
+#include "text/fields.h"
 #include "text/line_file.h"
-#include "text/tstr.h"
+#include "text/widths.h"
 
 namespace zelmora::settings {
 

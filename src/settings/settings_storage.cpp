@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "files/program_folder.h"
 #include "settings/cfg_files.h"
 #include "settings/copy_layout.h"
 #include "settings/profile_file.h"
@@ -11,7 +12,6 @@
 #include "settings/settings_error.h"
 #include "text/encoding.h"
 #include "text/line_file.h"
-#include "text/service.h"
 #include "text/sjis.h"
 
 namespace zelmora::settings {
@@ -33,7 +33,7 @@ std::string IniPath() {
 }
 
 std::string DefaultMacroFolder() {
-    return text::ProgramFolder() + "/Macro";
+    return zelmora::files::ProgramFolder() + "/Macro";
 }
 
 // The INI holds CP932; the file system wants UTF-8. A stored value that is not valid

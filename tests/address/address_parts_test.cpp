@@ -11,7 +11,7 @@
 #include "dictionary/result_file.h"
 #include "support/fixtures.h"
 #include "support/real_data.h"
-#include "text/tstr.h"
+#include "text/fields.h"
 
 namespace zelmora::address {
 namespace {

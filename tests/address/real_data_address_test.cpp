@@ -19,8 +19,8 @@
 #include "settings/rule_files.h"
 #include "support/real_data.h"
 #include "text/encoding.h"
+#include "text/fields.h"
 #include "text/sjis.h"
-#include "text/tstr.h"
 
 namespace zelmora::address {
 namespace {

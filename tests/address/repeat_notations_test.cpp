@@ -4,7 +4,7 @@
 
 #include "support/temp_dir.h"
 #include "text/encoding.h"
-#include "text/tstr.h"
+#include "text/fields.h"
 
 namespace zelmora::address {
 namespace {

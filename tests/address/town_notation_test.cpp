@@ -7,7 +7,7 @@
 
 #include "address/notation_words.h"
 #include "text/encoding.h"
-#include "text/henkanj.h"
+#include "text/widths.h"
 
 namespace zelmora::address {
 namespace {

@@ -13,7 +13,7 @@
 #include "dictionary/session.h"
 #include "support/fixtures.h"
 #include "text/encoding.h"
-#include "text/tstr.h"
+#include "text/fields.h"
 
 namespace zelmora::address {
 namespace {

@@ -13,9 +13,9 @@
 #include <QLabel>
 #include <optional>
 
+#include "files/program_folder.h"
 #include "platform/message_pump.h"
 #include "settings/profile_file.h"
-#include "text/service.h"
 #include "update/fixture_server.h"
 #include "update/sample_dictionary.h"
 #include "window_fixture.h"
@@ -49,7 +49,7 @@ class FirstStartTest : public WindowTest {
     // Works in another empty program folder (the fixture's dir is the first).
     void UseFolder(const TempDir& other) {
         folder = other.Path();
-        text::SetProgramFolder(folder);
+        files::SetProgramFolder(folder);
         session = dictionary::Session();
         session.folder = folder;
         dialogs.messages.clear();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "files/program_folder.h"
 #include "text/encoding.h"
-#include "text/service.h"
 #include "window_fixture.h"
 
 namespace zelmora::test {
@@ -58,7 +58,7 @@ TEST_F(WindowTest, TheCityListingIsRepeatedWhenAKindChanges) {
 
 TEST(WindowWithoutDictionary, SaysSoOffersOnlyTheFileMenuAndComesAliveAfterABuild) {
     TempDir dir;
-    text::SetProgramFolder(dir.Path());
+    files::SetProgramFolder(dir.Path());
     dictionary::Session session;
     session.folder = dir.Path();
     platform::FakeDialogs dialogs;
@@ -95,7 +95,7 @@ TEST(WindowWithoutDictionary, SaysSoOffersOnlyTheFileMenuAndComesAliveAfterABuil
 
 TEST(WindowWithoutDictionary, AFolderThatCannotBeLoadedGivesNoErrorBoxOnlyTheAdvice) {
     TempDir dir;
-    text::SetProgramFolder(dir.Path());
+    files::SetProgramFolder(dir.Path());
     dictionary::Session session;
     session.folder = dir.File("missing");  // the loading step fails
     platform::FakeDialogs dialogs;

@@ -6,6 +6,7 @@
 
 #include "app/qt_services/platform_services.h"
 #include "app/windows/batch_dialog.h"
+#include "files/program_folder.h"
 #include "find_control.h"
 #include "platform/dialogs.h"
 #include "settings/rule_files.h"
@@ -13,8 +14,7 @@
 #include "support/real_data.h"
 #include "support/run_command.h"
 #include "text/encoding.h"
-#include "text/service.h"
-#include "text/tstr.h"
+#include "text/fields.h"
 
 namespace zelmora::test {
 
@@ -45,7 +45,7 @@ TEST(MacroWindowsRealData, AdrToZipThroughTheWindowWritesWhatTheCommandWrites) {
     const TempDir& dir = real->dir;
     settings::InstallDefaultRuleFiles(dir.Path());
     mkdir(dir.File("Macro").c_str(), 0755);
-    text::SetProgramFolder(dir.Path());
+    files::SetProgramFolder(dir.Path());
     dir.Write("addresses.txt", AddressFile(dir.Path()));
 
     platform::FakeDialogs dialogs;

@@ -7,7 +7,6 @@
 #include <QToolButton>
 
 #include "text/encoding.h"
-#include "text/service.h"
 #include "window_fixture.h"
 
 namespace zelmora::test {

@@ -5,8 +5,8 @@
 
 #include <QLabel>
 
+#include "files/program_folder.h"
 #include "platform/progress.h"
-#include "text/service.h"
 #include "update/sample_dictionary.h"
 #include "window_fixture.h"
 
@@ -14,7 +14,7 @@ namespace zelmora::test {
 
 TEST(SampleNotice, TheCountPanelSaysSoUntilARealDictionaryIsBuilt) {
     TempDir dir;
-    text::SetProgramFolder(dir.Path());
+    files::SetProgramFolder(dir.Path());
     platform::SilentProgress progress;
     update::BuildSampleDictionaries(dir.Path(), progress);
     dictionary::Session session;

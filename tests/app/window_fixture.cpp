@@ -1,8 +1,8 @@
 #include "window_fixture.h"
 
 #include "app/qt_services/platform_services.h"
+#include "files/program_folder.h"
 #include "text/encoding.h"
-#include "text/service.h"
 
 namespace zelmora::test {
 
@@ -29,7 +29,7 @@ std::vector<std::string> BusinessLines() {
 }
 
 void WindowTest::SetUp() {
-    text::SetProgramFolder(dir.Path());
+    files::SetProgramFolder(dir.Path());
     session.folder = dir.Path();
     scopedDialogs = std::make_unique<platform::ScopedDialogs>(dialogs);
     app::SetCurrentClipboard(&clipboard);

@@ -2,8 +2,8 @@
 
 #include <dirent.h>
 
+#include "files/program_folder.h"
 #include "text/encoding.h"
-#include "text/service.h"
 
 namespace zelmora::linemacro::test {
 
@@ -75,7 +75,7 @@ void RecordingMsgBox::SetText(const std::string& text) {
 
 RuntimeFixture::RuntimeFixture(bool dictionaries) {
     if (dictionaries) BuildSmallDictionaries(dir);
-    text::SetProgramFolder(dir.Path());
+    files::SetProgramFolder(dir.Path());
     session.folder = dir.Path();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "dictionary/builder.h"
+#include "files/program_folder.h"
 #include "linemacro/default_macros.h"
 #include "linemacro/macro_lookups.h"
 #include "linemacro/ty_macro.h"
@@ -16,7 +17,6 @@
 #include "settings/rule_files.h"
 #include "support/fixtures.h"
 #include "text/encoding.h"
-#include "text/service.h"
 
 namespace zelmora::linemacro {
 namespace {
@@ -41,7 +41,7 @@ class RealData : public ::testing::Test {
     static void TearDownTestSuite() { real.reset(); }
     void SetUp() override {
         if (!real) GTEST_SKIP() << "published data not found";
-        text::SetProgramFolder(real->dir.Path());
+        files::SetProgramFolder(real->dir.Path());
         session.folder = real->dir.Path();
         dictionary::LoadDictionarySession(session);
         rules = settings::LoadRuleSet(session.folder);

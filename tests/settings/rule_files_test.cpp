@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "files/program_folder.h"
 #include "settings/notation_lines.h"
 #include "settings/option_entries.h"
 #include "settings/settings_error.h"
 #include "settings/settings_storage.h"
 #include "support/temp_dir.h"
 #include "text/encoding.h"
-#include "text/service.h"
 
 namespace zelmora::settings {
 namespace {
@@ -112,10 +112,10 @@ TEST(DefaultRuleFiles, EveryNotationSurvivesTheOptionsWindowsBoxes) {
 class RuleFileBytes : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_ = text::ProgramFolder();
-        text::SetProgramFolder(dir_.Path());
+        saved_ = files::ProgramFolder();
+        files::SetProgramFolder(dir_.Path());
     }
-    void TearDown() override { text::SetProgramFolder(saved_); }
+    void TearDown() override { files::SetProgramFolder(saved_); }
 
     TempDir dir_;
     std::string saved_;

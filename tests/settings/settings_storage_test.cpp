@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "files/program_folder.h"
 #include "settings/copy_layout.h"
 #include "settings/profile_file.h"
 #include "settings/settings_error.h"
@@ -15,7 +16,6 @@
 #include "support/temp_dir.h"
 #include "text/encoding.h"
 #include "text/line_file.h"
-#include "text/service.h"
 
 namespace zelmora::settings {
 namespace {
@@ -27,12 +27,12 @@ using Lines = std::vector<std::string>;
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        saved_ = text::ProgramFolder();
-        text::SetProgramFolder(dir_.Path());
+        saved_ = files::ProgramFolder();
+        files::SetProgramFolder(dir_.Path());
     }
     void TearDown() override {
         chmod(dir_.Path().c_str(), 0700);
-        text::SetProgramFolder(saved_);
+        files::SetProgramFolder(saved_);
     }
     std::string Ini(const char* section, const char* key) const {
         return ReadProfileText(dir_.File("ZELMO.INI"), section, key, "(none)");

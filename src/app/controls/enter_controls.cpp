@@ -10,7 +10,7 @@
 #include "app/qt_services/platform_services.h"
 #include "app/qt_services/qt_text.h"
 #include "dictionary/postal_field.h"
-#include "text/service.h"
+#include "text/numeric.h"
 
 namespace zelmora::app {
 

@@ -6,8 +6,8 @@
 
 #include "settings/copy_text.h"
 #include "text/encoding.h"
+#include "text/fields.h"
 #include "text/sjis.h"
-#include "text/tstr.h"
 
 namespace zelmora::app {
 

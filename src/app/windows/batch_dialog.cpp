@@ -11,13 +11,13 @@
 #include "app/qt_services/throttled_pump.h"
 #include "app/windows/macro_edit_dialog.h"
 #include "app/windows/progress_window.h"
+#include "files/paths.h"
 #include "linemacro/default_macros.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
 #include "platform/message_pump.h"
 #include "settings/settings_storage.h"
 #include "text/encoding.h"
-#include "text/service.h"
 
 namespace zelmora::app {
 
@@ -255,17 +255,17 @@ void TDlgDoMacro::Run(linemacro::TYMacro& runtime, const std::string& macro) {
     std::string target = edTarget->text().toStdString();
     switch (CurrentMode()) {
         case FileToFile:
-            runtime.CopyFileToFile(text::PathDir(source), text::PathFileName(source),
-                                   text::PathDir(target), text::PathFileName(target), macro);
+            runtime.CopyFileToFile(files::PathDir(source), files::PathFileName(source),
+                                   files::PathDir(target), files::PathFileName(target), macro);
             break;
         case ClipToClip:
             runtime.CopyClipToClip(macro);
             break;
         case ClipToFile:
-            runtime.CopyClipToFile(text::PathDir(target), text::PathFileName(target), macro);
+            runtime.CopyClipToFile(files::PathDir(target), files::PathFileName(target), macro);
             break;
         case FileToClip:
-            runtime.CopyFileToClip(text::PathDir(source), text::PathFileName(source), macro);
+            runtime.CopyFileToClip(files::PathDir(source), files::PathFileName(source), macro);
             break;
     }
 }

@@ -25,12 +25,12 @@
 #include "app/windows/dictionary_dates_dialog.h"
 #include "app/windows/help_viewer.h"
 #include "app/windows/macro_edit_dialog.h"
+#include "files/program_folder.h"
 #include "platform/dialogs.h"
 #include "settings/copy_layout.h"
 #include "settings/rule_files.h"
 #include "settings/settings_storage.h"
 #include "text/encoding.h"
-#include "text/service.h"
 #include "text/sjis.h"
 #include "update/sample_dictionary.h"
 
@@ -377,7 +377,7 @@ void TfrmZLMR::ConnectSignals() {
     connect(M_Exit, &QAction::triggered, this, &QWidget::close);
     // The data-make window builds into the folder the session reads, then the window reloads.
     auto folder = [this] {
-        return session_.folder.empty() ? text::ProgramFolder() : session_.folder;
+        return session_.folder.empty() ? files::ProgramFolder() : session_.folder;
     };
     openDataMake = [this, folder](const std::string& general, const std::string& business) {
         ShowDataMake(this, x(), y(), business, general, folder(), [this] { CreateStep(); });
@@ -485,7 +485,7 @@ void TfrmZLMR::CreateStep() {
     autoSearch_->BeginCreation();
     try {
         // Rule files the user has not got yet start from the shipped set.
-        settings::InstallDefaultRuleFiles(session_.folder.empty() ? text::ProgramFolder()
+        settings::InstallDefaultRuleFiles(session_.folder.empty() ? files::ProgramFolder()
                                                                   : session_.folder);
     } catch (const std::exception&) {
     }
@@ -649,7 +649,7 @@ void TfrmZLMR::ShowSampleNotice() {
     sampleInUse_ = false;
     try {
         sampleInUse_ =
-            update::SampleInUse(session_.folder.empty() ? text::ProgramFolder() : session_.folder);
+            update::SampleInUse(session_.folder.empty() ? files::ProgramFolder() : session_.folder);
     } catch (const std::exception&) {
         // An unreadable Sample.INI: the dictionary is taken as real.
     }

@@ -8,7 +8,6 @@
 #include "app/windows/main_window.h"
 #include "platform/dialogs.h"
 #include "text/encoding.h"
-#include "text/service.h"
 #include "text/sjis.h"
 
 namespace zelmora::app {

@@ -30,9 +30,9 @@
 #include "app/windows/options_dialog.h"
 #include "app/windows/progress_window.h"
 #include "dictionary/session.h"
+#include "files/program_folder.h"
 #include "platform/dialogs.h"
 #include "text/encoding.h"
-#include "text/service.h"
 
 using namespace zelmora;
 
@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     }
     QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(out);
-    text::SetProgramFolder(argv[1]);
+    files::SetProgramFolder(argv[1]);
     PrintedDialogs dialogs;
     platform::ScopedDialogs scoped(dialogs);
     QTemporaryDir registry;

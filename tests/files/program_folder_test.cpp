@@ -1,15 +1,18 @@
-#include "text/service.h"
+#include "files/program_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
 
+#include "files/paths.h"
+#include "files/temp_files.h"
 #include "support/temp_dir.h"
 
-namespace zelmora::text {
+// The program folder, and the work files made in it.
+
+namespace zelmora::files {
 namespace {
 
 // Restores the program folder that a test overrides.
@@ -23,23 +26,6 @@ class ProgramFolderOverride {
   private:
     std::string saved_;
 };
-
-TEST(PathDir, GivesTheFullFolderWithoutTheLastSlash) {
-    EXPECT_EQ(PathDir("/dir/a.txt"), "/dir");
-    EXPECT_EQ(PathDir("/dir/sub/"), "/dir/sub");
-    EXPECT_EQ(PathDir("/a.txt"), "/");
-    EXPECT_EQ(PathDir("/dir/./x/../a.txt"), "/dir");
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    EXPECT_EQ(PathDir("a.txt"), cwd);  // relative to the current folder
-}
-
-TEST(PathFileName, TakesWhatFollowsTheLastSlashWithoutExpansion) {
-    EXPECT_EQ(PathFileName("a.txt"), "a.txt");
-    EXPECT_EQ(PathFileName("/dir/a.txt"), "a.txt");
-    EXPECT_EQ(PathFileName("/dir/"), "");
-    EXPECT_EQ(PathFileName(""), "");
-}
 
 TEST(ProgramFolder, OverrideDropsTrailingSlashes) {
     ProgramFolderOverride folder("/tmp/some//");
@@ -78,15 +64,5 @@ TEST(MakeTempFileName, GivesEmptyWhenTheFolderCannotTakeAFile) {
     EXPECT_EQ(MakeTempFileName(), "");
 }
 
-TEST(IsNumeric, AcceptsDigitsALeadingSignAndOnePoint) {
-    struct Case {
-        const char* text;
-        bool numeric;
-    } cases[] = {{"-12.5", true}, {"123", true},  {"+", true},    {"-", true},      {".", true},
-                 {"+.5", true},   {"", false},    {"1-2", false}, {"1.2.3", false}, {" 12", false},
-                 {"1e5", false},  {"--1", false}, {"12 ", false}};
-    for (const auto& c : cases) EXPECT_EQ(IsNumeric(c.text), c.numeric) << "'" << c.text << "'";
-}
-
 }  // namespace
-}  // namespace zelmora::text
+}  // namespace zelmora::files

@@ -1,4 +1,4 @@
-#include "text/henkanj.h"
+#include "text/widths.h"
 
 #include <array>
 #include <cstdint>

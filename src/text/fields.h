@@ -1,5 +1,5 @@
 #pragma once
-// TStr: splitting lines into fields and stripping quotes. Stateless free functions.
+// Splitting lines into fields and stripping quotes. Stateless free functions.
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "text/tstr.h"
+#include "text/fields.h"
 
 #include <cstring>
 
