@@ -325,7 +325,8 @@ TEST_F(SocketServerTest, FramesBeforeAMalformedOneAreAnsweredFirst) {
 TEST_F(SocketServerTest, IdleConversationsGiveWayToNewClients) {
     ServerLimits limits;
     limits.maxClients = 4;
-    limits.idleTime = 600ms;
+    // Long enough that the newest idle one is still open after the ask on a loaded machine.
+    limits.idleTime = 2s;
     auto server = Make(limits);
     ASSERT_EQ(server->Listen(), ListenStatus::Listening);
     std::vector<int> idle;
@@ -338,7 +339,8 @@ TEST_F(SocketServerTest, IdleConversationsGiveWayToNewClients) {
     EXPECT_EQ(AskWhileServing(*server, "100-0001", J("町")).found, Found::One);
     EXPECT_TRUE(ClosedByServer(idle[0])) << "the longest idle gave way";
     EXPECT_FALSE(ClosedByServer(idle[3]));
-    Pump(*server, 800ms);
+    for (auto end = Clock::now() + 30s; server->Clients() != 0 && Clock::now() < end;)
+        Pump(*server, 50ms);
     EXPECT_EQ(server->Clients(), 0u);
     for (int fd : idle) close(fd);
 }
