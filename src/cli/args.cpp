@@ -12,8 +12,11 @@
 
 namespace zelmora::cli {
 
-Args::Args(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
-           const std::set<std::string>& flags) {
+Args::Args(const std::vector<std::string>& args, const Usage& usage) {
+    std::set<std::string> valueOptions, flags;
+    for (const UsagePart& part : usage)
+        for (const Option& option : part.choices)
+            (option.value.empty() ? flags : valueOptions).insert(option.name);
     bool onlyPositional = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/usage.h"
 #include "text/text_input.h"
 
 namespace zelmora::cli {
@@ -20,10 +21,10 @@ struct UsageError : std::runtime_error {
 
 class Args {
   public:
-    // valueOptions take a value ("--dir DIR" or "--dir=DIR"); flags take none. Repeated
-    // value options keep every value. Anything else starting with "--" is a UsageError.
-    Args(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
-         const std::set<std::string>& flags);
+    // The options of usage that show a value take one ("--dir DIR" or "--dir=DIR"); the
+    // others are flags. Repeated value options keep every value. Anything else starting
+    // with "--" is a UsageError.
+    Args(const std::vector<std::string>& args, const Usage& usage);
 
     bool Has(const std::string& name) const { return flags_.count(name) || values_.count(name); }
     std::string Value(const std::string& name, const std::string& fallback = "") const;

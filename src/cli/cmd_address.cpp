@@ -32,6 +32,19 @@
 
 namespace zelmora::cli {
 
+const Usage& AddressUsage() {
+    static const Usage usage = {Words("[ADDRESS...]"),
+                                OneOf({{"general", ""}, {"business", ""}}),
+                                OneOf({{"code", ""}, {"codes", ""}}),
+                                Flag("explain"),
+                                Valued("jobs", "N"),
+                                Valued("dir", "DIR"),
+                                Valued("encoding", "ENC"),
+                                Valued("output-encoding", "ENC"),
+                                Valued("format", "tsv|json")};
+    return usage;
+}
+
 using namespace dictionary;
 
 namespace {
@@ -206,8 +219,7 @@ class Answerer {
 }  // namespace
 
 int RunAddress(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "output-encoding", "jobs", "format"},
-              {"general", "business", "code", "codes", "explain"});
+    Args args(argv, AddressUsage());
     if (args.Has("code") && args.Has("codes")) throw UsageError("give --code or --codes, not both");
     Output output = args.Has("code")    ? Output::Code
                     : args.Has("codes") ? Output::Codes

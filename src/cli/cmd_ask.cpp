@@ -15,6 +15,17 @@
 
 namespace zelmora::cli {
 
+const Usage& AskUsage() {
+    static const Usage usage = {Words("CODE"),
+                                Valued("layout", "TOKENS"),
+                                Valued("channel", "socket|registry"),
+                                Valued("timeout", "SECONDS"),
+                                Valued("socket", "PATH"),
+                                Valued("encoding", "ENC"),
+                                Valued("output-encoding", "ENC")};
+    return usage;
+}
+
 namespace {
 
 constexpr const char* kUsage =
@@ -40,7 +51,7 @@ std::string DefaultLayout() {
 }
 
 int Ask(const std::vector<std::string>& argv) {
-    Args args(argv, {"layout", "channel", "timeout", "socket", "encoding", "output-encoding"}, {});
+    Args args(argv, AskUsage());
     if (args.Positional().size() != 1) throw UsageError(kUsage);
     std::string channel = args.Value("channel", "socket");
     if (channel != "socket" && channel != "registry")

@@ -12,13 +12,18 @@
 
 namespace zelmora::cli {
 
+const Usage& BuildUsage() {
+    static const Usage usage = {Words("FILE"), Valued("dir", "DIR"),
+                                OneOf({{"general", ""}, {"business", ""}}), Flag("force")};
+    return usage;
+}
+
 using namespace dictionary;
 
 int RunBuild(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir"}, {"general", "business", "force"});
+    Args args(argv, BuildUsage());
     if (args.Positional().size() != 1)
-        throw UsageError(
-            "usage: zelmora-cli build FILE [--dir DIR] [--general|--business] [--force]");
+        throw UsageError("usage: zelmora-cli build " + UsageText(BuildUsage()));
     const std::string& file = args.Positional()[0];
     bool general = args.Has("general") || (!args.Has("business") && IsGeneralSourceName(file));
     bool business = args.Has("business") || (!args.Has("general") && IsBusinessSourceName(file));

@@ -15,6 +15,13 @@
 
 namespace zelmora::cli {
 
+const Usage& CodeUsage() {
+    static const Usage usage = {Words("[PREFIX...]"), Valued("dir", "DIR"),
+                                Valued("encoding", "ENC"), Valued("output-encoding", "ENC"),
+                                Valued("format", "tsv|json")};
+    return usage;
+}
+
 using namespace dictionary;
 
 namespace {
@@ -59,7 +66,7 @@ bool PrintRows(Session& session, const std::string& input, TextCodec& codec, Out
 }  // namespace
 
 int RunCode(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "output-encoding", "format"}, {});
+    Args args(argv, CodeUsage());
     TextCodec codec(args, "code");
     OutputFormat format = OutputFormatOption(args);
     Session session = LoadCliSession(args);

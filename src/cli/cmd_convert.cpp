@@ -35,6 +35,13 @@
 
 namespace zelmora::cli {
 
+const Usage& ConvertUsage() {
+    static const Usage usage = {Required(OneOf({{"macro", "NAME"}, {"macro-file", "PATH"}})),
+                                Words("[IN [OUT]]"), Valued("dir", "DIR"),
+                                Valued("encoding", "ENC"), Valued("output-encoding", "ENC")};
+    return usage;
+}
+
 using linemacro::ConversionResult;
 
 namespace {
@@ -175,7 +182,7 @@ ConversionResult Run(linemacro::TYMacro& runtime, linemacro::LineSource& in, con
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& argv) {
-    Args args(argv, {"macro", "macro-file", "dir", "encoding", "output-encoding"}, {});
+    Args args(argv, ConvertUsage());
     const auto& files = args.Positional();
     if (files.size() > 2) throw UsageError("give at most IN and OUT");
     std::string input = files.empty() ? "-" : files[0];

@@ -18,6 +18,12 @@
 
 namespace zelmora::cli {
 
+const Usage& MacroUsage() {
+    static const Usage usage = {Words("FILE"), Repeated(Valued("define", "SYM")),
+                                Valued("line", "TEXT"), Valued("encoding", "cp932|utf-8")};
+    return usage;
+}
+
 namespace {
 
 macro::TPoorPascal* running = nullptr;
@@ -69,7 +75,7 @@ std::string FromTerminal(const std::string& utf8) {
 }  // namespace
 
 int RunMacro(const std::vector<std::string>& argv) {
-    Args args(argv, {"define", "encoding", "line"}, {});
+    Args args(argv, MacroUsage());
     if (args.Positional().size() != 1)
         throw UsageError(
             "give one macro FILE ([--define SYM]... [--encoding cp932|utf-8] [--line TEXT])");

@@ -15,8 +15,14 @@
 
 namespace zelmora::cli {
 
+const Usage& NotationUsage() {
+    static const Usage usage = {Words("[TEXT...]"), Valued("dir", "DIR"), Valued("encoding", "ENC"),
+                                Valued("output-encoding", "ENC")};
+    return usage;
+}
+
 int RunNotation(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "output-encoding"}, {});
+    Args args(argv, NotationUsage());
     TextCodec codec(args, "notation");
     settings::RuleSet rules = LoadCliRules(args);
     auto print = [&](const std::string& sjis) {

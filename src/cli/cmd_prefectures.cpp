@@ -12,10 +12,30 @@
 
 namespace zelmora::cli {
 
+const Usage& PrefecturesUsage() {
+    static const Usage usage = {Valued("dir", "DIR"), Valued("encoding", "ENC"),
+                                Valued("output-encoding", "ENC"), Valued("format", "tsv|json")};
+    return usage;
+}
+
+const Usage& CitiesUsage() {
+    static const Usage usage = {Words("PREFECTURE"), Valued("dir", "DIR"),
+                                Valued("encoding", "ENC"), Valued("output-encoding", "ENC"),
+                                Valued("format", "tsv|json")};
+    return usage;
+}
+
+const Usage& ListUsage() {
+    static const Usage usage = {Words("PREFECTURE CITY"), Valued("dir", "DIR"),
+                                Valued("encoding", "ENC"), Valued("output-encoding", "ENC"),
+                                Valued("format", "tsv|json")};
+    return usage;
+}
+
 using namespace address;
 
 int RunPrefectures(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "output-encoding", "format"}, {});
+    Args args(argv, PrefecturesUsage());
     if (!args.Positional().empty()) throw UsageError("usage: zelmora-cli prefectures [--dir DIR]");
     TextCodec codec(args, "prefectures");
     OutputFormat format = OutputFormatOption(args);
@@ -33,7 +53,7 @@ int RunPrefectures(const std::vector<std::string>& argv) {
 }
 
 int RunCities(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "output-encoding", "format"}, {});
+    Args args(argv, CitiesUsage());
     if (args.Positional().size() != 1)
         throw UsageError("usage: zelmora-cli cities PREFECTURE [--dir DIR]");
     TextCodec codec(args, "cities");
@@ -59,7 +79,7 @@ int RunCities(const std::vector<std::string>& argv) {
 
 // The city listing: every entry of the city, general first, as the list page shows it.
 int RunList(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "output-encoding", "format"}, {});
+    Args args(argv, ListUsage());
     if (args.Positional().size() != 2)
         throw UsageError("usage: zelmora-cli list PREFECTURE CITY [--dir DIR]");
     TextCodec codec(args, "list");

@@ -15,8 +15,15 @@
 
 namespace zelmora::cli {
 
+const Usage& RewriteUsage() {
+    static const Usage usage = {Required(OneOf({{"city", "TEXT"}, {"town", "TEXT"}})),
+                                Valued("dir", "DIR"), Valued("encoding", "ENC"),
+                                Valued("output-encoding", "ENC")};
+    return usage;
+}
+
 int RunRewrite(const std::vector<std::string>& argv) {
-    Args args(argv, {"city", "town", "dir", "encoding", "output-encoding"}, {});
+    Args args(argv, RewriteUsage());
     if (args.Has("city") == args.Has("town") || !args.Positional().empty())
         throw UsageError(
             "give --city TEXT or --town TEXT (rules from the program folder, or --dir DIR)");

@@ -10,8 +10,13 @@
 
 namespace zelmora::cli {
 
+const Usage& SampleUsage() {
+    static const Usage usage = {Valued("dir", "DIR")};
+    return usage;
+}
+
 int RunSample(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir"}, {});
+    Args args(argv, SampleUsage());
     if (!args.Positional().empty()) throw UsageError("usage: zelmora-cli sample [--dir DIR]");
     std::string folder = DictionaryFolderOption(args);
     auto progress = platform::MakeConsoleProgress();

@@ -12,12 +12,24 @@
 
 namespace zelmora::cli {
 
+const Usage& SearchUsage() {
+    static const Usage usage = {Valued("pref", "P"),
+                                Valued("city", "C"),
+                                Valued("town", "T"),
+                                Valued("name", "N"),
+                                Flag("reading"),
+                                OneOf({{"general", ""}, {"business", ""}}),
+                                Valued("dir", "DIR"),
+                                Valued("encoding", "ENC"),
+                                Valued("output-encoding", "ENC"),
+                                Valued("format", "tsv|json")};
+    return usage;
+}
+
 using namespace address;
 
 int RunSearch(const std::vector<std::string>& argv) {
-    Args args(argv,
-              {"dir", "encoding", "output-encoding", "format", "pref", "city", "town", "name"},
-              {"reading", "general", "business"});
+    Args args(argv, SearchUsage());
     if (!args.Positional().empty() || (args.Has("general") && args.Has("business")))
         throw UsageError(
             "usage: zelmora-cli search [--pref P] [--city C] [--town T] [--name N] [--reading] "

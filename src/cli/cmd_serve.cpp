@@ -20,6 +20,12 @@
 
 namespace zelmora::cli {
 
+const Usage& ServeUsage() {
+    static const Usage usage = {Valued("listen", "HOST:PORT"), Valued("dir", "DIR"),
+                                Valued("allow-origin", "ORIGIN")};
+    return usage;
+}
+
 namespace {
 
 serve::CopySettings StoredCopySettings() {
@@ -58,10 +64,9 @@ void WarnWithoutDictionary(const std::string& folder) {
 }  // namespace
 
 int RunServe(const std::vector<std::string>& argv) {
-    Args args(argv, {"listen", "dir", "allow-origin"}, {});
+    Args args(argv, ServeUsage());
     if (!args.Positional().empty())
-        throw UsageError(
-            "usage: zelmora-cli serve [--listen HOST:PORT] [--dir DIR] [--allow-origin ORIGIN]");
+        throw UsageError("usage: zelmora-cli serve " + UsageText(ServeUsage()));
     serve::ServiceOptions options;
     try {
         if (args.Has("listen")) options.listen = serve::ParseListenAddress(args.Value("listen"));

@@ -10,8 +10,15 @@
 
 namespace zelmora::cli {
 
+const Usage& SplitUsage() {
+    static const Usage usage = {Words("[ADDRESS...]"), Valued("dir", "DIR"),
+                                Valued("encoding", "ENC"), Valued("output-encoding", "ENC"),
+                                Valued("format", "tsv|json")};
+    return usage;
+}
+
 int RunSplit(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "encoding", "output-encoding", "format"}, {});
+    Args args(argv, SplitUsage());
     TextCodec codec(args, "split");
     OutputFormat format = OutputFormatOption(args);
     auto session = LoadCliSession(args);

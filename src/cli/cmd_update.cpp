@@ -15,6 +15,18 @@
 
 namespace zelmora::cli {
 
+const Usage& UpdateUsage() {
+    static const Usage usage = {Flag("general"),
+                                Flag("business"),
+                                Valued("dir", "DIR"),
+                                Valued("url-general", "URL"),
+                                Valued("url-business", "URL"),
+                                Valued("connect-timeout", "SECONDS"),
+                                Valued("timeout", "SECONDS"),
+                                Flag("force")};
+    return usage;
+}
+
 using dictionary::DictionaryKind;
 
 namespace {
@@ -77,8 +89,7 @@ long SecondsOption(const Args& args, const std::string& name, long most, long fa
 }  // namespace
 
 int RunUpdate(const std::vector<std::string>& argv) {
-    Args args(argv, {"dir", "url-general", "url-business", "connect-timeout", "timeout"},
-              {"general", "business", "force"});
+    Args args(argv, UpdateUsage());
     if (!args.Positional().empty())
         throw UsageError(
             "usage: zelmora-cli update [--general] [--business] [--dir DIR] "

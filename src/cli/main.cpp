@@ -7,6 +7,7 @@
 
 #include "cli/command.h"
 #include "cli/standard_output.h"
+#include "cli/usage.h"
 #include "text/encoding.h"
 #include "text/leftovers.h"
 
@@ -46,7 +47,8 @@ int CommandHelp(const std::string& name) {
         std::fprintf(stderr, "zelmora-cli: unknown command '%s'\n", name.c_str());
         return 2;
     }
-    std::printf("usage: zelmora-cli %s %s\n%s\n", c->name, c->usage, c->summary);
+    std::printf("usage: zelmora-cli %s %s\n%s\n", c->name,
+                zelmora::cli::UsageText(c->usage()).c_str(), c->summary);
     return 0;
 }
 
