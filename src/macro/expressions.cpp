@@ -69,6 +69,32 @@ T Relations(Cursor& c, Operand operand) {
     return v;
 }
 
+// Factor: "(" Expr ")" | ")" (an error) | "+" Term | "-" Term | Primary, the shape the
+// Integer and Real evaluators share; the parenthesised Expr is of any type, taken as T.
+template <typename T, typename AnyAs, typename Term, typename Negate, typename Primary>
+T Factor(Cursor& c, AnyAs anyAs, Term term, Negate negate, Primary primary) {
+    if (c.Is(Op::LParen)) {
+        c.Next();
+        T v = anyAs();
+        if (!c.Is(Op::RParen)) throw MacroError(msg::MissingRightParen());
+        c.Next();
+        return v;
+    }
+    if (c.Is(Op::RParen)) {
+        c.Next();
+        throw MacroError(msg::SyntaxError(c.View()));
+    }
+    if (c.Is(Op::Plus)) {
+        c.Next();
+        return term();
+    }
+    if (c.Is(Op::Minus)) {
+        c.Next();
+        return negate(term());
+    }
+    return primary();
+}
+
 bool IsInteger(ValueType t) {
     return t == ValueType::Integer;
 }
@@ -269,29 +295,12 @@ int64_t Interpreter::IntTerm(Cursor& c) {
 }
 
 // IntFactor: "(" Expr ")" | ")" (an error) | "+" IntTerm | "-" IntTerm | IntPrimary
-// The parenthesised Expr is of any type and is taken as an Integer.
 int64_t Interpreter::IntFactor(Cursor& c) {
     DepthGuard guard(*this);
-    if (c.Is(Op::LParen)) {
-        c.Next();
-        int64_t v = AnyAsInt(c);
-        if (!c.Is(Op::RParen)) throw MacroError(msg::MissingRightParen());
-        c.Next();
-        return v;
-    }
-    if (c.Is(Op::RParen)) {
-        c.Next();
-        throw MacroError(msg::SyntaxError(c.View()));
-    }
-    if (c.Is(Op::Plus)) {
-        c.Next();
-        return IntTerm(c);
-    }
-    if (c.Is(Op::Minus)) {
-        c.Next();
-        return Wrap(0 - static_cast<uint64_t>(IntTerm(c)));
-    }
-    return IntPrimary(c);
+    return Factor<int64_t>(
+        c, [&] { return AnyAsInt(c); }, [&] { return IntTerm(c); },
+        [](int64_t v) { return Wrap(0 - static_cast<uint64_t>(v)); },
+        [&] { return IntPrimary(c); });
 }
 
 // IntPrimary: IntegerLiteral | IntegerVariable | IntegerFunction [ "(" Arguments ")" ]
@@ -349,29 +358,11 @@ double Interpreter::RealTerm(Cursor& c) {
 }
 
 // RealFactor: "(" Expr ")" | ")" (an error) | "+" RealTerm | "-" RealTerm | RealPrimary
-// The parenthesised Expr is of any type and is taken as a Real.
 double Interpreter::RealFactor(Cursor& c) {
     DepthGuard guard(*this);
-    if (c.Is(Op::LParen)) {
-        c.Next();
-        double v = AnyAsReal(c);
-        if (!c.Is(Op::RParen)) throw MacroError(msg::MissingRightParen());
-        c.Next();
-        return v;
-    }
-    if (c.Is(Op::RParen)) {
-        c.Next();
-        throw MacroError(msg::SyntaxError(c.View()));
-    }
-    if (c.Is(Op::Plus)) {
-        c.Next();
-        return RealTerm(c);
-    }
-    if (c.Is(Op::Minus)) {
-        c.Next();
-        return -RealTerm(c);
-    }
-    return RealPrimary(c);
+    return Factor<double>(
+        c, [&] { return AnyAsReal(c); }, [&] { return RealTerm(c); }, [](double v) { return -v; },
+        [&] { return RealPrimary(c); });
 }
 
 // RealPrimary: IntegerLiteral | RealLiteral | NumberVariable | NumberFunction [ "(" Arguments ")" ]
