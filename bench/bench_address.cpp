@@ -1,6 +1,6 @@
 // Whole-address searches per second on addresses made from the published data
-// (../shared/data): the split into prefecture, city and remainder, the matcher alone, both,
-// and the search that writes its ResultFile. The command-line figure: address_cli_bench.sh.
+// (../shared/data): the split into prefecture, city and remainder, the matcher alone, and
+// both. The command-line figure: address_cli_bench.sh.
 // With ZELMORA_ADDRESS_LIST set to a UTF-8 file of addresses, one a line, those are used
 // instead (the command's benchmark compares the library on its own list). The detection of
 // the list's encoding and line ends is timed beside the search, to show its share.
@@ -21,7 +21,6 @@
 #include "dictionary/builder.h"
 #include "dictionary/mapped_file.h"
 #include "dictionary/records.h"
-#include "dictionary/result_file.h"
 #include "dictionary/session.h"
 #include "platform/progress.h"
 #include "settings/rule_files.h"
@@ -172,17 +171,6 @@ void BM_DetectTextFormWholeList(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(list.size()));
 }
 BENCHMARK(BM_DetectTextFormWholeList)->Unit(benchmark::kMillisecond);
-
-// The search as the window runs it: rows handed over in a ResultFile, read and deleted.
-void BM_WholeAddressSearchWithResultFile(benchmark::State& state) {
-    Run(state, [](Fixture& f, size_t i) {
-        const auto& h = f.heads[i];
-        auto result = address::WholeAddressSearch(f.session, f.rules, h.prefecture, h.city,
-                                                  h.remainder, address::DictionarySelection::Both);
-        benchmark::DoNotOptimize(dictionary::ReadResultFile(result.path));
-    });
-}
-BENCHMARK(BM_WholeAddressSearchWithResultFile);
 
 }  // namespace
 

@@ -14,7 +14,6 @@
 #include "dictionary/builder.h"
 #include "dictionary/entry_reader.h"
 #include "dictionary/postal_lookup.h"
-#include "dictionary/result_file.h"
 #include "dictionary/session.h"
 #include "platform/progress.h"
 #include "text/encoding.h"
@@ -60,10 +59,10 @@ void BM_NameSearchTownOnly(benchmark::State& state) {
     const std::string town = text::J("緑");
     int rows = 0;
     for (auto _ : state) {
-        auto result =
-            address::NameSearch(w.session, w.rules, "", "", town, "", address::SearchMode::Kanji,
-                                address::DictionarySelection::General);
-        rows = static_cast<int>(dictionary::ReadResultFile(result.path).size());
+        rows = static_cast<int>(address::NameSearch(w.session, w.rules, "", "", town, "",
+                                                    address::SearchMode::Kanji,
+                                                    address::DictionarySelection::General)
+                                    .size());
     }
     state.counters["rows"] = rows;
 }
@@ -99,17 +98,4 @@ BENCHMARK(BM_NameSearchTownOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAddressDatOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitAddressHead)->Unit(benchmark::kMicrosecond);
 
-namespace {
-// Handing one row over through a ResultFile: create, write, read back and delete.
-void BM_ResultFileHandOver(benchmark::State& state) {
-    Workspace& w = Data();
-    for (auto _ : state) {
-        dictionary::ResultFileWriter out(w.folder);
-        out.Add("0000001\t100-0001");
-        auto rows = dictionary::ReadResultFile(out.Finish().path);
-        benchmark::DoNotOptimize(rows);
-    }
-}
-}  // namespace
-BENCHMARK(BM_ResultFileHandOver)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

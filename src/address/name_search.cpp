@@ -155,18 +155,18 @@ bool BusinessPasses(const NameQuery& q, const char* r, bool readingTownExcludes)
 
 class RowSink {
   public:
-    explicit RowSink(ResultFileWriter& out) : out_(out) {}
+    explicit RowSink(std::vector<SjisString>& out) : out_(out) {}
     void General(const PostalEntry& e) {
-        out_.Add(GeneralResultRow(++number_, e.code, e.prefecture, e.city, e.town, e.cityReading,
-                                  e.townReading));
+        out_.push_back(GeneralResultRow(++number_, e.code, e.prefecture, e.city, e.town,
+                                        e.cityReading, e.townReading));
     }
     void Business(const PostalEntry& e) {
-        out_.Add(BusinessResultRow(++number_, e.code, e.prefecture, e.city, e.townBlock,
-                                   e.businessName, e.businessReading));
+        out_.push_back(BusinessResultRow(++number_, e.code, e.prefecture, e.city, e.townBlock,
+                                         e.businessName, e.businessReading));
     }
 
   private:
-    ResultFileWriter& out_;
+    std::vector<SjisString>& out_;
     int number_ = 0;
 };
 
@@ -227,17 +227,18 @@ void SearchAllBusiness(const NameQuery& q, const Session& session, RowSink& rows
 
 }  // namespace
 
-SearchResult NameSearch(Session& session, const RuleSet& rules, std::string_view prefecture,
-                        std::string_view city, std::string_view town, std::string_view name,
-                        SearchMode mode, DictionarySelection selection) {
+std::vector<SjisString> NameSearch(Session& session, const RuleSet& rules,
+                                   std::string_view prefecture, std::string_view city,
+                                   std::string_view town, std::string_view name, SearchMode mode,
+                                   DictionarySelection selection) {
     NameQuery q{std::string(prefecture), ApplyRewriteRules(city, RewriteMode::City, rules),
                 std::string(town),       std::string(name),
                 text::FullToHalf(city),  text::FullToHalf(town),
                 text::FullToHalf(name),  mode};
-    ResultFileWriter out(session.folder);
+    std::vector<SjisString> out;
     RowSink rows(out);
     bool firstGeneral = !q.prefecture.empty() || !city.empty() || !q.town.empty();
-    if (!firstGeneral && q.name.empty()) return out.Finish();
+    if (!firstGeneral && q.name.empty()) return out;
     if (!q.prefecture.empty() || !city.empty()) {
         if (firstGeneral && selection != DictionarySelection::Business && q.name.empty())
             SearchCities(q, session, rules, true, rows);
@@ -247,7 +248,7 @@ SearchResult NameSearch(Session& session, const RuleSet& rules, std::string_view
         if (firstGeneral && q.name.empty()) SearchAllGeneral(q, session, rows);
         if (session.businessEnabled) SearchAllBusiness(q, session, rows);
     }
-    return out.Finish();
+    return out;
 }
 
 }  // namespace zelmora::address

@@ -4,8 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "dictionary/result_file.h"
 #include "dictionary/session.h"
 #include "settings/rule_files.h"
 #include "text/sjis_string.h"
@@ -36,11 +36,11 @@ struct CityEntry {
 CityEntry CityEntries(Session& session, std::string_view prefecture, std::string_view city,
                       bool next);
 
-// Every entry matching the fragments, as ResultRow lines in a ResultFile. City names are
-// compared after the city rewrite rules.
-dictionary::SearchResult NameSearch(Session& session, const RuleSet& rules,
-                                    std::string_view prefecture, std::string_view city,
-                                    std::string_view town, std::string_view name, SearchMode mode,
-                                    DictionarySelection selection);
+// Every entry matching the fragments, as ResultRow lines in the order found. City names
+// are compared after the city rewrite rules.
+std::vector<SjisString> NameSearch(Session& session, const RuleSet& rules,
+                                   std::string_view prefecture, std::string_view city,
+                                   std::string_view town, std::string_view name, SearchMode mode,
+                                   DictionarySelection selection);
 
 }  // namespace zelmora::address

@@ -156,14 +156,4 @@ std::vector<SjisString> RowsOf(std::vector<ExplainedRow> rows) {
     return plain;
 }
 
-dictionary::SearchResult WholeAddressSearch(Session& session, const RuleSet& rules,
-                                            std::string_view prefecture, std::string_view city,
-                                            std::string_view remainder,
-                                            DictionarySelection selection) {
-    dictionary::ResultFileWriter writer(session.folder);
-    for (auto& row : WholeAddressRows(session, rules, prefecture, city, remainder, selection))
-        writer.Add(std::move(row));
-    return writer.Finish();
-}
-
 }  // namespace zelmora::address

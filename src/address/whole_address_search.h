@@ -12,17 +12,11 @@
 #include "address/city_towns.h"
 #include "address/name_search.h"
 #include "address/town_notation.h"
-#include "dictionary/result_file.h"
 #include "dictionary/session.h"
 
 namespace zelmora::address {
 
-// Writes the rows into a ResultFile in the session folder and returns their number.
-dictionary::SearchResult WholeAddressSearch(Session& session, const RuleSet& rules,
-                                            std::string_view prefecture, std::string_view city,
-                                            std::string_view remainder,
-                                            DictionarySelection selection);
-// The same rows, handed over directly.
+// The ResultRow lines of the entries that match the parts of a written address.
 std::vector<SjisString> WholeAddressRows(Session& session, const RuleSet& rules,
                                          std::string_view prefecture, std::string_view city,
                                          std::string_view remainder, DictionarySelection selection);

@@ -8,7 +8,6 @@
 #include "address/name_search.h"
 #include "cli/dictionary_option.h"
 #include "cli/json_output.h"
-#include "dictionary/result_file.h"
 
 namespace zelmora::cli {
 
@@ -47,15 +46,15 @@ int RunSearch(const std::vector<std::string>& argv) {
     auto selection = args.Has("general")    ? DictionarySelection::General
                      : args.Has("business") ? DictionarySelection::Business
                                             : DictionarySelection::Both;
-    auto result =
+    auto rows =
         NameSearch(session, rules, pref, city, town, name,
                    args.Has("reading") ? SearchMode::Reading : SearchMode::Kanji, selection);
-    for (const auto& row : dictionary::ReadResultFile(result.path))
+    for (const auto& row : rows)
         if (format == OutputFormat::Json)
             PrintLine(ResultRowJson(row));
         else
             codec.PrintLine(row);
-    return result.count > 0 ? 0 : 1;
+    return rows.empty() ? 1 : 0;
 }
 
 }  // namespace zelmora::cli

@@ -4,7 +4,6 @@
 #include "address/whole_address_search.h"
 #include "dictionary/postal_field.h"
 #include "dictionary/postal_lookup.h"
-#include "dictionary/result_file.h"
 #include "dictionary/result_row.h"
 #include "dictionary/row_json.h"
 #include "settings/copy_text.h"
@@ -155,9 +154,9 @@ Reply SearchReply(dictionary::Session& session, const settings::RuleSet& rules,
     SjisString town =
         QueryText(mode == address::SearchMode::Reading ? "reading" : "town", fragment);
     RequireDictionary(session);
-    auto result = address::NameSearch(session, rules, "", "", town, "", mode,
-                                      address::DictionarySelection::Both);
-    return RowsReply(dictionary::ReadResultFile(result.path), format);
+    return RowsReply(address::NameSearch(session, rules, "", "", town, "", mode,
+                                         address::DictionarySelection::Both),
+                     format);
 }
 
 namespace {

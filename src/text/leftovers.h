@@ -41,8 +41,8 @@ class StoppingSignalsHeld {
 };
 
 // Removes the "__#XXXXXXXX.TMP" files in folder that a killed run left: those no running
-// program holds locked (flock) and that nobody wrote for a minute (a search's short-lived
-// result file is never locked).
+// program holds locked (flock) and that nobody wrote for a minute (a file just made may not
+// be locked yet).
 void RemoveAbandonedTempFiles(const std::string& folder);
 
 // Removes every registered path (the files, then the folders). Async-signal-safe.

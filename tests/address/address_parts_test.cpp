@@ -8,7 +8,6 @@
 
 #include "address/name_search.h"
 #include "dictionary/builder.h"
-#include "dictionary/result_file.h"
 #include "support/fixtures.h"
 #include "support/real_data.h"
 #include "text/fields.h"
@@ -235,9 +234,8 @@ TEST_F(RealDataParts, SplitsARealAddress) {
 }
 
 TEST_F(RealDataParts, ReadingSearchForYokohamaFindsYokohamaEntries) {
-    auto result = NameSearch(session, rules, "", Sjis("よこはま"), "", "", SearchMode::Reading,
-                             DictionarySelection::Both);
-    auto rows = dictionary::ReadResultFile(result.path);
+    auto rows = NameSearch(session, rules, "", Sjis("よこはま"), "", "", SearchMode::Reading,
+                           DictionarySelection::Both);
     int yokohamaCity = 0;
     for (const auto& row : rows) {
         EXPECT_NE(text::GetField(row, "\t", 7).find(Sjis("ﾖｺﾊﾏ")), std::string::npos) << row;

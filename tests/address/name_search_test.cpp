@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "dictionary/result_file.h"
 #include "support/fixtures.h"
 
 namespace zelmora::address {
@@ -49,10 +48,8 @@ class NameSearchTest : public ::testing::Test {
                                     const std::string& town, const std::string& name,
                                     SearchMode mode,
                                     DictionarySelection selection = DictionarySelection::Both) {
-        auto result = NameSearch(session, rules, Sjis(pref), Sjis(city), Sjis(town), Sjis(name),
-                                 mode, selection);
-        auto rows = dictionary::ReadResultFile(result.path);
-        EXPECT_EQ(static_cast<int>(rows.size()), result.count);
+        auto rows = NameSearch(session, rules, Sjis(pref), Sjis(city), Sjis(town), Sjis(name), mode,
+                               selection);
         std::vector<std::string> codes;
         for (const auto& row : rows) codes.push_back(row.substr(0, 1) + ":" + row.substr(8, 8));
         return codes;
@@ -193,14 +190,12 @@ TEST_F(NameSearchTest, Searches) {
 }
 
 TEST_F(NameSearchTest, RowsHaveTheResultRowLayout) {
-    auto result = NameSearch(session, rules, "", Sjis("緑区"), "", "", SearchMode::Kanji,
-                             DictionarySelection::Both);
-    auto rows = dictionary::ReadResultFile(result.path);
+    auto rows = NameSearch(session, rules, "", Sjis("緑区"), "", "", SearchMode::Kanji,
+                           DictionarySelection::Both);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(
         rows[0],
         Sjis("0000001\t226-0025\t神奈川県\t横浜市緑区\t十日市場町\t\tﾖｺﾊﾏｼﾐﾄﾞﾘｸ\tﾄｵｶｲﾁﾊﾞﾁｮｳ"));
-    EXPECT_NE(access(result.path.c_str(), F_OK), 0) << "the reader deletes the file";
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
 #include <thread>
 
 #include "address/address_parts.h"
@@ -632,19 +631,14 @@ TEST_F(WholeAddressTest, PoBoxOfARenamedPostOfficeAnswersByItsNumberAtTheAddress
     EXPECT_EQ(rows[0].why, "PO box number at the address, post office written by another name");
 }
 
-TEST_F(WholeAddressTest, SearchWritesTheResultFile) {
+TEST_F(WholeAddressTest, FindWholeAddressGivesTheResultRowsOfTheWrittenText) {
     Build({KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
            KenAllLine("3940005", "長野県", "岡谷市", "本町")});
-    auto result = WholeAddressSearch(session, rules, Sjis("長野県"), Sjis("岡谷市"), Sjis("本町"),
-                                     DictionarySelection::General);
-    EXPECT_EQ(result.count, 1);
-    std::ifstream in(result.path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(U(bytes), "0000001\t394-0005\t長野県\t岡谷市\t本町\t\t\t\r\n");
-    auto none = WholeAddressSearch(session, rules, "", "", "", DictionarySelection::General);
-    EXPECT_EQ(none.count, 0);
-    EXPECT_TRUE(dictionary::ReadResultFile(none.path).empty());
-    dictionary::ReadResultFile(result.path);
+    auto rows = RowsOf(
+        FindWholeAddress(session, rules, Sjis("長野県 岡谷市本町"), DictionarySelection::General));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(U(rows[0]), "0000001\t394-0005\t長野県\t岡谷市\t本町\t\t\t");
+    EXPECT_TRUE(FindWholeAddress(session, rules, "", DictionarySelection::General).empty());
 }
 
 TEST_F(WholeAddressTest, EachSearchSeesTheDictionaryAndRulesAsTheyAreNow) {

@@ -1,10 +1,9 @@
-// The result grid: loading a ResultFile (with the question above 2000 lines), ordering by
+// The result grid: showing a search's rows (with the question above 2000 lines), ordering by
 // the KindKey, and cutting cell texts into drawn lines.
 
 #include "app/controls/result_grid.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QHeaderView>
 
@@ -18,45 +17,33 @@ using text::J;
 
 namespace {
 
-std::string ResultLines(int n) {
-    std::string lines;
+std::vector<SjisString> ResultLines(int n) {
+    std::vector<SjisString> lines;
     for (int i = 1; i <= n; ++i)
-        lines += app::KindKey(1, i) + "\t100-0001\t" + J("東京都") + "\t" + J("千代田区") + "\t" +
-                 J("千代田") + "\t\t" + J("ﾁﾖﾀﾞｸ") + "\t" + J("ﾁﾖﾀﾞ") + "\r\n";
+        lines.push_back(app::KindKey(1, i) + "\t100-0001\t" + J("東京都") + "\t" + J("千代田区") +
+                        "\t" + J("千代田") + "\t\t" + J("ﾁﾖﾀﾞｸ") + "\t" + J("ﾁﾖﾀﾞ"));
     return lines;
-}
-
-bool Exists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
 }
 
 }  // namespace
 
-class ResultFileTest : public WindowTest {
+class ResultRowsTest : public WindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
         Open();
     }
-    std::string Write(int lines) {
-        std::string path = dir.File("__#result");
-        dir.Write("__#result", ResultLines(lines));
-        return path;
-    }
 };
 
-TEST_F(ResultFileTest, TwoThousandLinesAreShownWithoutAQuestion) {
-    std::string path = Write(2000);
-    Window<app::TResultGrid>("GR1")->FillFromResultFile(path);
+TEST_F(ResultRowsTest, TwoThousandLinesAreShownWithoutAQuestion) {
+    Window<app::TResultGrid>("GR1")->FillFromResultRows(ResultLines(2000));
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(window->Count(), 2000);
-    EXPECT_FALSE(Exists(path));
 }
 
-TEST_F(ResultFileTest, MoreThanTwoThousandAskFirstAndNoLeavesTheGridEmpty) {
-    std::string path = Write(2001);
+TEST_F(ResultRowsTest, MoreThanTwoThousandAskFirstAndNoLeavesTheGridEmpty) {
     dialogs.messageAnswers = {platform::IDNO};
-    Window<app::TResultGrid>("GR1")->FillFromResultFile(path);
+    Window<app::TResultGrid>("GR1")->FillFromResultRows(ResultLines(2001));
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0],
               "該当件数が多すぎます ( 2,001件 )\r"
@@ -64,20 +51,20 @@ TEST_F(ResultFileTest, MoreThanTwoThousandAskFirstAndNoLeavesTheGridEmpty) {
               "エラーになるかもしれません。\rそれでも表示しますか？");
     EXPECT_EQ(dialogs.messages[0].flags & 0xF, platform::MB_YESNO);
     EXPECT_EQ(window->Count(), 0);
-    EXPECT_FALSE(Exists(path));
 }
 
-TEST_F(ResultFileTest, YesShowsThemAll) {
+TEST_F(ResultRowsTest, YesShowsThemAll) {
     dialogs.messageAnswers = {platform::IDYES};
-    Window<app::TResultGrid>("GR1")->FillFromResultFile(Write(2001));
+    Window<app::TResultGrid>("GR1")->FillFromResultRows(ResultLines(2001));
     EXPECT_EQ(window->Count(), 2001);
 }
 
-TEST_F(ResultFileTest, FieldsGoToTheirColumnsWithReadingsJoined) {
+TEST_F(ResultRowsTest, FieldsGoToTheirColumnsWithReadingsJoined) {
     std::string business = "1000001\t100-8111\t" + J("東京都") + "\t" + J("千代田区") + "\t" +
-                           J("千代田１－１") + "\t" + J("宮内庁") + "\t\t\t" + J("ｸﾅｲﾁﾖｳ") + "\r\n";
-    dir.Write("__#result", ResultLines(1) + business);
-    Window<app::TResultGrid>("GR1")->FillFromResultFile(dir.File("__#result"));
+                           J("千代田１－１") + "\t" + J("宮内庁") + "\t\t\t" + J("ｸﾅｲﾁﾖｳ");
+    std::vector<SjisString> lines = ResultLines(1);
+    lines.push_back(business);
+    Window<app::TResultGrid>("GR1")->FillFromResultRows(lines);
     ASSERT_EQ(window->Count(), 2);
     auto* model = Window<app::TResultGrid>("GR1")->Model();
     EXPECT_EQ(model->data(model->index(0, app::kColCity), Qt::DisplayRole).toString(),
@@ -93,12 +80,11 @@ TEST_F(ResultFileTest, FieldsGoToTheirColumnsWithReadingsJoined) {
               app::U("宮内庁‥ｸﾅｲﾁﾖｳ"));
 }
 
-TEST_F(ResultFileTest, LongTownTextsMakeTheirRowsGrowAndAPageChangeShrinksThem) {
+TEST_F(ResultRowsTest, LongTownTextsMakeTheirRowsGrowAndAPageChangeShrinksThem) {
     std::string line = "0000001\t060-0042\t" + J("北海道") + "\t" + J("札幌市中央区") + "\t" +
-                       J("大通西（１～１９丁目）大通西（２０～２９丁目）") + "\t\t\t\r\n";
-    dir.Write("__#result", line);
+                       J("大通西（１～１９丁目）大通西（２０～２９丁目）") + "\t\t\t";
     auto* GR1 = Window<app::TResultGrid>("GR1");
-    GR1->FillFromResultFile(dir.File("__#result"));
+    GR1->FillFromResultRows({line});
     GR1->setColumnWidth(app::kColTown, 60);
     GR1->viewport()->repaint();
     EXPECT_GT(GR1->rowHeight(0), 2 * GR1->fontMetrics().height());
@@ -106,7 +92,7 @@ TEST_F(ResultFileTest, LongTownTextsMakeTheirRowsGrowAndAPageChangeShrinksThem) 
     EXPECT_EQ(GR1->rowHeight(0), GR1->DefaultRowHeight());
 }
 
-TEST_F(ResultFileTest, EndAndCtrlEndShowTheSelectedRowThoughRowsGrowAsTheyAreDrawn) {
+TEST_F(ResultRowsTest, EndAndCtrlEndShowTheSelectedRowThoughRowsGrowAsTheyAreDrawn) {
     std::vector<app::GridRow> rows;
     for (int i = 1; i <= 300; ++i)
         rows.push_back({"100-0001", J("東京都"), J("千代田区"),

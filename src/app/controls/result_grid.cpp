@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include "app/qt_services/qt_text.h"
-#include "dictionary/result_file.h"
 #include "platform/dialogs.h"
 #include "text/encoding.h"
 
@@ -153,8 +152,7 @@ void TResultGrid::SetRows(std::vector<GridRow> rows) {
     if (Count() > 0) setCurrentIndex(model_->index(0, 0));
 }
 
-void TResultGrid::FillFromResultFile(const std::string& path) {
-    std::vector<std::string> lines = dictionary::ReadResultFile(path);  // deletes the file
+void TResultGrid::FillFromResultRows(const std::vector<SjisString>& lines) {
     if (lines.size() > static_cast<size_t>(kRowsWithoutQuestion)) {
         SjisString question =
             J("該当件数が多すぎます ( ") + FormatThousands(lines.size()) + J("件 )") + "\r" +

@@ -19,7 +19,7 @@ enum GridColumn { kColCode, kColPrefecture, kColCity, kColTown, kColName, kColum
 // below (18 is that for the 12-pixel fonts the layout was made for).
 constexpr int kDefaultRowHeight = 18;
 constexpr int kDefaultColumnWidths[kColumnCount] = {69, 59, 126, 225, 225};
-// Above this many rows a ResultFile asks before it is shown.
+// Above this many rows a search's result asks before it is shown.
 constexpr int kRowsWithoutQuestion = 2000;
 
 class TResultModel : public QAbstractTableModel {
@@ -58,9 +58,9 @@ class TResultGrid : public QTableView {
     void ClearResults();
     // Shows rows in the given order; the count becomes their number.
     void SetRows(std::vector<GridRow> rows);
-    // Loads the ResultRow lines of a ResultFile (deleted in every case); above 2000 lines
-    // asks first and leaves the grid empty unless the answer is Yes.
-    void FillFromResultFile(const std::string& path);
+    // Shows the ResultRow lines of a search; above 2000 lines asks first and leaves the
+    // grid empty unless the answer is Yes.
+    void FillFromResultRows(const std::vector<SjisString>& lines);
     // Reorders the result rows by their KindKey (stable).
     void SortRowsByKey();
     void ResetRowHeights();

@@ -28,7 +28,7 @@ GridRow RowOfPostalEntry(const dictionary::PostalEntry& entry);
 // A CityEntries hit of the listed prefecture and city; the key carries the row number.
 GridRow RowOfCityEntry(const address::CityEntry& entry, std::string_view prefecture,
                        std::string_view city, long rowNumber);
-// A ResultRow line of a ResultFile.
+// A ResultRow line of a search.
 GridRow RowOfResultLine(std::string_view line);
 
 // Stable ascending order of the keys (equal keys keep their order).

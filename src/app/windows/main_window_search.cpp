@@ -4,7 +4,6 @@
 #include <QCursor>
 #include <QStyle>
 
-#include "address/address_parts.h"
 #include "address/name_search.h"
 #include "address/whole_address_search.h"
 #include "app/links/auto_search.h"
@@ -143,17 +142,16 @@ void TfrmZLMR::SearchNames(bool kanjiButton) {
     GR1->ClearResults();
     SjisString prefecture = cmbKen->currentIndex() > 0 ? S(cmbKen->currentText()) : SjisString();
     SjisString city = allCities ? S(edCity->text()) : S(cmbCity->currentText());
-    dictionary::SearchResult result;
+    std::vector<SjisString> rows;
     {
         platform::WaitCursor wait;
-        result = address::NameSearch(session_, rules_, prefecture, city, S(edCho->text()),
-                                     S(edJName->text()), mode, Selection());
+        rows = address::NameSearch(session_, rules_, prefecture, city, S(edCho->text()),
+                                   S(edJName->text()), mode, Selection());
     }
-    if (result.count > 0) {
-        GR1->FillFromResultFile(result.path);
+    if (!rows.empty()) {
+        GR1->FillFromResultRows(rows);
         return;
     }
-    dictionary::ReadResultFile(result.path);  // deletes it
     Information(kanjiButton ? "漢字検索の結果、該当はありませんでした。"
                             : "読み検索の結果、該当はありませんでした。");
 }
@@ -165,18 +163,16 @@ void TfrmZLMR::SearchWholeAddress() {
         return;
     }
     GR1->ClearResults();
-    address::AddressHead head = address::SearchHead(session_, rules_, S(edAddress->text()));
-    dictionary::SearchResult result;
+    std::vector<SjisString> rows;
     {
         platform::WaitCursor wait;
-        result = address::WholeAddressSearch(session_, rules_, head.prefecture, head.city,
-                                             head.remainder, Selection());
+        rows = address::RowsOf(
+            address::FindWholeAddress(session_, rules_, S(edAddress->text()), Selection()));
     }
-    if (result.count > 0) {
-        GR1->FillFromResultFile(result.path);
+    if (!rows.empty()) {
+        GR1->FillFromResultRows(rows);
         return;
     }
-    dictionary::ReadResultFile(result.path);
     if (!autoSearch_->ButtonDown()) Information("検索の結果、該当はありませんでした。");
 }
 
