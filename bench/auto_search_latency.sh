@@ -65,14 +65,15 @@ done
 xdotool key --delay 150 space Down Down Tab Down Return
 sleep 0.5
 
-# Polled on the first bytes only (cheap, every 20 ms); the whole text is compared after.
-head -c 40 "$work/cli.txt" >"$work/expected.head"
+# xclip keeps serving the copy in the foreground until another program takes the
+# clipboard: the window does so when it writes the answer. Waiting for it costs nothing,
+# where polling the clipboard took CPU from the window (the command-line run above had
+# no such company). Five minutes at most, should the answer never come.
 started=$(now_ms)
-xclip -selection clipboard <"$work/in.txt"
-for _ in $(seq 15000); do
-  { xclip -o -selection clipboard 2>/dev/null || true; } | head -c 40 | cmp -s - "$work/expected.head" && break
-  sleep 0.02
-done
+timeout 300 xclip -quiet -selection clipboard <"$work/in.txt" >/dev/null 2>&1 &
+owner=$!
+pids+=($owner)
+wait "$owner" || true
 gui_ms=$(($(now_ms) - started))
 xclip -o -selection clipboard 2>/dev/null | tr -d '\r' >"$work/got.txt" || true
 cmp -s "$work/got.txt" <(head -c -1 "$work/expected.txt") || cmp -s "$work/got.txt" "$work/expected.txt" ||
