@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QScreen>
+#include <QTest>
 
 #include "app/qt_services/qt_text.h"
 #include "find_control.h"
@@ -26,6 +27,24 @@ TEST(TQtMsgBox, BackslashSlashBreaksTheLineAndALoneBackslashStays) {
     EXPECT_LE(std::abs(label.center().y() - box.rect().center().y()), 1);
     box.Hide();
     EXPECT_FALSE(box.isVisible());
+}
+
+// A count moving on fast is measured at most every few milliseconds: its text is there at
+// once and the label fits and centres the last text once the interval is over.
+TEST(TQtMsgBox, AFastCountShowsEachTextAndEndsFittedToTheLast) {
+    app::TQtMsgBox box;
+    platform::FakeMessagePump pump;
+    platform::ScopedMessagePump scoped(pump);
+    box.Show("start", true, 0, 0);
+    QLabel* label = Control<QLabel>(&box, "lblProgress");
+    // the same length, far from the same width
+    for (const char* text : {"iii1", "WWW2"}) {
+        box.SetText(text);
+        EXPECT_EQ(label->text(), text);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->size() == label->sizeHint(); }, 10000));
+    EXPECT_LE(std::abs(label->geometry().center().x() - box.rect().center().x()), 1);
+    EXPECT_LE(std::abs(label->geometry().center().y() - box.rect().center().y()), 1);
 }
 
 TEST(TQtMsgBox, CancelIsSeenWhileTheTextIsUpdatedAndClearedByTheNextShow) {

@@ -15,6 +15,8 @@ constexpr int kHeight = 100;
 constexpr int kFrame = 3;
 // The button keeps clear of the frame: 2 pixels of window, the 3-pixel frame, 2 of air.
 constexpr int kButtonInset = 2 + kFrame + 2;
+// A count moving on is laid out at most this often: the screen is not updated faster.
+constexpr int kLayoutIntervalMs = 20;
 }  // namespace
 
 TQtMsgBox::TQtMsgBox(QWidget* parent)
@@ -36,6 +38,8 @@ TQtMsgBox::TQtMsgBox(QWidget* parent)
     button_->move(kWidth - kButtonInset - button_->width(),
                   kHeight - kButtonInset - button_->height());
     connect(button_, &QPushButton::clicked, this, [this] { cancelled_ = true; });
+    layoutTimer_.setSingleShot(true);
+    connect(&layoutTimer_, &QTimer::timeout, this, &TQtMsgBox::PlaceLabel);
 }
 
 void TQtMsgBox::paintEvent(QPaintEvent*) {
@@ -50,7 +54,22 @@ void TQtMsgBox::PlaceText(const std::string& text) {
     QString shown = Q(platform::ProgressDisplayText(text));
     shown.replace("\r\n", "\n");
     shown.replace('\r', '\n');  // the line macros' progress breaks its line with CR alone
+    // Measuring the text is most of what an update costs, and a list's progress changes
+    // every few lines. A text of the same length (a count moving on) keeps the label's
+    // place until the interval is over; the text itself is set at once.
+    bool sameLength = shown.size() == label_->text().size();
     label_->setText(shown);
+    if (sameLength && placed_.isValid() && placed_.elapsed() < kLayoutIntervalMs) {
+        if (!layoutTimer_.isActive())
+            layoutTimer_.start(static_cast<int>(kLayoutIntervalMs - placed_.elapsed()));
+        return;
+    }
+    PlaceLabel();
+}
+
+void TQtMsgBox::PlaceLabel() {
+    layoutTimer_.stop();
+    placed_.start();
     label_->adjustSize();
     QRect inner = rect().adjusted(2, 2, -2, -2);
     label_->move(inner.left() + (inner.width() - label_->width() + 1) / 2,
@@ -60,6 +79,7 @@ void TQtMsgBox::PlaceText(const std::string& text) {
 void TQtMsgBox::Show(const std::string& text, bool withCancel, int pinLeft, int pinTop) {
     cancelled_ = false;
     button_->setVisible(withCancel);
+    placed_.invalidate();  // a new showing is laid out at once
     PlaceText(text);
     QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QPoint at = screen.center() - QPoint(kWidth / 2, kHeight / 2);
