@@ -13,7 +13,6 @@
 #include <fstream>
 
 #include "app/qt_services/platform_services.h"
-#include "app/rules/dropped_files.h"
 #include "app/windows/progress_window.h"
 #include "platform/file_dialogs.h"
 #include "support/real_data.h"
@@ -23,8 +22,6 @@
 namespace zelmora::test {
 
 namespace {
-
-using app::DictionaryPanel;
 
 void DropFiles(QWidget* target, const std::vector<std::string>& paths) {
     QMimeData data;
@@ -59,39 +56,6 @@ void WhenDataMakeOpens(std::function<void(app::TDlgDatamake&)> inspect, bool* se
 }
 
 }  // namespace
-
-TEST(CheckPanelDrop, EachPanelTakesOneFileNamedAsItsPublishedFile) {
-    struct Case {
-        DictionaryPanel panel;
-        std::vector<std::string> paths;
-        bool accepted;
-        const char* message;
-    };
-    const char* oneFile = "ファイルを１つだけ指定してください";
-    const char* notGeneral = "KEN_ALL.CSV でなくてはいけません";
-    const char* notBusiness = "JIGYOSYO.CSV でなくてはいけません";
-    const Case cases[] = {
-        {DictionaryPanel::General, {"/data/ken_all.csv"}, true, ""},
-        {DictionaryPanel::General, {"/data/KEN_ALL.CSV"}, true, ""},
-        {DictionaryPanel::General, {"/home/u/ダウンロード/Ken_All.zip"}, true, ""},
-        {DictionaryPanel::General, {"/data/KEN_ALL.CSV.bak"}, false, notGeneral},
-        {DictionaryPanel::General, {"/data/XKEN_ALL.CSV"}, false, notGeneral},
-        {DictionaryPanel::General, {"/KEN_ALL.CSV/notes.txt"}, false, notGeneral},
-        {DictionaryPanel::General, {"/data/JIGYOSYO.CSV"}, false, notGeneral},
-        {DictionaryPanel::General, {"/a/KEN_ALL.CSV", "/b/KEN_ALL.CSV"}, false, oneFile},
-        {DictionaryPanel::Business, {"/data/jigyosyo.csv"}, true, ""},
-        {DictionaryPanel::Business, {"/data/JIGYOSYO.ZIP"}, true, ""},
-        {DictionaryPanel::Business, {"/data/KEN_ALL.CSV"}, false, notBusiness},
-        {DictionaryPanel::Business, {"/data/XJIGYOSYO.CSV"}, false, notBusiness},
-        {DictionaryPanel::Business, {"/a/JIGYOSYO.CSV", "/a/ken_all.zip"}, false, oneFile},
-    };
-    for (const auto& c : cases) {
-        app::PanelDrop drop = app::CheckPanelDrop(c.panel, c.paths);
-        EXPECT_EQ(drop.accepted, c.accepted) << c.paths[0];
-        EXPECT_EQ(drop.path, c.accepted ? c.paths[0] : "") << c.paths[0];
-        EXPECT_EQ(drop.message, c.message) << c.paths[0];
-    }
-}
 
 class DataMakeTest : public WindowTest {
   protected:

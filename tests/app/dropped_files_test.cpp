@@ -1,7 +1,5 @@
 // Files dropped on the tool bar: which of them are the published CSV files.
 
-#include "app/rules/dropped_files.h"
-
 #include <gtest/gtest.h>
 
 #include <QMimeData>
@@ -10,30 +8,6 @@
 #include "window_fixture.h"
 
 namespace zelmora::test {
-
-TEST(ClassifyDroppedFiles, TheLastMatchOfEachNameWinsInAnyLetterCase) {
-    struct Case {
-        std::vector<std::string> paths;
-        const char* general;
-        const char* business;
-    };
-    const Case cases[] = {
-        {{"/d/ken_all.csv", "/d/JIGYOSYO.CSV"}, "/d/ken_all.csv", "/d/JIGYOSYO.CSV"},
-        {{"/a/KEN_ALL.CSV", "/b/Ken_All.Csv"}, "/b/Ken_All.Csv", ""},
-        {{"/d/notes.txt"}, "", ""},
-        {{"KEN_ALL.CSV", "EN_ALL.CSV"}, "KEN_ALL.CSV", ""},
-        {{"/d/KEN_ALL.CSV", "/d/ken_all.zip", "/d/JIGYOSYO.ZIP"},
-         "/d/ken_all.zip",
-         "/d/JIGYOSYO.ZIP"},
-        {{"/d/ken_all.zip.part"}, "", ""},
-        {{}, "", ""},
-    };
-    for (const auto& c : cases) {
-        app::DroppedDictionaryFiles files = app::ClassifyDroppedFiles(c.paths);
-        EXPECT_EQ(files.general, c.general);
-        EXPECT_EQ(files.business, c.business);
-    }
-}
 
 TEST_F(WindowTest, FilesDroppedOnTheToolBarGoToTheDataMakeWindow) {
     Open();

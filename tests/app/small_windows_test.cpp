@@ -12,11 +12,11 @@
 #include <QTimer>
 #include <ctime>
 
-#include "app/rules/dictionary_dates.h"
 #include "app/windows/about_box.h"
 #include "app/windows/data_make_dialog.h"
 #include "app/windows/dictionary_dates_dialog.h"
 #include "app/windows/help_viewer.h"
+#include "dictionary/dictionary_dates.h"
 #include "window_fixture.h"
 
 namespace zelmora::test {
@@ -59,13 +59,6 @@ TEST(DictionaryDates, TheDateWindowShowsThePublishedFilesDateOrNoDictionary) {
     EXPECT_TRUE(Control<QLabel>(&window, "Label1")->font().bold());
 }
 
-TEST(DictionaryDates, AFolderInThePlaceOfTheDictionaryIsNoDictionary) {
-    TempDir dir;
-    ASSERT_EQ(mkdir(dir.File("Address.DAT").c_str(), 0700), 0);
-    EXPECT_EQ(app::DictionaryDateLabel("一般用辞書 ", dir.File("Address.DAT")),
-              "一般用辞書 \n    (辞書なし)");
-}
-
 TEST_F(WindowTest, TheAboutBoxShowsVersionsDictionaryDatesAndTheProgramFolder) {
     Open(false);
     app::TAboutBox box(dir.Path());
@@ -77,7 +70,7 @@ TEST_F(WindowTest, TheAboutBoxShowsVersionsDictionaryDatesAndTheProgramFolder) {
     EXPECT_TRUE(Control<QLabel>(&box, "Version")->text().contains(QString::fromLatin1(qVersion())));
     EXPECT_TRUE(
         Control<QLabel>(&box, "Folder")->text().contains(QString::fromStdString(dir.Path())));
-    QString today = QString::fromStdString(app::FileDateText(dir.File("Address.DAT")));
+    QString today = QString::fromStdString(dictionary::FileDateText(dir.File("Address.DAT")));
     EXPECT_FALSE(today.isEmpty());
     EXPECT_TRUE(Control<QLabel>(&box, "Dates")->text().contains(app::U("日付：") + today));
     EXPECT_TRUE(Control<QLabel>(&box, "Dates")

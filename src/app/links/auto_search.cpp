@@ -4,10 +4,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "address/clipboard_input.h"
 #include "app/qt_services/platform_services.h"
 #include "app/qt_services/qt_text.h"
 #include "app/qt_services/throttled_pump.h"
-#include "app/rules/clipboard_input.h"
 #include "app/rules/copy_text.h"
 #include "app/windows/auto_search_panel.h"
 #include "app/windows/main_window.h"
@@ -183,7 +183,7 @@ void TAutoSearch::Handle(const SjisString& text) {
         RunLineMacro();
         return;
     }
-    std::vector<SjisString> lines = ClipboardInputLines(text);
+    std::vector<SjisString> lines = address::ClipboardInputLines(text);
     if (lines.empty()) return;
     if (lines.size() > 1) {
         // Answered in the copy's own line ends, as the line macros answer.
@@ -199,13 +199,13 @@ void TAutoSearch::Handle(const SjisString& text) {
 bool TAutoSearch::SearchLine(const SjisString& line) {
     if (kind_ == 0) {
         window_.ShowPage(0);
-        std::string code = AutoSearchCode(line);
+        std::string code = address::AutoSearchCode(line);
         if (code.empty()) return false;
         window_.EnterPostalCode(QString::fromStdString(code));
         return true;
     }
     window_.ShowPage(3);
-    window_.EnterAddress(Q(DropLeadingCode(line)));
+    window_.EnterAddress(Q(address::DropLeadingCode(line)));
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 
 #include "app/qt_services/qt_text.h"
-#include "app/rules/dictionary_dates.h"
+#include "dictionary/dictionary_dates.h"
 
 #ifndef ZELMORA_VERSION
 #define ZELMORA_VERSION "unknown"
@@ -80,8 +80,11 @@ TAboutBox::TAboutBox(const std::string& folder, QWidget* parent) : QDialog(paren
     layout->addLayout(top);
     layout->addSpacing(6);
     QString dates = QString::fromStdString(
-        DictionaryDateLabel("一般用辞書", folder + "/" + kGeneralRecordFile) + "\n" +
-        DictionaryDateLabel("大口事業者用辞書", folder + "/" + kBusinessRecordFile));
+        dictionary::DictionaryDateLabel("一般用辞書",
+                                        folder + "/" + dictionary::kGeneralRecordFile) +
+        "\n" +
+        dictionary::DictionaryDateLabel("大口事業者用辞書",
+                                        folder + "/" + dictionary::kBusinessRecordFile));
     Dates = Line("Dates", dates, this);
     Folder = Line("Folder", U("プログラムフォルダー：\n    %1").arg(QString::fromStdString(folder)),
                   this);

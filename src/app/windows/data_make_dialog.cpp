@@ -192,10 +192,16 @@ TDlgDatamake::TDlgDatamake(std::string folder, std::function<void()> afterBuild,
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     connect(rbSel1, &QRadioButton::toggled, this, &TDlgDatamake::EnableRefButtons);
     connect(rbSel2, &QRadioButton::toggled, this, &TDlgDatamake::EnableRefButtons);
-    connect(btnRef1, &QPushButton::clicked, this, [this] { Browse(DictionaryPanel::General); });
-    connect(btnRef2, &QPushButton::clicked, this, [this] { Browse(DictionaryPanel::Business); });
-    pnlRef1->onDrop = [this](const auto& paths) { Drop(DictionaryPanel::General, paths); };
-    pnlRef2->onDrop = [this](const auto& paths) { Drop(DictionaryPanel::Business, paths); };
+    connect(btnRef1, &QPushButton::clicked, this,
+            [this] { Browse(dictionary::DictionaryPanel::General); });
+    connect(btnRef2, &QPushButton::clicked, this,
+            [this] { Browse(dictionary::DictionaryPanel::Business); });
+    pnlRef1->onDrop = [this](const auto& paths) {
+        Drop(dictionary::DictionaryPanel::General, paths);
+    };
+    pnlRef2->onDrop = [this](const auto& paths) {
+        Drop(dictionary::DictionaryPanel::Business, paths);
+    };
     connect(OKBtn, &QPushButton::clicked, this, &TDlgDatamake::StartBuild);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnDownload, &QPushButton::clicked, this, &TDlgDatamake::DownloadAndBuild);
@@ -244,8 +250,8 @@ void TDlgDatamake::EnableRefButtons() {
     btnRef2->setEnabled(rbSel2->isChecked());
 }
 
-void TDlgDatamake::Browse(DictionaryPanel panel) {
-    bool general = panel == DictionaryPanel::General;
+void TDlgDatamake::Browse(dictionary::DictionaryPanel panel) {
+    bool general = panel == dictionary::DictionaryPanel::General;
     TPathPanel* target = general ? pnlRef1 : pnlRef2;
     platform::FileFilter filter =
         general ? platform::FileFilter{"一般CSVファイル( KEN_ALL.CSV / ken_all.zip )",
@@ -260,10 +266,10 @@ void TDlgDatamake::Browse(DictionaryPanel panel) {
     if (chosen) target->SetPath(*chosen);
 }
 
-void TDlgDatamake::Drop(DictionaryPanel panel, const std::vector<std::string>& paths) {
-    PanelDrop drop = CheckPanelDrop(panel, paths);
+void TDlgDatamake::Drop(dictionary::DictionaryPanel panel, const std::vector<std::string>& paths) {
+    dictionary::PanelDrop drop = dictionary::CheckPanelDrop(panel, paths);
     if (drop.accepted) {
-        (panel == DictionaryPanel::General ? pnlRef1 : pnlRef2)->SetPath(drop.path);
+        (panel == dictionary::DictionaryPanel::General ? pnlRef1 : pnlRef2)->SetPath(drop.path);
         return;
     }
     platform::CurrentDialogs().MessageBox(text::Utf8ToSjis(drop.message), "",

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/rules/dropped_files.h"
+#include "dictionary/dropped_files.h"
 
 namespace zelmora::app {
 
@@ -69,8 +69,8 @@ class TDlgDatamake : public QDialog {
 
   private:
     void EnableRefButtons();
-    void Browse(DictionaryPanel panel);
-    void Drop(DictionaryPanel panel, const std::vector<std::string>& paths);
+    void Browse(dictionary::DictionaryPanel panel);
+    void Drop(dictionary::DictionaryPanel panel, const std::vector<std::string>& paths);
 
     QRadioButton *rbSel1, *rbSel2;
     QLabel *Label1, *Label2, *Label3, *URLLabel1;

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/qt_services/qt_text.h"
-#include "app/rules/dictionary_dates.h"
+#include "dictionary/dictionary_dates.h"
 
 namespace zelmora::app {
 
@@ -31,9 +31,12 @@ TdlgTimeStamp::TdlgTimeStamp(const std::string& folder, QWidget* parent) : QDial
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     Label1 = DateLabel("Label1",
-                       DictionaryDateLabel("一般用辞書 ", folder + "/" + kGeneralRecordFile), this);
+                       dictionary::DictionaryDateLabel(
+                           "一般用辞書 ", folder + "/" + dictionary::kGeneralRecordFile),
+                       this);
     Label2 = DateLabel("Label2",
-                       DictionaryDateLabel("大口事業者用辞書 ", folder + "/" + kBusinessRecordFile),
+                       dictionary::DictionaryDateLabel(
+                           "大口事業者用辞書 ", folder + "/" + dictionary::kBusinessRecordFile),
                        this);
     layout->addWidget(Label1);
     layout->addSpacing(8);

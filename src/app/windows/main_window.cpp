@@ -18,13 +18,13 @@
 #include "app/qt_services/clipboard_watcher.h"
 #include "app/qt_services/platform_services.h"
 #include "app/qt_services/qt_text.h"
-#include "app/rules/dropped_files.h"
 #include "app/windows/about_box.h"
 #include "app/windows/batch_dialog.h"
 #include "app/windows/data_make_dialog.h"
 #include "app/windows/dictionary_dates_dialog.h"
 #include "app/windows/help_viewer.h"
 #include "app/windows/macro_edit_dialog.h"
+#include "dictionary/dropped_files.h"
 #include "files/program_folder.h"
 #include "platform/dialogs.h"
 #include "settings/copy_layout.h"
@@ -687,7 +687,7 @@ bool TfrmZLMR::eventFilter(QObject* watched, QEvent* event) {
         std::vector<std::string> paths;
         for (const QUrl& url : drop->mimeData()->urls())
             if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
-        DroppedDictionaryFiles files = ClassifyDroppedFiles(paths);
+        dictionary::DroppedDictionaryFiles files = dictionary::ClassifyDroppedFiles(paths);
         drop->acceptProposedAction();
         if (openDataMake) Guard([&] { openDataMake(files.general, files.business); });
         return true;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace zelmora::app {
+namespace zelmora::dictionary {
 
 // The record files of the two dictionaries.
 inline constexpr const char* kGeneralRecordFile = "Address.DAT";
@@ -16,4 +16,4 @@ std::string FileDateText(const std::string& path);
 // heading, a line break, then "    日付：" and the date, or "    (辞書なし)" (UTF-8).
 std::string DictionaryDateLabel(const std::string& heading, const std::string& path);
 
-}  // namespace zelmora::app
+}  // namespace zelmora::dictionary

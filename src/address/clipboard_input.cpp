@@ -1,10 +1,10 @@
-#include "app/rules/clipboard_input.h"
+#include "address/clipboard_input.h"
 
 #include <string_view>
 
 #include "text/sjis.h"
 
-namespace zelmora::app {
+namespace zelmora::address {
 
 namespace {
 
@@ -177,4 +177,4 @@ SjisString DropLeadingCode(const SjisString& line) {
     return line.substr(chars[rest].pos);
 }
 
-}  // namespace zelmora::app
+}  // namespace zelmora::address

@@ -1,10 +1,10 @@
-#include "app/rules/dropped_files.h"
+#include "dictionary/dropped_files.h"
 
 #include <cctype>
 
 #include "dictionary/csv_source.h"
 
-namespace zelmora::app {
+namespace zelmora::dictionary {
 
 namespace {
 
@@ -46,4 +46,4 @@ PanelDrop CheckPanelDrop(DictionaryPanel panel, const std::vector<std::string>& 
     return drop;
 }
 
-}  // namespace zelmora::app
+}  // namespace zelmora::dictionary

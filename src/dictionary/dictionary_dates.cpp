@@ -1,10 +1,10 @@
-#include "app/rules/dictionary_dates.h"
+#include "dictionary/dictionary_dates.h"
 
 #include <sys/stat.h>
 
 #include <ctime>
 
-namespace zelmora::app {
+namespace zelmora::dictionary {
 
 std::string FileDateText(const std::string& path) {
     struct stat st {};
@@ -22,4 +22,4 @@ std::string DictionaryDateLabel(const std::string& heading, const std::string& p
     return heading + "\n" + (date.empty() ? "    (辞書なし)" : "    日付：" + date);
 }
 
-}  // namespace zelmora::app
+}  // namespace zelmora::dictionary

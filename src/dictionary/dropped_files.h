@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace zelmora::app {
+namespace zelmora::dictionary {
 
 struct DroppedDictionaryFiles {
     std::string general;   // the last path ending in KEN_ALL.CSV or KEN_ALL.ZIP, or ""
@@ -28,4 +28,4 @@ struct PanelDrop {
 // ken_all.zip, JIGYOSYO.CSV or jigyosyo.zip) in any letter case; the folder does not count.
 PanelDrop CheckPanelDrop(DictionaryPanel panel, const std::vector<std::string>& paths);
 
-}  // namespace zelmora::app
+}  // namespace zelmora::dictionary

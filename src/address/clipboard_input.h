@@ -7,7 +7,7 @@
 
 #include "text/sjis_string.h"
 
-namespace zelmora::app {
+namespace zelmora::address {
 
 // The lines of a copy, cut at CR LF, CR or LF. The line end of the last line (a
 // spreadsheet cell has one) gives no line of its own; empty lines in between stay, so that
@@ -28,4 +28,4 @@ std::string AutoSearchCode(const SjisString& line);
 // "東京都港区…"); other lines come back unchanged.
 SjisString DropLeadingCode(const SjisString& line);
 
-}  // namespace zelmora::app
+}  // namespace zelmora::address

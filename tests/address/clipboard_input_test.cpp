@@ -1,6 +1,6 @@
 // How the clipboard auto-search reads a copied text.
 
-#include "app/rules/clipboard_input.h"
+#include "address/clipboard_input.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(AutoSearchCode, FindsASevenDigitCodeInTheFormsPeopleCopy) {
         {"〒100--0001", ""},  // two hyphens in a line of text
         {"\x01\x02\x7f binary", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(app::AutoSearchCode(Sjis(c.line)), c.code) << c.line;
+    for (const Case& c : cases) EXPECT_EQ(address::AutoSearchCode(Sjis(c.line)), c.code) << c.line;
 }
 
 TEST(ClipboardInputLines, CutsAtEveryLineEndAndDropsOnlyTheLastOne) {
@@ -68,7 +68,7 @@ TEST(ClipboardInputLines, CutsAtEveryLineEndAndDropsOnlyTheLastOne) {
         {"", {}},
         {"\r\n", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(app::ClipboardInputLines(c.text), c.lines) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(address::ClipboardInputLines(c.text), c.lines) << c.text;
 }
 
 TEST(DropLeadingCode, TakesTheCodeOffTheFrontOfAnAddressOnly) {
@@ -86,7 +86,7 @@ TEST(DropLeadingCode, TakesTheCodeOffTheFrontOfAnAddressOnly) {
         {"10500112 東京都", "10500112 東京都"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(text::SjisToUtf8(app::DropLeadingCode(Sjis(c.line))), c.address) << c.line;
+        EXPECT_EQ(text::SjisToUtf8(address::DropLeadingCode(Sjis(c.line))), c.address) << c.line;
 }
 
 }  // namespace zelmora::test
