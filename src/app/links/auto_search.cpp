@@ -1,16 +1,20 @@
 #include "app/links/auto_search.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
 #include <memory>
 
 #include "address/clipboard_input.h"
+#include "app/links/search_window.h"
 #include "app/qt_services/platform_services.h"
 #include "app/qt_services/qt_text.h"
 #include "app/qt_services/throttled_pump.h"
 #include "app/rules/copy_text.h"
 #include "app/windows/auto_search_panel.h"
-#include "app/windows/main_window.h"
 #include "app/windows/progress_window.h"
 #include "linemacro/ty_macro.h"
 #include "platform/dialogs.h"
@@ -39,7 +43,7 @@ class FlagScope {
 constexpr size_t kLinesWithoutProgress = 30;
 
 // Where the panel opens: below the tool bar, 430 pixels right of its left end.
-QPoint PanelPlace(const TfrmZLMR& window, const QToolBar& bar) {
+QPoint PanelPlace(const QWidget& window, const QToolBar& bar) {
     QPoint toolBar = bar.mapTo(&window, QPoint(0, 0));
     QPoint origin = window.mapToGlobal(QPoint(0, 0));
     int left = window.frameGeometry().left() + toolBar.x() + 430;
@@ -49,11 +53,15 @@ QPoint PanelPlace(const TfrmZLMR& window, const QToolBar& bar) {
 
 }  // namespace
 
-TAutoSearch::TAutoSearch(TfrmZLMR& window, AutoSearchSwitch controls, dictionary::Session& session,
-                         platform::ClipboardWatcher& watcher)
-    : QObject(&window), window_(window), switch_(controls), session_(session), watcher_(watcher) {
+TAutoSearch::TAutoSearch(SearchWindow& window, AutoSearchSwitch controls,
+                         dictionary::Session& session, platform::ClipboardWatcher& watcher)
+    : QObject(&window.Widget()),
+      window_(window),
+      switch_(controls),
+      session_(session),
+      watcher_(watcher) {
     beep = [] { Beep(); };
-    panel_ = new TAutoSearchPanel(&window);
+    panel_ = new TAutoSearchPanel(&window.Widget());
     switch_.button->setCheckable(true);
     switch_.menuItem->setCheckable(true);
     connect(switch_.button, &QToolButton::clicked, this, &TAutoSearch::ButtonClicked);
@@ -125,7 +133,7 @@ void TAutoSearch::OpenPanel() {
     switch_.menuItem->setChecked(false);
     Watch(false);
     panel_->adjustSize();
-    panel_->move(PanelPlace(window_, *switch_.toolBar));
+    panel_->move(PanelPlace(window_.Widget(), *switch_.toolBar));
     panel_->open();
 }
 
@@ -294,9 +302,10 @@ void TAutoSearch::WriteAnswer() {
 
 void TAutoSearch::BringToFront() {
     // Out of the task bar if need be, on top of the others; position and size stay.
-    if (window_.isMinimized()) window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
-    window_.raise();
-    window_.activateWindow();
+    QWidget& window = window_.Widget();
+    if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.raise();
+    window.activateWindow();
     QCoreApplication::processEvents();
 }
 

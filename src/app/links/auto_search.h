@@ -21,7 +21,7 @@ class QToolButton;
 
 namespace zelmora::app {
 
-class TfrmZLMR;
+class SearchWindow;
 class TAutoSearchPanel;
 
 // The window's controls the auto-search drives: the switch on the tool bar and its menu
@@ -35,7 +35,7 @@ struct AutoSearchSwitch {
 class TAutoSearch : public QObject {
     Q_OBJECT
   public:
-    TAutoSearch(TfrmZLMR& window, AutoSearchSwitch controls, dictionary::Session& session,
+    TAutoSearch(SearchWindow& window, AutoSearchSwitch controls, dictionary::Session& session,
                 platform::ClipboardWatcher& watcher);
     ~TAutoSearch() override;
 
@@ -84,7 +84,7 @@ class TAutoSearch : public QObject {
     void WriteAnswer();
     void BringToFront();
 
-    TfrmZLMR& window_;
+    SearchWindow& window_;
     AutoSearchSwitch switch_;
     dictionary::Session& session_;
     platform::ClipboardWatcher& watcher_;

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 
+#include "app/links/search_window.h"
 #include "app/qt_services/platform_services.h"
 #include "app/qt_services/qt_text.h"
-#include "app/windows/main_window.h"
+#include "app/rules/copy_text.h"
 #include "platform/single_instance.h"
 #include "text/encoding.h"
 
@@ -19,17 +21,17 @@ std::string DefaultSocketPath() {
     return control::SocketPath(control::ServiceName(exe), platform::RuntimeFolder());
 }
 
-ControlLink::ControlLink(TfrmZLMR& window, settings::TReg reg, std::string socketPath)
+ControlLink::ControlLink(SearchWindow& window, settings::TReg reg, std::string socketPath)
     : window_(window), reg_(std::move(reg)) {
     if (socketPath.empty()) socketPath = DefaultSocketPath();
     alert = [this] {
         Beep();
         Beep();
         // Out of the task bar if need be and on top of the others; position and size stay.
-        if (window_.isMinimized())
-            window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
-        window_.raise();
-        window_.activateWindow();
+        QWidget& shown = window_.Widget();
+        if (shown.isMinimized()) shown.setWindowState(shown.windowState() & ~Qt::WindowMinimized);
+        shown.raise();
+        shown.activateWindow();
         QCoreApplication::processEvents();
     };
     server_ = std::make_unique<control::SocketServer>(
@@ -42,11 +44,11 @@ ControlLink::ControlLink(TfrmZLMR& window, settings::TReg reg, std::string socke
         std::fprintf(stderr, "zelmora: no control socket: %s\n", server_->Error().c_str());
         server_.reset();
     }
-    window_.pollCommandChannel = [this] { PollRegistry(); };
+    window_.SetCommandPoll([this] { PollRegistry(); });
 }
 
 ControlLink::~ControlLink() {
-    window_.pollCommandChannel = nullptr;
+    window_.SetCommandPoll(nullptr);
     delete notifier_;  // before the descriptor it watches goes
     notifier_ = nullptr;
 }
@@ -95,7 +97,7 @@ int ControlLink::Search(const SjisString& code) {
 }
 
 SjisString ControlLink::Layout() const {
-    return window_.CopySettings().layout;
+    return window_.CopyLayout();
 }
 
 void ControlLink::ShowLayout(const SjisString& layout) {

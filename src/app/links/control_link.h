@@ -16,14 +16,14 @@
 
 namespace zelmora::app {
 
-class TfrmZLMR;
+class SearchWindow;
 
 class ControlLink : public QObject, private control::PostalAnswerer {
     Q_OBJECT
   public:
     // socketPath "" takes the default: <runtime folder>/<executable name>.dde. The link
     // goes before the window it serves.
-    ControlLink(TfrmZLMR& window, settings::TReg reg = settings::TReg(),
+    ControlLink(SearchWindow& window, settings::TReg reg = settings::TReg(),
                 std::string socketPath = {});
     ~ControlLink() override;
 
@@ -46,7 +46,7 @@ class ControlLink : public QObject, private control::PostalAnswerer {
     control::Answer Poke(std::string_view data);
     void Answered(const char* channel, const SjisString& answer);
 
-    TfrmZLMR& window_;
+    SearchWindow& window_;
     settings::TReg reg_;
     std::unique_ptr<control::SocketServer> server_;
     QSocketNotifier* notifier_ = nullptr;

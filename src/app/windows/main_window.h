@@ -25,6 +25,7 @@
 
 #include "app/controls/enter_controls.h"
 #include "app/controls/result_grid.h"
+#include "app/links/search_window.h"
 #include "app/rules/copy_text.h"
 #include "dictionary/session.h"
 #include "settings/registry.h"
@@ -40,7 +41,7 @@ class TAutoSearch;
 
 class ServeHost;
 
-class TfrmZLMR : public QMainWindow {
+class TfrmZLMR : public QMainWindow, public SearchWindow {
     Q_OBJECT
   public:
     explicit TfrmZLMR(dictionary::Session& session, settings::TReg reg = settings::TReg(),
@@ -64,7 +65,7 @@ class TfrmZLMR : public QMainWindow {
     void SearchWholeAddress();
 
     // Copying the selected row (modes of CopyMode).
-    SjisString BuildCopyText(int mode);
+    SjisString BuildCopyText(int mode) override;
     void CopyToClipboard(int mode);
     // Item states of ppmCopy, set when it opens.
     void UpdateCopyMenu();
@@ -88,18 +89,19 @@ class TfrmZLMR : public QMainWindow {
     // The batch conversion window keeps the clipboard watcher off while it is open.
     void SuspendClipboardWatch();
     void RestoreClipboardWatch();
-    int Count() const { return GR1->Count(); }
+    int Count() const override { return GR1->Count(); }
     const CopyOptions& CopySettings() const { return copyOptions_; }
     // Shows layout in pnlCopy and copies with it from now on (the command channel).
-    void ShowCopyLayout(const SjisString& layout);
+    void ShowCopyLayout(const SjisString& layout) override;
     // The layout pnlCopy shows.
-    QString ShownCopyLayout() const;
+    QString ShownCopyLayout() const override;
+    SjisString CopyLayout() const override { return copyOptions_.layout; }
     // Brings a page to the front (0 = 郵便番号検索 ... 3 = 住所検索（住所全体を指定）).
-    void ShowPage(int index);
+    void ShowPage(int index) override;
     // Puts a code into txtYubin, which searches it; the same code again is searched anew.
-    void EnterPostalCode(const QString& code);
+    void EnterPostalCode(const QString& code) override;
     // Puts an address into edAddress and searches it.
-    void EnterAddress(const QString& address);
+    void EnterAddress(const QString& address) override;
     // "HOST:PORT" of the HTTP service started with the window, "" when it does not run.
     std::string ServeAuthority() const;
 
@@ -109,6 +111,10 @@ class TfrmZLMR : public QMainWindow {
 
     // Step 2 of every Timer1 tick: reads the command channel of other programs.
     std::function<void()> pollCommandChannel;
+    void SetCommandPoll(std::function<void()> poll) override {
+        pollCommandChannel = std::move(poll);
+    }
+    QWidget& Widget() override { return *this; }
 
     // Tests and the timing log: called with the prefix, the row count and the time from
     // the key press in txtYubin to the grid drawn with the rows.
