@@ -119,6 +119,46 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+namespace {
+
+// The timing log of ZELMORA_TRACE: searches, answers, the window's first drawing, its layout
+// and the count, each as it happens.
+void InstallTraces(QApplication& application, TfrmZLMR& window, ControlLink& control,
+                   qint64 qtReady, qint64 built) {
+    window.onPostalSearchShown = [](const QString& prefix, int rows, qint64 ms) {
+        Trace(QString("postal search %1: %2 rows shown %3 ms after the key press")
+                  .arg(prefix)
+                  .arg(rows)
+                  .arg(ms));
+    };
+    control.onAnswered = [](const QString& what) { Trace("control " + what); };
+    window.AutoSearch().onSearched = [](int kind, const QString& what) {
+        Trace(QString("auto-search kind %1: %2").arg(kind).arg(what));
+    };
+    Named<TResultGrid>(window, "GR1").afterNextPaint = [&window, qtReady, built] {
+        Trace(QString("window usable %1 ms after start (drawn with its grid; Qt ready at "
+                      "%2 ms, window built at %3 ms)")
+                  .arg(StartClock().elapsed())
+                  .arg(qtReady)
+                  .arg(built));
+        TraceLayout(window);
+    };
+    // A page's controls have their places once the page is laid out.
+    QObject::connect(
+        &Named<QTabWidget>(window, "PageControl1"), &QTabWidget::currentChanged, &window,
+        [&window] { QTimer::singleShot(0, &window, [&window] { TraceLayout(window); }); });
+    application.installEventFilter(new ShownTrace(&application));
+    // The result count as the count panel shows it, when it changes.
+    QObject::connect(&Named<QTimer>(window, "Timer1"), &QTimer::timeout, &window,
+                     [&window, shown = -1]() mutable {
+                         if (window.Count() == shown) return;
+                         shown = window.Count();
+                         Trace(QString("count %1").arg(shown));
+                     });
+}
+
+}  // namespace
+
 int ProgramEntry(QApplication& application) {
     platform::SingleInstanceLock lock("ExZelmora！");
     if (!lock.Acquire()) {
@@ -138,38 +178,7 @@ int ProgramEntry(QApplication& application) {
     TfrmZLMR window(session);
     ControlLink control(window);
     qint64 built = StartClock().elapsed();
-    if (trace) {
-        window.onPostalSearchShown = [](const QString& prefix, int rows, qint64 ms) {
-            Trace(QString("postal search %1: %2 rows shown %3 ms after the key press")
-                      .arg(prefix)
-                      .arg(rows)
-                      .arg(ms));
-        };
-        control.onAnswered = [](const QString& what) { Trace("control " + what); };
-        window.AutoSearch().onSearched = [](int kind, const QString& what) {
-            Trace(QString("auto-search kind %1: %2").arg(kind).arg(what));
-        };
-        Named<TResultGrid>(window, "GR1").afterNextPaint = [&window, qtReady, built] {
-            Trace(QString("window usable %1 ms after start (drawn with its grid; Qt ready at "
-                          "%2 ms, window built at %3 ms)")
-                      .arg(StartClock().elapsed())
-                      .arg(qtReady)
-                      .arg(built));
-            TraceLayout(window);
-        };
-        // A page's controls have their places once the page is laid out.
-        QObject::connect(
-            &Named<QTabWidget>(window, "PageControl1"), &QTabWidget::currentChanged, &window,
-            [&window] { QTimer::singleShot(0, &window, [&window] { TraceLayout(window); }); });
-        application.installEventFilter(new ShownTrace(&application));
-        // The result count as the count panel shows it, when it changes.
-        QObject::connect(&Named<QTimer>(window, "Timer1"), &QTimer::timeout, &window,
-                         [&window, shown = -1]() mutable {
-                             if (window.Count() == shown) return;
-                             shown = window.Count();
-                             Trace(QString("count %1").arg(shown));
-                         });
-    }
+    if (trace) InstallTraces(application, window, control, qtReady, built);
     // Ended by a signal: the window closes as through its exit button (the Ctrl key and the
     // socket go with it), and the exit status tells it was not the user's choice.
     int quitSignal = 0;

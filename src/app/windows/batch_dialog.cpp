@@ -77,6 +77,37 @@ TDlgDoMacro::TDlgDoMacro(dictionary::Session& session, QWidget* parent)
     TabControl1->setExpanding(false);
     layout->addWidget(TabControl1);
 
+    BuildFileRows(layout);
+
+    lblMacro = NewLabel("lblMacro", body_);
+    lblMacro->setText(U("実行する行マクロ"));
+    lstMacro = new QListWidget(body_);
+    GiveRowsRoom(lstMacro);
+    lstMacro->setObjectName("lstMacro");
+    lstMacro->setAccessibleName(U("実行する行マクロ"));
+    lblMacro->setBuddy(lstMacro);
+    layout->addWidget(lblMacro);
+    layout->addWidget(lstMacro, 1);
+
+    btnEdit = NewButton("btnEdit", "行マクロの編集...", body_);
+    btnStart = NewButton("btnStart", "変換開始", body_);
+    btnStart->setDefault(true);
+    btnCancel = NewButton("btnCancel", "キャンセル", body_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnEdit);
+    buttons->addStretch();
+    buttons->addWidget(btnStart);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    btnEdit->setEnabled(false);
+    resize(640, 420);
+
+    ConnectControls();
+    LayOutRows();
+}
+
+// The source and target file rows; the tab decides which of them show.
+void TDlgDoMacro::BuildFileRows(QVBoxLayout* layout) {
     lblSource = NewLabel("lblSource", body_);
     edSource = new QLineEdit(body_);
     edSource->setObjectName("edSource");
@@ -105,30 +136,9 @@ TDlgDoMacro::TDlgDoMacro(dictionary::Session& session, QWidget* parent)
         w->setSizePolicy(policy);
     }
     layout->addLayout(rows);
+}
 
-    lblMacro = NewLabel("lblMacro", body_);
-    lblMacro->setText(U("実行する行マクロ"));
-    lstMacro = new QListWidget(body_);
-    GiveRowsRoom(lstMacro);
-    lstMacro->setObjectName("lstMacro");
-    lstMacro->setAccessibleName(U("実行する行マクロ"));
-    lblMacro->setBuddy(lstMacro);
-    layout->addWidget(lblMacro);
-    layout->addWidget(lstMacro, 1);
-
-    btnEdit = NewButton("btnEdit", "行マクロの編集...", body_);
-    btnStart = NewButton("btnStart", "変換開始", body_);
-    btnStart->setDefault(true);
-    btnCancel = NewButton("btnCancel", "キャンセル", body_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnEdit);
-    buttons->addStretch();
-    buttons->addWidget(btnStart);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
-    btnEdit->setEnabled(false);
-    resize(640, 420);
-
+void TDlgDoMacro::ConnectControls() {
     openEditor = [this](const std::string& macro, int line) { ShowMacroEdit(this, macro, line); };
     connect(TabControl1, &QTabBar::currentChanged, this, &TDlgDoMacro::LayOutRows);
     connect(btnSource, &QPushButton::clicked, this, &TDlgDoMacro::BrowseSource);
@@ -138,7 +148,6 @@ TDlgDoMacro::TDlgDoMacro(dictionary::Session& session, QWidget* parent)
     connect(btnEdit, &QPushButton::clicked, this, &TDlgDoMacro::EditMacro);
     connect(btnStart, &QPushButton::clicked, this, &TDlgDoMacro::StartConversion);
     connect(btnCancel, &QPushButton::clicked, this, &TDlgDoMacro::reject);
-    LayOutRows();
 }
 
 void TDlgDoMacro::showEvent(QShowEvent* event) {

@@ -17,6 +17,8 @@
 #include "linemacro/macro_files.h"
 #include "linemacro/ty_macro.h"
 
+class QVBoxLayout;
+
 namespace zelmora::app {
 
 class TDlgDoMacro : public QDialog {
@@ -47,6 +49,8 @@ class TDlgDoMacro : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void BuildFileRows(QVBoxLayout* layout);
+    void ConnectControls();
     void LayOutRows();
     void FillMacroList();
     void BrowseSource();

@@ -104,6 +104,52 @@ TDlgDatamake::TDlgDatamake(std::string folder, std::function<void()> afterBuild,
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog border
 
+    BuildChoices(layout);
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+    Label2 =
+        NewLabel("Label2", U("郵便番号データは、日本郵便のホームページから入手できます。"), this);
+    QString url = DownloadPageUrl(folder_);
+    URLLabel1 = NewLabel(
+        "URLLabel1", QString("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), url.toHtmlEscaped()),
+        this);
+    URLLabel1->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    URLLabel1->setOpenExternalLinks(false);
+    connect(URLLabel1, &QLabel::linkActivated, this,
+            [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
+    layout->addWidget(Label2);
+    layout->addWidget(URLLabel1);
+    btnDownload = new QPushButton(U("最新データをダウンロードして作成"), this);
+    btnDownload->setObjectName("btnDownload");
+    btnDownload->setAutoDefault(false);
+    btnDownload->setToolTip(
+        U("日本郵便の ken_all.zip と jigyosyo.zip をダウンロードし、\n"
+          "変わっていれば辞書を作り直して、変更点を表示します。"));
+    auto* download = new QHBoxLayout;
+    download->addWidget(btnDownload);
+    download->addStretch();
+    layout->addLayout(download);
+
+    OKBtn = new QPushButton(U("作成開始"), this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(U("閉じる"), this);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    layout->addLayout(buttons);
+
+    ConnectControls();
+}
+
+// The two choices, each with its text, its path panel and its 参照... button.
+void TDlgDatamake::BuildChoices(QVBoxLayout* layout) {
     rbSel1 = new QRadioButton(U("一般ﾃﾞｰﾀ辞書の作成"), this);
     rbSel1->setObjectName("rbSel1");
     rbSel1->setChecked(true);
@@ -147,46 +193,9 @@ TDlgDatamake::TDlgDatamake(std::string folder, std::function<void()> afterBuild,
         button->setAutoDefault(false);  // Enter after choosing a file starts the build
     }
     layout->addLayout(choices);
+}
 
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line);
-    Label2 =
-        NewLabel("Label2", U("郵便番号データは、日本郵便のホームページから入手できます。"), this);
-    QString url = DownloadPageUrl(folder_);
-    URLLabel1 = NewLabel(
-        "URLLabel1", QString("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), url.toHtmlEscaped()),
-        this);
-    URLLabel1->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    URLLabel1->setOpenExternalLinks(false);
-    connect(URLLabel1, &QLabel::linkActivated, this,
-            [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
-    layout->addWidget(Label2);
-    layout->addWidget(URLLabel1);
-    btnDownload = new QPushButton(U("最新データをダウンロードして作成"), this);
-    btnDownload->setObjectName("btnDownload");
-    btnDownload->setAutoDefault(false);
-    btnDownload->setToolTip(
-        U("日本郵便の ken_all.zip と jigyosyo.zip をダウンロードし、\n"
-          "変わっていれば辞書を作り直して、変更点を表示します。"));
-    auto* download = new QHBoxLayout;
-    download->addWidget(btnDownload);
-    download->addStretch();
-    layout->addLayout(download);
-
-    OKBtn = new QPushButton(U("作成開始"), this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(U("閉じる"), this);
-    CancelBtn->setObjectName("CancelBtn");
-    CancelBtn->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    layout->addLayout(buttons);
-
+void TDlgDatamake::ConnectControls() {
     // Keyboard users go from the choice to its 参照... and on to 作成開始.
     QWidget* order[] = {rbSel1, rbSel2, btnRef1, btnRef2, btnDownload, OKBtn, CancelBtn};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);

@@ -14,6 +14,8 @@
 
 #include "dictionary/dropped_files.h"
 
+class QVBoxLayout;
+
 namespace zelmora::app {
 
 // A sunken panel that shows a path (shortened in the middle when it does not fit) and takes
@@ -68,6 +70,8 @@ class TDlgDatamake : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void BuildChoices(QVBoxLayout* layout);
+    void ConnectControls();
     void EnableRefButtons();
     void Browse(dictionary::DictionaryPanel panel);
     void Drop(dictionary::DictionaryPanel panel, const std::vector<std::string>& paths);

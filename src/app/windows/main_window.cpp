@@ -89,7 +89,8 @@ TfrmZLMR::TfrmZLMR(dictionary::Session& session, settings::TReg reg, QWidget* pa
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(kCountInterval);
-    ConnectSignals();
+    ConnectCommands();
+    ConnectPages();
     resize(960, 600);
     CreateStep();
 }
@@ -373,7 +374,8 @@ void TfrmZLMR::BuildCopyMenu() {
     }
 }
 
-void TfrmZLMR::ConnectSignals() {
+// The commands of the menus and the tool bar.
+void TfrmZLMR::ConnectCommands() {
     connect(M_Exit, &QAction::triggered, this, &QWidget::close);
     // The data-make window builds into the folder the session reads, then the window reloads.
     auto folder = [this] {
@@ -422,7 +424,10 @@ void TfrmZLMR::ConnectSignals() {
     connect(M_Find2, &QAction::triggered, this, [this] { Guard([&] { SearchNames(false); }); });
     connect(M_Find3, &QAction::triggered, this, [this] { Guard([&] { SearchNames(false); }); });
     connect(M_Find4, &QAction::triggered, this, [this] { Guard([&] { SearchWholeAddress(); }); });
+}
 
+// The pages' own controls, the kind boxes, the page change and the tick.
+void TfrmZLMR::ConnectPages() {
     connect(txtYubin, &TPostalEdit::normalized, this, [this] { Guard([&] { SearchPostal(); }); });
     txtYubin->installEventFilter(this);
     connect(txtYubin, &TRetEdit::downPressed, GR1, &TResultGrid::FocusFirstRow);

@@ -139,7 +139,8 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     QWidget* BuildPage3();
     QWidget* BuildPage4();
     void BuildCopyMenu();
-    void ConnectSignals();
+    void ConnectCommands();
+    void ConnectPages();
     void FillPrefectureLists();
     void ApplyDictionaryPresence();
     void WriteProgramPath();
