@@ -191,6 +191,13 @@ QWidget* TDlgOption1::BuildCopyPage() {
     omit_->setFixedHeight(omit_->fontMetrics().height() * 6 + 12);
     grid->addWidget(omit_, 4, 1, 1, 2);
 
+    ConnectCopyPage(select, remove, up, down);
+    return page;
+}
+
+// The copy page's lists and buttons: which button works when, Delete, the Tab order.
+void TDlgOption1::ConnectCopyPage(QPushButton* select, QPushButton* remove, QPushButton* up,
+                                  QPushButton* down) {
     // A click or an arrow key: whatever makes an item current.
     connect(items_, &QListWidget::currentRowChanged, this,
             [select](int row) { select->setEnabled(select->isEnabled() || row >= 0); });
@@ -214,7 +221,6 @@ QWidget* TDlgOption1::BuildCopyPage() {
     connect(remove, &QPushButton::clicked, this, &TDlgOption1::RemoveCopyItem);
     connect(up, &QPushButton::clicked, this, [this] { MoveCopyItem(-1); });
     connect(down, &QPushButton::clicked, this, [this] { MoveCopyItem(+1); });
-    return page;
 }
 
 void TDlgOption1::EnableCopyButtons(bool chosenSelected) {
@@ -426,6 +432,17 @@ QWidget* TDlgOption1::BuildNotationPage() {
     groupRow->addStretch();
     layout->addWidget(group);
 
+    QGridLayout* boxes = BuildNotationBoxes(page);
+    layout->addLayout(boxes);
+    layout->addWidget(NewLabel(kNote, page));
+
+    ConnectNotationPage(page);
+    return page;
+}
+
+// 導入部, 開始, 繰り返し and 最終, each read-only with its ▼ to the item editor, and the
+// buttons 変更, 削除 and 追加 beside them.
+QGridLayout* TDlgOption1::BuildNotationBoxes(QWidget* page) {
     auto* boxes = new QGridLayout;
     struct BoxDef {
         QLineEdit** edit;
@@ -468,9 +485,10 @@ QWidget* TDlgOption1::BuildNotationPage() {
     buttons->addStretch();
     boxes->addLayout(buttons, 0, 3, 4, 1);
     boxes->setColumnStretch(1, 1);
-    layout->addLayout(boxes);
-    layout->addWidget(NewLabel(kNote, page));
+    return boxes;
+}
 
+void TDlgOption1::ConnectNotationPage(QWidget* page) {
     separator_->setChecked(true);
     connect(range_, &QRadioButton::toggled, this, [this](bool on) {
         if (on) ChooseRange(true);
@@ -488,7 +506,6 @@ QWidget* TDlgOption1::BuildNotationPage() {
             [this] { NotationEdit(true); });
     connect(page->findChild<QPushButton*>("btnNotationDelete"), &QPushButton::clicked, this,
             &TDlgOption1::NotationDelete);
-    return page;
 }
 
 void TDlgOption1::ChooseRange(bool range) {

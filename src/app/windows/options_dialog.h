@@ -15,6 +15,7 @@
 #include "text/sjis_string.h"
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -86,10 +87,14 @@ class TDlgOption1 : public QDialog {
 
   private:
     QWidget* BuildCopyPage();
+    void ConnectCopyPage(QPushButton* select, QPushButton* remove, QPushButton* up,
+                         QPushButton* down);
     QWidget* BuildFolderPage();
     QWidget* BuildCityPage();
     QWidget* BuildTownPage();
     QWidget* BuildNotationPage();
+    QGridLayout* BuildNotationBoxes(QWidget* page);
+    void ConnectNotationPage(QWidget* page);
     QWidget* BuildRuleList(QWidget* page, const char* prefix, bool rule, const char* heading);
     void LoadOnCreation();
     void LoadOnShowing();
