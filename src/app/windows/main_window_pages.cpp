@@ -1,0 +1,207 @@
+// TfrmZLMR: building the four search pages around the one result grid.
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QShortcut>
+
+#include "app/links/auto_search.h"
+#include "app/links/serve_host.h"
+#include "app/qt_services/clipboard_watcher.h"
+#include "app/qt_services/platform_services.h"
+#include "app/qt_services/qt_text.h"
+#include "app/windows/about_box.h"
+#include "app/windows/batch_dialog.h"
+#include "app/windows/data_make_dialog.h"
+#include "app/windows/dictionary_dates_dialog.h"
+#include "app/windows/help_viewer.h"
+#include "app/windows/macro_edit_dialog.h"
+#include "app/windows/main_window.h"
+#include "dictionary/dropped_files.h"
+#include "platform/dialogs.h"
+#include "settings/copy_layout.h"
+#include "settings/rule_files.h"
+#include "settings/settings_storage.h"
+#include "text/encoding.h"
+#include "text/sjis.h"
+#include "update/sample_dictionary.h"
+
+namespace zelmora::app {
+
+namespace {
+
+QLabel* Label(const char* text, QWidget* parent) {
+    return new QLabel(U(text), parent);
+}
+
+}  // namespace
+
+QWidget* TfrmZLMR::BuildPage1() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label("郵便番号", page));
+    txtYubin = new TPostalEdit(page);
+    txtYubin->setObjectName("txtYubin");
+    txtYubin->setAccessibleName(U("郵便番号"));  // what a screen reader says of the field
+    txtYubin->SetDownLeaves(true);
+    txtYubin->setFixedWidth(txtYubin->fontMetrics().horizontalAdvance("0000-00000") + 16);
+    row->addWidget(txtYubin);
+    tbReFind = new QToolButton(page);
+    tbReFind->setObjectName("tbReFind");
+    tbReFind->setText(U("再検索"));
+    tbReFind->setToolTip(U("再検索"));
+    tbReFind->setEnabled(false);
+    tbReFind->setFocusPolicy(Qt::NoFocus);  // tool buttons are clicked, Enter goes past them
+    row->addWidget(tbReFind);
+    row->addStretch();
+    layout->addLayout(row);
+    gridSlots_[0] = new QVBoxLayout;
+    layout->addLayout(gridSlots_[0], 1);
+    return page;
+}
+
+QWidget* TfrmZLMR::BuildPage2() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    Splitter1 = new QSplitter(Qt::Horizontal, page);
+    Splitter1->setObjectName("Splitter1");
+    auto* lists = new QWidget(Splitter1);
+    auto* grid = new QGridLayout(lists);
+    grid->setContentsMargins(0, 0, 0, 0);
+    tbListReFind = new QToolButton(lists);
+    tbListReFind->setObjectName("tbListReFind");
+    tbListReFind->setText(U("再検索"));
+    tbListReFind->setToolTip(U("再検索"));
+    tbListReFind->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(tbListReFind, 0, 0, 1, 2, Qt::AlignLeft);
+    // The header above each list is as wide as its list.
+    for (int c = 0; c < 2; ++c) {
+        auto* header = Label(c == 0 ? "都道府県" : "市区町村", lists);
+        header->setFrameShape(QFrame::StyledPanel);
+        header->setFrameShadow(QFrame::Raised);
+        grid->addWidget(header, 1, c);
+    }
+    lstKen = new TChoiceList(lists);
+    lstKen->setObjectName("lstKen");
+    lstKen->setAccessibleName(U("都道府県"));
+    lstCity = new TChoiceList(lists);
+    lstCity->setObjectName("lstCity");
+    lstCity->setAccessibleName(U("市区町村"));
+    grid->addWidget(lstKen, 2, 0);
+    grid->addWidget(lstCity, 2, 1);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
+    auto* gridHolder = new QWidget(Splitter1);
+    gridSlots_[1] = new QVBoxLayout(gridHolder);
+    gridSlots_[1]->setContentsMargins(0, 0, 0, 0);
+    // Both sides widen with the window.
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 2);
+    Splitter1->setSizes({340, 660});
+    layout->addWidget(Splitter1);
+    return page;
+}
+
+QWidget* TfrmZLMR::BuildPage3() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* form = new QGridLayout;
+    cmbKen = new TRetComboBox(page);
+    cmbKen->setObjectName("cmbKen");
+    cmbKen->SetDownLeaves(true);
+    cmbCity = new TRetComboBox(page);
+    cmbCity->setObjectName("cmbCity");
+    cmbCity->setMinimumWidth(160);
+    lbCity = Label("市区町村名", page);
+    lbCity->setObjectName("lbCity");
+    edCity = new TRetEdit(page);
+    edCity->setObjectName("edCity");
+    edCity->setAccessibleName(U("市区町村名"));
+    edCity->setMaxLength(22);
+    edCho = new TRetEdit(page);
+    edCho->setObjectName("edCho");
+    edCho->setAccessibleName(U("町域"));
+    edCho->setMaxLength(80);
+    edJName = new TRetEdit(page);
+    edJName->setObjectName("edJName");
+    edJName->setAccessibleName(U("事業所名"));
+    edJName->setMaxLength(120);
+    btnFind1 = new TRetButton(U("漢字検索"), page);
+    btnFind1->setObjectName("btnFind1");
+    btnFind2 = new TRetButton(U("読み検索"), page);
+    btnFind2->setObjectName("btnFind2");
+    form->addWidget(Label("都道府県", page), 0, 0);
+    form->addWidget(cmbKen, 0, 1);
+    form->addWidget(Label("市区町村", page), 0, 2);
+    form->addWidget(cmbCity, 0, 3);
+    form->addWidget(lbCity, 0, 4);
+    form->addWidget(edCity, 0, 5);
+    form->addWidget(Label("町域", page), 1, 0);
+    form->addWidget(edCho, 1, 1, 1, 3);
+    form->addWidget(btnFind1, 1, 5);
+    form->addWidget(Label("事業所名", page), 2, 0);
+    form->addWidget(edJName, 2, 1, 1, 3);
+    form->addWidget(btnFind2, 2, 5);
+    edCity->setMinimumWidth(180);
+    form->setColumnStretch(6, 1);
+    layout->addLayout(form);
+    gridSlots_[2] = new QVBoxLayout;
+    layout->addLayout(gridSlots_[2], 1);
+    return page;
+}
+
+QWidget* TfrmZLMR::BuildPage4() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Label("住所", page));
+    edAddress = new TRetEdit(page);
+    edAddress->setObjectName("edAddress");
+    edAddress->setAccessibleName(U("住所"));
+    edAddress->setMaxLength(80);
+    row->addWidget(edAddress, 1);
+    btnFind3 = new TRetButton(U("検索"), page);
+    btnFind3->setObjectName("btnFind3");
+    row->addWidget(btnFind3);
+    layout->addLayout(row);
+    gridSlots_[3] = new QVBoxLayout;
+    layout->addLayout(gridSlots_[3], 1);
+    return page;
+}
+
+void TfrmZLMR::BuildPages() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    Page1 = BuildPage1();
+    Page2 = BuildPage2();
+    Page3 = BuildPage3();
+    Page4 = BuildPage4();
+    const char* names[] = {"Page1", "Page2", "Page3", "Page4"};
+    const char* captions[] = {"郵便番号検索", "リスト検索", "住所検索（あいまい指定）",
+                              "住所検索（住所全体を指定）"};
+    QWidget* pages[] = {Page1, Page2, Page3, Page4};
+    for (int i = 0; i < 4; ++i) {
+        pages[i]->setObjectName(names[i]);
+        PageControl1->addTab(pages[i], U(captions[i]));
+    }
+    gridSlots_[0]->addWidget(GR1);
+    setCentralWidget(PageControl1);
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from any control: the tab widget hears
+    // them only when the focused control passes them on, and a combo box keeps them.
+    for (auto [keys, step] : {std::pair{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1}}) {
+        new QShortcut(keys, this, [this, step] {
+            int count = PageControl1->count();
+            PageControl1->setCurrentIndex((PageControl1->currentIndex() + step + count) % count);
+        });
+    }
+}
+
+}  // namespace zelmora::app
