@@ -33,12 +33,13 @@ phase() {
 # nothing start.sh compiled is compiled again. ccache, where installed, serves both.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMORA_GUI=ON -DZELMORA_STRICT=ON
 phase "compile build/" cmake --build build -j"$jobs"
-phase "tests in build/ (Xvfb included)" ctest --test-dir build --output-on-failure -j"$jobs"
+# A test that hangs fails by name after 15 minutes instead of holding the whole run.
+phase "tests in build/ (Xvfb included)" ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
 # The core libraries, zelmora-cli and their tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer at -O1 (no window, no benchmarks). The style and package
 # checks look at files, not at the program: they ran above already.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMORA_SANITIZE=ON \
   -DZELMORA_GUI=OFF -DZELMORA_BENCH=OFF
 phase "compile build-asan/" cmake --build build-asan -j"$jobs"
-phase "tests in build-asan/" ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE 'style|dist'
+phase "tests in build-asan/" ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900 -LE 'style|dist'
 phase "fuzz: build and 20 s a target" bash scripts/fuzz.sh 20

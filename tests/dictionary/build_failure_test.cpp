@@ -15,6 +15,7 @@
 #include "dictionary/builder.h"
 #include "dictionary/csv_source.h"
 #include "support/fixtures.h"
+#include "support/quiet_fork.h"
 #include "text/encoding.h"
 
 namespace zelmora::dictionary {
@@ -280,7 +281,7 @@ TEST(BuildFailure, FullDiskLeavesThePreviousDictionary) {
     ExistingDictionary existing;
     existing.dir.Write("KEN_ALL.CSV", test::CsvFile(SomeLines(3000)));
     // The child may write at most 64 KiB per file: like a disk that fills up.
-    pid_t child = fork();
+    pid_t child = test::ForkWhenOtherThreadsRest();
     ASSERT_GE(child, 0);
     if (child == 0) {
         signal(SIGXFSZ, SIG_IGN);

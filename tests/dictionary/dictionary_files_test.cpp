@@ -19,6 +19,7 @@
 #include "dictionary/postal_lookup.h"
 #include "dictionary/session.h"
 #include "support/fixtures.h"
+#include "support/quiet_fork.h"
 
 namespace zelmora::dictionary {
 namespace {
@@ -122,7 +123,7 @@ TEST(DictionaryFiles, ADictionaryReplacedByAnotherProcessIsSeenWithItsPrefecture
 
     TempDir source;
     source.Write("KEN_ALL.CSV", test::CsvFile(Entries(2000001, 60, 20)));
-    pid_t child = fork();
+    pid_t child = test::ForkWhenOtherThreadsRest();
     if (child == 0) {
         platform::SilentProgress progress;
         try {

@@ -20,6 +20,7 @@
 #include "dictionary/records.h"
 #include "dictionary/session.h"
 #include "support/fixtures.h"
+#include "support/quiet_fork.h"
 
 namespace zelmora::dictionary {
 namespace {
@@ -171,7 +172,7 @@ TEST(DictionaryReplacement, ABuildKilledAtAnyMomentLeavesAWholeDictionary) {
     Build(sources.oldCsv, dir.Path());
 
     auto start = [&](const std::string& csv) {
-        pid_t child = fork();
+        pid_t child = test::ForkWhenOtherThreadsRest();
         if (child == 0) {
             try {
                 Build(csv, dir.Path());
@@ -231,7 +232,7 @@ TEST(DictionaryReplacement, TwoBuildsAtOnceLeaveOneSourcesDictionary) {
     Build(b, builtB.Path());
 
     auto start = [](const std::string& csv, const std::string& folder) {
-        pid_t child = fork();
+        pid_t child = test::ForkWhenOtherThreadsRest();
         if (child == 0) {
             try {
                 Build(csv, folder);
