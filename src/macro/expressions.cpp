@@ -69,21 +69,30 @@ T Relations(Cursor& c, Operand operand) {
     return v;
 }
 
-// Factor: "(" Expr ")" | ")" (an error) | "+" Term | "-" Term | Primary, the shape the
-// Integer and Real evaluators share; the parenthesised Expr is of any type, taken as T.
-template <typename T, typename AnyAs, typename Term, typename Negate, typename Primary>
-T Factor(Cursor& c, AnyAs anyAs, Term term, Negate negate, Primary primary) {
+// "(" inner ")" gives inner's value; a stray ")" is an error; anything else is not
+// parenthesised (false). Every factor of every type starts so.
+template <typename T, typename Inner>
+bool Parenthesised(Cursor& c, Inner inner, T& value) {
     if (c.Is(Op::LParen)) {
         c.Next();
-        T v = anyAs();
+        value = inner();
         if (!c.Is(Op::RParen)) throw MacroError(msg::MissingRightParen());
         c.Next();
-        return v;
+        return true;
     }
     if (c.Is(Op::RParen)) {
         c.Next();
         throw MacroError(msg::SyntaxError(c.View()));
     }
+    return false;
+}
+
+// Factor: "(" Expr ")" | ")" (an error) | "+" Term | "-" Term | Primary, the shape the
+// Integer and Real evaluators share; the parenthesised Expr is of any type, taken as T.
+template <typename T, typename AnyAs, typename Term, typename Negate, typename Primary>
+T Factor(Cursor& c, AnyAs anyAs, Term term, Negate negate, Primary primary) {
+    T v{};
+    if (Parenthesised(c, anyAs, v)) return v;
     if (c.Is(Op::Plus)) {
         c.Next();
         return term();
@@ -412,17 +421,10 @@ void CheckStringGrowth(size_t a, size_t b) {
 // StrFactor: "(" StrExpr ")" | ")" (an error) | StrPrimary
 std::string Interpreter::StrFactor(Cursor& c) {
     DepthGuard guard(*this);
-    if (c.Is(Op::LParen)) {
-        c.Next();
-        std::string v = StrExpr(c);
-        if (!c.Is(Op::RParen)) throw MacroError(msg::MissingRightParen());
-        c.Next();
+    std::string v;
+    if (Parenthesised(
+            c, [&] { return StrExpr(c); }, v))
         return v;
-    }
-    if (c.Is(Op::RParen)) {
-        c.Next();
-        throw MacroError(msg::SyntaxError(c.View()));
-    }
     return StrPrimary(c);
 }
 
