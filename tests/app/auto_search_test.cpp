@@ -320,7 +320,7 @@ TEST_F(AutoSearchTest, SeveralHitsBringTheWindowToTheFrontForTheUserToCopyARow) 
     EXPECT_TRUE(window->isActiveWindow());
     // The row the user copies from the grid is not taken as new input.
     SelectRow("100-0001");
-    window->CopyToClipboard(app::kCopyCode);
+    window->CopyToClipboard(address::kCopyCode);
     window->TimerTick();
     EXPECT_EQ(searches, 1);
     Copy("100-0005");

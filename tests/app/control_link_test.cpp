@@ -78,7 +78,7 @@ TEST_F(ControlLinkTest, RegistryCommandAnswersAndKeepsTheCallersLayout) {
     EXPECT_EQ(Window<app::TPostalEdit>("txtYubin")->text().toStdString(), "100-0002");
     EXPECT_EQ(window->Count(), 1);
     // The user's own まとめてコピー now uses the caller's layout too.
-    window->CopyToClipboard(app::kCopyLayout);
+    window->CopyToClipboard(address::kCopyLayout);
     EXPECT_EQ(Utf8(clipboard.GetText()), "100-0002東京都千代田区皇居外苑");
 
     EXPECT_EQ(Command("YFIND", "1000001", "町"), "*");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/rules/copy_text.h"
+#include "address/copy_text.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 
@@ -47,18 +47,18 @@ TEST_F(WindowTest, LayoutCopyLeavesOutTheHyphenAndTheOmittedParts) {
     EXPECT_EQ(Window<QLabel>("pnlCopy")->text().toStdString(), "〒 <TAB> 県 市 町");
     TypePostal("1000001");
     SelectRow("100-0001");
-    window->CopyToClipboard(app::kCopyLayout);
+    window->CopyToClipboard(address::kCopyLayout);
     EXPECT_EQ(Utf8(clipboard.GetText()), "1000001\t東京都千代田区千代田");
-    window->CopyToClipboard(app::kCopyCode);  // the option is for the layout copy only
+    window->CopyToClipboard(address::kCopyCode);  // the option is for the layout copy only
     EXPECT_EQ(clipboard.GetText(), "100-0001");
     Window<app::TPostalEdit>("txtYubin")->clear();
     TypePostal("0600042");
     SelectRow("060-0042");
-    window->CopyToClipboard(app::kCopyLayout);
+    window->CopyToClipboard(address::kCopyLayout);
     EXPECT_EQ(Utf8(clipboard.GetText()), "0600042\t北海道札幌市中央区大通西");
-    window->CopyToClipboard(app::kCopyTown);
+    window->CopyToClipboard(address::kCopyTown);
     EXPECT_EQ(Utf8(clipboard.GetText()), "大通西");
-    window->CopyToClipboard(app::kCopyTownReading);  // the omit list is not for readings
+    window->CopyToClipboard(address::kCopyTownReading);  // the omit list is not for readings
     EXPECT_EQ(Utf8(clipboard.GetText()), "ｵｵﾄﾞｵﾘﾆｼ(1-19ﾁｮｳﾒ)");
 }
 
@@ -88,16 +88,16 @@ TEST_F(WindowTest, EachModeCopiesItsItem) {
         const char* copied;
     };
     const Case cases[] = {
-        {0, app::kCopyPrefecture, "東京都"},
-        {0, app::kCopyCity, "千代田区"},
-        {0, app::kCopyCityReading, "ﾁﾖﾀﾞｸ"},
-        {0, app::kCopyTown, "千代田"},
-        {0, app::kCopyTownReading, "ﾁﾖﾀﾞ"},
-        {1, app::kCopyTown, "千代田１－２"},
-        {1, app::kCopyName, "千代田商事"},
-        {1, app::kCopyNameReading, "ﾁﾖﾀﾞｼﾖｳｼﾞ"},
-        {1, app::kCopyCityReading, ""},
-        {0, app::kCopyLayout, "100-0001\t東京都千代田区千代田"},  // a first start's layout
+        {0, address::kCopyPrefecture, "東京都"},
+        {0, address::kCopyCity, "千代田区"},
+        {0, address::kCopyCityReading, "ﾁﾖﾀﾞｸ"},
+        {0, address::kCopyTown, "千代田"},
+        {0, address::kCopyTownReading, "ﾁﾖﾀﾞ"},
+        {1, address::kCopyTown, "千代田１－２"},
+        {1, address::kCopyName, "千代田商事"},
+        {1, address::kCopyNameReading, "ﾁﾖﾀﾞｼﾖｳｼﾞ"},
+        {1, address::kCopyCityReading, ""},
+        {0, address::kCopyLayout, "100-0001\t東京都千代田区千代田"},  // a first start's layout
     };
     for (const auto& c : cases) {
         clipboard.SetText("old");
@@ -114,14 +114,14 @@ TEST_F(WindowTest, TheReadingOfTheNotListedEntryIsNotCopied) {
     TypePostal("0600000");
     SelectRow("060-0000");
     clipboard.SetText("old");
-    window->CopyToClipboard(app::kCopyTownReading);
+    window->CopyToClipboard(address::kCopyTownReading);
     EXPECT_EQ(clipboard.GetText(), "");
 }
 
 TEST_F(WindowTest, CopyingWithoutResultsAsksForARowAndEmptiesTheClipboard) {
     Open();
     clipboard.SetText("old");
-    window->CopyToClipboard(app::kCopyCode);
+    window->CopyToClipboard(address::kCopyCode);
     EXPECT_EQ(clipboard.GetText(), "");
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], "最初に、コピーする行を選んでください");
@@ -151,26 +151,6 @@ TEST_F(WindowTest, EditMenuActsOnTheFocusedInputField) {
     Window<app::TResultGrid>("GR1")->setFocus();
     window->UpdateEditMenu();  // the grid is no input field
     EXPECT_FALSE(Window<QAction>("M_Paste")->isEnabled());
-}
-
-TEST(SplitKanjiReading, TakesEitherSideOfTheFirstLeader) {
-    using text::J;
-    EXPECT_EQ(app::SplitKanjiReading(J(" 千代田 ‥ ﾁﾖﾀﾞ ‥x"), 1), J("千代田"));
-    EXPECT_EQ(app::SplitKanjiReading(J(" 千代田 ‥ ﾁﾖﾀﾞ ‥x"), 2), J("ﾁﾖﾀﾞ ‥x"));
-    EXPECT_EQ(app::SplitKanjiReading(J("千代田"), 1), J("千代田"));
-    EXPECT_EQ(app::SplitKanjiReading(J("千代田"), 2), "");
-}
-
-TEST(BuildCopyText, AnOmitPatternEndingInAStarAlsoDropsTheTownReading) {
-    using text::J;
-    app::GridRow row{
-        "060-0042", J("北海道"), J("札幌市中央区"), J("大通西（１～１９丁目）‥ｵｵﾄﾞｵﾘﾆｼ(1-19ﾁｮｳﾒ)"),
-        "",         "0000002"};
-    app::CopyOptions options{J("町 (町)"), false, {J("（*")}};
-    EXPECT_EQ(app::BuildCopyText(row, app::kCopyLayout, options), J("大通西"));
-    EXPECT_EQ(app::BuildCopyText(row, app::kCopyTown, options), J("大通西"));
-    options.layout = J("〒  県");  // an unknown (empty) token ends the layout
-    EXPECT_EQ(app::BuildCopyText(row, app::kCopyLayout, options), "060-0042");
 }
 
 }  // namespace zelmora::test

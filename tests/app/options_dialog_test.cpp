@@ -171,7 +171,7 @@ TEST_F(OptionTest, ChosenItemsGiveTheMainWindowsLayoutAfterOk) {
     EXPECT_EQ(Utf8(window->CopySettings().layout), "〒 〒 <TAB>");
     TypePostal("1000001");
     SelectRow("100-0001");
-    window->CopyToClipboard(app::kCopyLayout);
+    window->CopyToClipboard(address::kCopyLayout);
     EXPECT_EQ(clipboard.GetText(), "100-0001100-0001\t");
 }
 
@@ -745,7 +745,7 @@ TEST_F(OptionTest, ListsSavedWithOkAreUsedByTheNextCopyWithoutARestart) {
     Open();
     TypePostal("0600042");
     SelectRow("060-0042");
-    window->CopyToClipboard(app::kCopyTown);
+    window->CopyToClipboard(address::kCopyTown);
     EXPECT_EQ(Utf8(clipboard.GetText()), "大通西（１～１９丁目）");
     bool seen = false;
     WhenOptionsOpen(
@@ -755,7 +755,7 @@ TEST_F(OptionTest, ListsSavedWithOkAreUsedByTheNextCopyWithoutARestart) {
         "OKBtn", &seen);
     Window<QToolButton>("tbCOpt")->click();
     ASSERT_TRUE(seen);
-    window->CopyToClipboard(app::kCopyTown);
+    window->CopyToClipboard(address::kCopyTown);
     EXPECT_EQ(Utf8(clipboard.GetText()), "大通西");
 }
 

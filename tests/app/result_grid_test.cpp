@@ -1,5 +1,5 @@
-// The result grid: showing a search's rows (with the question above 2000 lines), ordering by
-// the KindKey, and cutting cell texts into drawn lines.
+// The result grid: showing a search's rows (with the question above 2000 lines), their
+// columns, and rows that grow to show long texts.
 
 #include "app/controls/result_grid.h"
 
@@ -7,7 +7,7 @@
 
 #include <QHeaderView>
 
-#include "app/rules/grid_rows.h"
+#include "address/grid_rows.h"
 #include "text/encoding.h"
 #include "window_fixture.h"
 
@@ -20,8 +20,9 @@ namespace {
 std::vector<SjisString> ResultLines(int n) {
     std::vector<SjisString> lines;
     for (int i = 1; i <= n; ++i)
-        lines.push_back(app::KindKey(1, i) + "\t100-0001\t" + J("東京都") + "\t" + J("千代田区") +
-                        "\t" + J("千代田") + "\t\t" + J("ﾁﾖﾀﾞｸ") + "\t" + J("ﾁﾖﾀﾞ"));
+        lines.push_back(address::KindKey(1, i) + "\t100-0001\t" + J("東京都") + "\t" +
+                        J("千代田区") + "\t" + J("千代田") + "\t\t" + J("ﾁﾖﾀﾞｸ") + "\t" +
+                        J("ﾁﾖﾀﾞ"));
     return lines;
 }
 
@@ -93,11 +94,11 @@ TEST_F(ResultRowsTest, LongTownTextsMakeTheirRowsGrowAndAPageChangeShrinksThem) 
 }
 
 TEST_F(ResultRowsTest, EndAndCtrlEndShowTheSelectedRowThoughRowsGrowAsTheyAreDrawn) {
-    std::vector<app::GridRow> rows;
+    std::vector<address::GridRow> rows;
     for (int i = 1; i <= 300; ++i)
         rows.push_back({"100-0001", J("東京都"), J("千代田区"),
                         J("大通西（１～１９丁目）大通西（２０～２９丁目）大通東（１～９丁目）"), "",
-                        app::KindKey(1, i)});
+                        address::KindKey(1, i)});
     auto* GR1 = Window<app::TResultGrid>("GR1");
     GR1->SetRows(std::move(rows));
     GR1->setColumnWidth(app::kColTown,
@@ -126,55 +127,6 @@ TEST_F(WindowTest, Page2HidesThePrefectureAndCityColumnsAndPage1ShowsThemAgain) 
     EXPECT_EQ(GR1->columnWidth(app::kColPrefecture), 59);
     EXPECT_EQ(GR1->columnWidth(app::kColCity), 126);
     EXPECT_TRUE(Window<QWidget>("Page1")->isAncestorOf(GR1));
-}
-
-TEST(GridRows, SortingByKeyIsStableAndPutsGeneralRowsFirst) {
-    std::vector<app::GridRow> rows(4);
-    rows[0].key = "1000001";
-    rows[0].code = "a";
-    rows[1].key = "0000002";
-    rows[2].key = "1000001";
-    rows[2].code = "b";
-    rows[3].key = "0000001";
-    app::SortRowsByKey(rows);
-    EXPECT_EQ(rows[0].key, "0000001");
-    EXPECT_EQ(rows[1].key, "0000002");
-    EXPECT_EQ(rows[2].code, "a");
-    EXPECT_EQ(rows[3].code, "b");
-}
-
-TEST(GridRows, ThousandsSeparators) {
-    EXPECT_EQ(app::FormatThousands(0), "0");
-    EXPECT_EQ(app::FormatThousands(999), "999");
-    EXPECT_EQ(app::FormatThousands(2001), "2,001");
-    EXPECT_EQ(app::FormatThousands(1234567), "1,234,567");
-}
-
-TEST(WrapCellText, NeverSplitsADoubleByteCharacter) {
-    struct Case {
-        const char* text;
-        int bytesPerLine;
-        std::vector<const char*> lines;
-    };
-    const Case cases[] = {
-        {"abcdef", 10, {"abcdef"}},
-        // a line that does not end the text takes one byte less unless a kanji fills it
-        {"abcdef", 4, {"abc", "def"}},
-        {"大通西丁目", 4, {"大通", "西丁", "目"}},
-        {"a大通西", 4, {"a大", "通西"}},
-        {"ab大通", 4, {"ab大", "通"}},
-        {"abc大通", 4, {"abc", "大通"}},
-        // fewer than two bytes a line: one whole character each
-        {"大a", 1, {"大", "a"}},
-        {"大a", 0, {"大", "a"}},
-        {"", 4, {}},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> expected;
-        for (const char* line : c.lines) expected.push_back(J(line));
-        EXPECT_EQ(app::WrapCellText(J(c.text), c.bytesPerLine), expected)
-            << c.text << " at " << c.bytesPerLine;
-    }
 }
 
 }  // namespace zelmora::test

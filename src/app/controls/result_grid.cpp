@@ -38,7 +38,7 @@ int TResultModel::columnCount(const QModelIndex& parent) const {
 const SjisString& TResultModel::CellText(int row, int column) const {
     static const SjisString empty;
     if (row < 0 || row >= static_cast<int>(rows_.size())) return empty;
-    const GridRow& r = rows_[row];
+    const address::GridRow& r = rows_[row];
     switch (column) {
         case kColCode:
             return r.code;
@@ -72,7 +72,7 @@ QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int 
     return section >= 0 && section < kColumnCount ? U(headers[section]) : QVariant();
 }
 
-void TResultModel::SetRows(std::vector<GridRow> rows) {
+void TResultModel::SetRows(std::vector<address::GridRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
@@ -92,7 +92,7 @@ void TWrapDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     int h = metrics.height();
     int w = std::max(1, metrics.horizontalAdvance(QLatin1Char('W')));
     int bytesPerLine = (option.rect.width() - 5) / w;
-    auto lines = WrapCellText(model->CellText(index.row(), index.column()), bytesPerLine);
+    auto lines = address::WrapCellText(model->CellText(index.row(), index.column()), bytesPerLine);
     painter->save();
     painter->setFont(option.font);
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
@@ -145,7 +145,7 @@ void TResultGrid::ClearResults() {
     ResetRowHeights();
 }
 
-void TResultGrid::SetRows(std::vector<GridRow> rows) {
+void TResultGrid::SetRows(std::vector<address::GridRow> rows) {
     model_->SetRows(std::move(rows));
     ResetRowHeights();
     // Like any grid, a filled one has a selected row: the first.
@@ -155,8 +155,8 @@ void TResultGrid::SetRows(std::vector<GridRow> rows) {
 void TResultGrid::FillFromResultRows(const std::vector<SjisString>& lines) {
     if (lines.size() > static_cast<size_t>(kRowsWithoutQuestion)) {
         SjisString question =
-            J("該当件数が多すぎます ( ") + FormatThousands(lines.size()) + J("件 )") + "\r" +
-            J("これを表示すると、表示に時間がかかり過ぎるか、または") + "\r" +
+            J("該当件数が多すぎます ( ") + address::FormatThousands(lines.size()) + J("件 )") +
+            "\r" + J("これを表示すると、表示に時間がかかり過ぎるか、または") + "\r" +
             J("エラーになるかもしれません。") + "\r" + J("それでも表示しますか？");
         int answer = platform::CurrentDialogs().MessageBox(
             question, "", platform::MB_YESNO | platform::MB_ICONQUESTION);
@@ -165,19 +165,19 @@ void TResultGrid::FillFromResultRows(const std::vector<SjisString>& lines) {
             return;
         }
     }
-    std::vector<GridRow> rows;
+    std::vector<address::GridRow> rows;
     rows.reserve(lines.size());
-    for (const auto& line : lines) rows.push_back(RowOfResultLine(line));
+    for (const auto& line : lines) rows.push_back(address::RowOfResultLine(line));
     SetRows(std::move(rows));
 }
 
 void TResultGrid::SortRowsByKey() {
-    std::vector<GridRow> rows = model_->Rows();
-    app::SortRowsByKey(rows);
+    std::vector<address::GridRow> rows = model_->Rows();
+    address::SortRowsByKey(rows);
     SetRows(std::move(rows));
 }
 
-const GridRow* TResultGrid::SelectedRow() const {
+const address::GridRow* TResultGrid::SelectedRow() const {
     int row = currentIndex().row();
     if (row < 0 || row >= Count()) return nullptr;
     return &model_->Rows()[row];

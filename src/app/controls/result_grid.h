@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/rules/grid_rows.h"
+#include "address/grid_rows.h"
 
 namespace zelmora::app {
 
@@ -31,13 +31,13 @@ class TResultModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    void SetRows(std::vector<GridRow> rows);
-    const std::vector<GridRow>& Rows() const { return rows_; }
+    void SetRows(std::vector<address::GridRow> rows);
+    const std::vector<address::GridRow>& Rows() const { return rows_; }
     // The core text of a cell (the attached text for 町域等 and 事業者名).
     const SjisString& CellText(int row, int column) const;
 
   private:
-    std::vector<GridRow> rows_;
+    std::vector<address::GridRow> rows_;
 };
 
 // WrapCellText: the owner drawing of every cell below the header.
@@ -57,7 +57,7 @@ class TResultGrid : public QTableView {
     // Empties the grid (one empty row), default row heights, count 0.
     void ClearResults();
     // Shows rows in the given order; the count becomes their number.
-    void SetRows(std::vector<GridRow> rows);
+    void SetRows(std::vector<address::GridRow> rows);
     // Shows the ResultRow lines of a search; above 2000 lines asks first and leaves the
     // grid empty unless the answer is Yes.
     void FillFromResultRows(const std::vector<SjisString>& lines);
@@ -68,9 +68,9 @@ class TResultGrid : public QTableView {
     int DefaultRowHeight() const;
 
     int Count() const { return static_cast<int>(model_->Rows().size()); }
-    const std::vector<GridRow>& Rows() const { return model_->Rows(); }
+    const std::vector<address::GridRow>& Rows() const { return model_->Rows(); }
     // The selected result row, or nullptr when there is none.
-    const GridRow* SelectedRow() const;
+    const address::GridRow* SelectedRow() const;
     // Selects the first row and takes the focus.
     void FocusFirstRow();
     TResultModel* Model() const { return model_; }

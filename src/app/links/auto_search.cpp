@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "address/clipboard_input.h"
+#include "address/copy_text.h"
 #include "app/links/search_window.h"
 #include "app/qt_services/platform_services.h"
 #include "app/qt_services/qt_text.h"
 #include "app/qt_services/throttled_pump.h"
-#include "app/rules/copy_text.h"
 #include "app/windows/auto_search_panel.h"
 #include "app/windows/progress_window.h"
 #include "linemacro/ty_macro.h"
@@ -222,7 +222,7 @@ SjisString TAutoSearch::LineAnswer(const SjisString& line) {
     int count = window_.Count();
     if (count > 1) return "*";  // as the macros' lookups mark more than one entry
     if (count == 0) return {};
-    return window_.BuildCopyText(kind_ == 0 ? kCopyLayout : kCopyCode);
+    return window_.BuildCopyText(kind_ == 0 ? address::kCopyLayout : address::kCopyCode);
 }
 
 // A copy of several lines: one answer line for each line, in place, so that the answers
@@ -277,7 +277,7 @@ void TAutoSearch::Answer(int count) {
     if (count == 0) {
         beep();
     } else if (count == 1) {
-        Deliver(window_.BuildCopyText(kind_ == 0 ? kCopyLayout : kCopyCode));
+        Deliver(window_.BuildCopyText(kind_ == 0 ? address::kCopyLayout : address::kCopyCode));
     } else {
         beep();
         beep();

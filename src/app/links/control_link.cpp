@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "address/copy_text.h"
 #include "app/links/search_window.h"
 #include "app/qt_services/platform_services.h"
 #include "app/qt_services/qt_text.h"
-#include "app/rules/copy_text.h"
 #include "platform/single_instance.h"
 #include "text/encoding.h"
 
@@ -105,7 +105,7 @@ void ControlLink::ShowLayout(const SjisString& layout) {
 }
 
 SjisString ControlLink::CopyText() {
-    return window_.BuildCopyText(kCopyLayout);
+    return window_.BuildCopyText(address::kCopyLayout);
 }
 
 void ControlLink::Alert() {

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "address/copy_text.h"
 #include "app/controls/enter_controls.h"
 #include "app/controls/result_grid.h"
 #include "app/links/search_window.h"
-#include "app/rules/copy_text.h"
 #include "dictionary/session.h"
 #include "settings/registry.h"
 #include "settings/rule_files.h"
@@ -90,7 +90,7 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     void SuspendClipboardWatch();
     void RestoreClipboardWatch();
     int Count() const override { return GR1->Count(); }
-    const CopyOptions& CopySettings() const { return copyOptions_; }
+    const address::CopyOptions& CopySettings() const { return copyOptions_; }
     // Shows layout in pnlCopy and copies with it from now on (the command channel).
     void ShowCopyLayout(const SjisString& layout) override;
     // The layout pnlCopy shows.
@@ -189,7 +189,7 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     dictionary::Session& session_;
     settings::RuleSet rules_;  // loaded with the session, reloaded when the options close
     settings::TReg reg_;
-    CopyOptions copyOptions_;
+    address::CopyOptions copyOptions_;
     std::array<QVBoxLayout*, 4> gridSlots_{};
     QElapsedTimer keyTimer_;
     bool creating_ = false;

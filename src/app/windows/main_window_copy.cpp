@@ -15,15 +15,15 @@ namespace zelmora::app {
 using text::J;
 
 SjisString TfrmZLMR::BuildCopyText(int mode) {
-    const GridRow* row = GR1->SelectedRow();
+    const address::GridRow* row = GR1->SelectedRow();
     if (Count() == 0 || !row) {
         platform::CurrentDialogs().MessageBox(J("最初に、コピーする行を選んでください"), "",
                                               platform::MB_OK);
         return {};
     }
-    CopyOptions options = copyOptions_;
+    address::CopyOptions options = copyOptions_;
     options.omitList = rules_.omitList;
-    return app::BuildCopyText(*row, mode, options);
+    return address::BuildCopyText(*row, mode, options);
 }
 
 void TfrmZLMR::ShowCopyLayout(const SjisString& layout) {
@@ -42,15 +42,16 @@ void TfrmZLMR::CopyToClipboard(int mode) {
 
 void TfrmZLMR::UpdateCopyMenu() {
     for (QAction* action : copyActions) action->setEnabled(false);
-    const GridRow* row = GR1->SelectedRow();
+    const address::GridRow* row = GR1->SelectedRow();
     if (Count() == 0) return;
-    for (int mode : {kCopyLayout, kCopyCode, kCopyPrefecture, kCopyCity, kCopyTown})
+    for (int mode : {address::kCopyLayout, address::kCopyCode, address::kCopyPrefecture,
+                     address::kCopyCity, address::kCopyTown})
         copyActions[mode]->setEnabled(true);
     bool business = row && !text::TrimBlanks(row->name).empty();
-    copyActions[kCopyName]->setEnabled(business);
-    copyActions[kCopyNameReading]->setEnabled(business);
-    copyActions[kCopyCityReading]->setEnabled(!business);
-    copyActions[kCopyTownReading]->setEnabled(!business);
+    copyActions[address::kCopyName]->setEnabled(business);
+    copyActions[address::kCopyNameReading]->setEnabled(business);
+    copyActions[address::kCopyCityReading]->setEnabled(!business);
+    copyActions[address::kCopyTownReading]->setEnabled(!business);
 }
 
 namespace {
@@ -78,7 +79,7 @@ void TfrmZLMR::UpdateEditMenu() {
 void TfrmZLMR::EditCopy() {
     // Ctrl+C in the grid copies the selected row as まとめてコピー does.
     if (QApplication::focusWidget() == GR1) {
-        CopyToClipboard(kCopyLayout);
+        CopyToClipboard(address::kCopyLayout);
         return;
     }
     if (TRetEdit* edit = FocusedEdit()) edit->CopySelection();

@@ -59,11 +59,11 @@ void TfrmZLMR::SearchPostal() {
         return;
     }
     GR1->ClearResults();
-    std::vector<GridRow> rows;
+    std::vector<address::GridRow> rows;
     dictionary::PostalEntry entry;
     for (int32_t record = dictionary::PostalLookup(session_, prefix, false, entry); record != 0;
          record = dictionary::PostalLookup(session_, prefix, true, entry))
-        if (KindShown(entry.kind)) rows.push_back(RowOfPostalEntry(entry));
+        if (KindShown(entry.kind)) rows.push_back(address::RowOfPostalEntry(entry));
     if (rows.empty()) return;
     GR1->SetRows(std::move(rows));
     GR1->SortRowsByKey();
@@ -86,7 +86,7 @@ void TfrmZLMR::ListCities(bool focusCities) {
         SjisString name = S(prefecture);
         for (auto city = address::CityList(session_, name, false); !city.city.empty();
              city = address::CityList(session_, name, true))
-            lstCity->addItem(Q(JoinReading(city.city, city.reading)));
+            lstCity->addItem(Q(address::JoinReading(city.city, city.reading)));
     }
     FitListToItems(lstCity);
     if (focusCities) lstCity->setFocus();
@@ -97,12 +97,13 @@ void TfrmZLMR::ListSelectedCity() {
     if (prefecture.isEmpty() || cityItem.isEmpty()) return;
     GR1->ClearResults();
     SjisString pref = text::TrimBlanks(S(prefecture));
-    SjisString city = SplitKanjiReading(S(cityItem), 1);
-    std::vector<GridRow> rows;
+    SjisString city = address::SplitKanjiReading(S(cityItem), 1);
+    std::vector<address::GridRow> rows;
     for (auto entry = address::CityEntries(session_, pref, city, false); !entry.town.empty();
          entry = address::CityEntries(session_, pref, city, true))
         if (KindShown(entry.kind))
-            rows.push_back(RowOfCityEntry(entry, pref, city, static_cast<long>(rows.size()) + 1));
+            rows.push_back(
+                address::RowOfCityEntry(entry, pref, city, static_cast<long>(rows.size()) + 1));
     if (rows.empty()) return;
     GR1->SetRows(std::move(rows));
     GR1->SortRowsByKey();

@@ -1,10 +1,10 @@
-#include "app/rules/copy_text.h"
+#include "address/copy_text.h"
 
 #include "settings/copy_text.h"
 #include "settings/omit_list.h"
 #include "text/encoding.h"
 
-namespace zelmora::app {
+namespace zelmora::address {
 
 using text::J;
 
@@ -41,4 +41,4 @@ SjisString BuildCopyText(const GridRow& row, int mode, const CopyOptions& option
     }
 }
 
-}  // namespace zelmora::app
+}  // namespace zelmora::address

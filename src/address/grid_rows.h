@@ -10,7 +10,7 @@
 #include "dictionary/postal_lookup.h"
 #include "text/sjis_string.h"
 
-namespace zelmora::app {
+namespace zelmora::address {
 
 // One result row. city, town and name join kanji and reading with "‥".
 struct GridRow {
@@ -42,4 +42,4 @@ std::string FormatThousands(long n);
 // one byte less; every line takes at least one whole character.
 std::vector<SjisString> WrapCellText(std::string_view text, int bytesPerLine);
 
-}  // namespace zelmora::app
+}  // namespace zelmora::address

@@ -1,4 +1,4 @@
-#include "app/rules/grid_rows.h"
+#include "address/grid_rows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "text/fields.h"
 #include "text/sjis.h"
 
-namespace zelmora::app {
+namespace zelmora::address {
 
 using text::TrimBlanks;
 
@@ -104,4 +104,4 @@ std::vector<SjisString> WrapCellText(std::string_view text, int bytesPerLine) {
     return lines;
 }
 
-}  // namespace zelmora::app
+}  // namespace zelmora::address

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/rules/grid_rows.h"
+#include "address/grid_rows.h"
 
-namespace zelmora::app {
+namespace zelmora::address {
 
 // The copy modes of the pop-up menu, in menu order.
 enum CopyMode {
@@ -35,4 +35,4 @@ SjisString SplitKanjiReading(std::string_view cell, int part);
 // The clipboard text of row for mode (0..8); may be empty.
 SjisString BuildCopyText(const GridRow& row, int mode, const CopyOptions& options);
 
-}  // namespace zelmora::app
+}  // namespace zelmora::address
