@@ -22,6 +22,7 @@
 #include "app/qt_services/file_dialogs.h"
 #include "app/qt_services/platform_services.h"
 #include "app/qt_services/qt_text.h"
+#include "app/windows/options_copy_page.h"
 #include "app/windows/options_parts.h"
 #include "platform/dialogs.h"
 #include "settings/copy_layout.h"
@@ -121,7 +122,9 @@ TDlgOption1::TDlgOption1(QWidget* parent, std::function<void(const SjisString&)>
     };
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl1");
-    pages_->addTab(BuildCopyPage(), U("住所のコピー方法の設定"));
+    auto* copy = new TCopyPage([this] { beep(); });
+    pages_->addTab(copy, U("住所のコピー方法の設定"));
+    optionPages_.push_back(copy);
     pages_->addTab(BuildFolderPage(), U("フォルダー設定"));
     pages_->addTab(BuildCityPage(), U("検索設定（市区町村）"));
     pages_->addTab(BuildTownPage(), U("検索設定(町名、番地-1)"));
@@ -144,114 +147,6 @@ TDlgOption1::TDlgOption1(QWidget* parent, std::function<void(const SjisString&)>
     layout->addLayout(buttons);
     resize(760, 560);
     LoadOnCreation();
-}
-
-// ---- 住所のコピー方法の設定
-
-QWidget* TDlgOption1::BuildCopyPage() {
-    auto* page = new QWidget;
-    page->setObjectName("TabCopy");
-    auto* grid = new QGridLayout(page);
-    grid->addWidget(NewLabel("クリップボードへのコピーの方法について設定をしてください。", page), 0,
-                    0, 1, 3);
-    hyphen_ = new QCheckBox(U("郵便番号の'-'(ハイフン)を付けない"), page);
-    hyphen_->setObjectName("cbYHiphon");
-    grid->addWidget(hyphen_, 1, 0, 1, 3);
-    grid->addWidget(NewLabel("「まとめてコピー」のときの\nコピーする内容を選んでください。", page),
-                    2, 0);
-    grid->addWidget(
-        NewLabel("「まとめてコピー」のときに、\nこの順番でクリップボードに\nコピーします。", page),
-        2, 2);
-    items_ = new QListWidget(page);
-    GiveRowsRoom(items_);
-    items_->setObjectName("lstCopyItems");
-    for (const auto& item : settings::CopyItems()) items_->addItem(U(item.name));
-    chosen_ = new QListWidget(page);
-    GiveRowsRoom(chosen_);
-    chosen_->setObjectName("lstChosenItems");
-    grid->addWidget(items_, 3, 0);
-    grid->addWidget(chosen_, 3, 2);
-
-    auto* middle = new QVBoxLayout;
-    auto* select = NewButton("btnSelect", "＞選択＞", page);
-    auto* remove = NewButton("btnRemove", "＜削除＜", page);
-    auto* up = NewButton("btnUp", "↑上へ", page);
-    auto* down = NewButton("btnDown", "↓下へ", page);
-    middle->addStretch();
-    for (QPushButton* b : {select, remove, up, down}) {
-        b->setEnabled(false);
-        middle->addWidget(b);
-    }
-    middle->addStretch();
-    grid->addLayout(middle, 3, 1);
-
-    grid->addWidget(NewLabel("「町域」が指定文字列なら\nコピーしない", page), 4, 0);
-    omit_ = new QPlainTextEdit(page);
-    omit_->setObjectName("memOmit");
-    omit_->setFixedHeight(omit_->fontMetrics().height() * 6 + 12);
-    grid->addWidget(omit_, 4, 1, 1, 2);
-
-    ConnectCopyPage(select, remove, up, down);
-    return page;
-}
-
-// The copy page's lists and buttons: which button works when, Delete, the Tab order.
-void TDlgOption1::ConnectCopyPage(QPushButton* select, QPushButton* remove, QPushButton* up,
-                                  QPushButton* down) {
-    // A click or an arrow key: whatever makes an item current.
-    connect(items_, &QListWidget::currentRowChanged, this,
-            [select](int row) { select->setEnabled(select->isEnabled() || row >= 0); });
-    connect(chosen_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) EnableCopyButtons(true);
-    });
-    // Delete in the chosen list does what ＜削除＜ does.
-    new QShortcut(QKeySequence::Delete, chosen_, this, &TDlgOption1::RemoveCopyItem,
-                  Qt::WidgetShortcut);
-    omit_->setTabChangesFocus(true);  // a TAB is no part of a pattern
-    // Left list, the buttons between, right list, omit box: the order they are seen in.
-    QWidget::setTabOrder(hyphen_, items_);
-    QWidget* previous = items_;
-    for (QWidget* next : {static_cast<QWidget*>(select), static_cast<QWidget*>(remove),
-                          static_cast<QWidget*>(up), static_cast<QWidget*>(down),
-                          static_cast<QWidget*>(chosen_), static_cast<QWidget*>(omit_)}) {
-        QWidget::setTabOrder(previous, next);
-        previous = next;
-    }
-    connect(select, &QPushButton::clicked, this, &TDlgOption1::ChooseCopyItem);
-    connect(remove, &QPushButton::clicked, this, &TDlgOption1::RemoveCopyItem);
-    connect(up, &QPushButton::clicked, this, [this] { MoveCopyItem(-1); });
-    connect(down, &QPushButton::clicked, this, [this] { MoveCopyItem(+1); });
-}
-
-void TDlgOption1::EnableCopyButtons(bool chosenSelected) {
-    for (const char* name : {"btnRemove", "btnUp", "btnDown"})
-        Child<QPushButton>(name)->setEnabled(chosenSelected);
-}
-
-void TDlgOption1::ChooseCopyItem() {
-    QListWidgetItem* item = items_->currentItem();
-    if (!item) return beep();
-    chosen_->addItem(item->text());  // the same item may be chosen more than once
-}
-
-void TDlgOption1::RemoveCopyItem() {
-    int row = chosen_->currentRow();
-    if (row < 0) return beep();
-    QSignalBlocker quiet(chosen_);  // no neighbour becomes selected
-    delete chosen_->takeItem(row);
-    chosen_->setCurrentRow(-1);
-    EnableCopyButtons(false);
-}
-
-void TDlgOption1::MoveCopyItem(int delta) {
-    int row = chosen_->currentRow();
-    if (row < 0) return beep();
-    std::vector<SjisString> texts;
-    for (int i = 0; i < chosen_->count(); ++i) texts.push_back(S(chosen_->item(i)->text()));
-    int moved = settings::MoveListItem(texts, row, delta);
-    if (moved == row) return;  // at the top or bottom: nothing
-    chosen_->insertItem(moved, chosen_->takeItem(row));
-    chosen_->setCurrentRow(moved);
 }
 
 // ---- フォルダー設定
@@ -432,16 +327,10 @@ void TDlgOption1::LoadOnCreation() {
 void TDlgOption1::LoadOnShowing() {
     pages_->setCurrentIndex(0);
     settings::OptionValues values = settings::ReadOptionValues();
-    hyphen_->setChecked(values.yHiphon);
+    for (TOptionsPage* page : optionPages_) page->LoadOnShowing(values);
     serve_->setChecked(values.serveWithWindow);
-    chosen_->clear();
-    for (const auto& item : values.copyItems) chosen_->addItem(Q(item));
-    QStringList omit;
-    for (const auto& line : values.omitPatterns) omit << Q(line);
-    omit_->setPlainText(omit.join('\n'));
     unreadFiles_.insert(values.unreadFiles.begin(), values.unreadFiles.end());
     if (showLayout_) showLayout_(settings::BuildCopyLayout(values.copyItems));
-    hyphen_->setFocus();
 }
 
 void TDlgOption1::showEvent(QShowEvent* event) {
@@ -451,20 +340,8 @@ void TDlgOption1::showEvent(QShowEvent* event) {
 
 settings::OptionValues TDlgOption1::Values() const {
     settings::OptionValues values;
-    values.yHiphon = hyphen_->isChecked();
+    for (const TOptionsPage* page : optionPages_) page->Store(values);
     values.serveWithWindow = serve_->isChecked();
-    for (int i = 0; i < chosen_->count(); ++i)
-        values.copyItems.push_back(S(chosen_->item(i)->text()));
-    for (const QString& line : omit_->toPlainText().split('\n')) {
-        try {
-            values.omitPatterns.push_back(
-                text::Utf8ToSjis(line.toStdString(), text::Unmappable::Refuse));
-        } catch (const text::EncodingError&) {
-            throw SettingsError(J("「町域」が指定文字列ならコピーしない の欄に Shift_JIS で表せない"
-                                  "文字があります: ") +
-                                S(line));
-        }
-    }
     values.macroFolder = macroFolder_->text().toStdString();
     auto lines = [this](const char* prefix) {
         std::vector<SjisString> result;

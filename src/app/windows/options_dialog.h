@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "settings/option_entries.h"
 #include "settings/settings_storage.h"
@@ -27,6 +28,8 @@ class QTableWidget;
 class QTreeWidget;
 
 namespace zelmora::app {
+
+class TOptionsPage;
 
 // The item editor of a notation box: a pop-up panel with one grid row per item (a choice
 // of "9 数字", "A ｱﾙﾌｧﾍﾞｯﾄ", "任意の文字" and the text of a 任意の文字 item) and the
@@ -86,9 +89,6 @@ class TDlgOption1 : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    QWidget* BuildCopyPage();
-    void ConnectCopyPage(QPushButton* select, QPushButton* remove, QPushButton* up,
-                         QPushButton* down);
     QWidget* BuildFolderPage();
     QWidget* BuildCityPage();
     QWidget* BuildTownPage();
@@ -99,10 +99,6 @@ class TDlgOption1 : public QDialog {
     void LoadOnCreation();
     void LoadOnShowing();
 
-    void ChooseCopyItem();
-    void RemoveCopyItem();
-    void MoveCopyItem(int delta);
-    void EnableCopyButtons(bool chosenSelected);
     void BrowseFolder();
 
     void RuleClicked(const char* prefix);
@@ -129,10 +125,8 @@ class TDlgOption1 : public QDialog {
 
     std::function<void(const SjisString&)> showLayout_;
     QTabWidget* pages_;
-    QCheckBox* hyphen_;
+    std::vector<TOptionsPage*> optionPages_;  // the pages that load and store themselves
     QCheckBox* serve_;
-    QListWidget *items_, *chosen_;
-    QPlainTextEdit* omit_;
     QLineEdit* macroFolder_;
     QListWidget* notations_;
     std::vector<SjisString> notationLines_;  // stored lines, parallel to notations_
