@@ -39,7 +39,7 @@ class CsvSource {
     const timespec& ModificationTime() const { return mtime_; }
     const std::string& Path() const { return path_; }
 
-    class Input;  // where the bytes come from
+    class Input;  // where the bytes come from (dictionary/zip_entry.h)
 
     // Far beyond the published files (lines of at most 320 bytes, 125,000 lines, 12 MB
     // unpacked from 1.7 MB, a ratio of 7): a source beyond them is refused while it is

@@ -18,14 +18,6 @@ namespace {
 std::mutex folderLock;
 std::string programFolder;
 
-std::string ExecutableFolder() {
-    char buffer[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return {};
-    buffer[n] = '\0';
-    return PathDir(buffer);
-}
-
 // A system-wide install cannot write beside its executable; use the user's data folder.
 std::string UserDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -44,6 +36,14 @@ std::string UserDataFolder() {
 }
 
 }  // namespace
+
+std::string ExecutableFolder() {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    buffer[n] = '\0';
+    return PathDir(buffer);
+}
 
 bool IsInstalledProgram(const std::string& executableFolder) {
     std::error_code ec;

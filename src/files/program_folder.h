@@ -10,6 +10,9 @@ namespace zelmora::files {
 // SetProgramFolder overrides it (tests, --dir options).
 const std::string& ProgramFolder();
 void SetProgramFolder(const std::string& folder);
+// Folder of the running executable itself (/proc/self/exe), whatever SetProgramFolder or
+// the environment say; "" when it cannot be read.
+std::string ExecutableFolder();
 // True when executableFolder is the bin folder of an installation (share/zelmora beside it).
 bool IsInstalledProgram(const std::string& executableFolder);
 

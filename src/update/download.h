@@ -3,6 +3,7 @@
 // the validators (ETag, Last-Modified) that let an unchanged file go unfetched.
 
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -42,12 +43,29 @@ struct DownloadLimits {
 // progress texts. previous validators are sent as If-None-Match / If-Modified-Since.
 // Only http and https are followed, redirects included. Throws DownloadError on every
 // failure, the cancel of progress included; target may then hold a partial body.
+// Defined in fetch/download.cpp (libcurl), which zelmora-cli links and the window loads
+// on first use (src/io_plugin).
 DownloadResult DownloadFile(const std::string& url, const std::string& target,
                             const Validators& previous, const std::string& label,
                             platform::ProgressReporter& progress,
                             const DownloadLimits& limits = {});
 
-// "1.2 MB / 1.7 MB [#####-----]" for a progress line; total 0 when it is not known.
-std::string ProgressLine(const std::string& label, int64_t done, int64_t total);
+// "1.2 MB / 1.7 MB [#####-----]" for a progress line; total 0 when it is not known. Inline:
+// the updater and DownloadFile both write it, and they are linked apart (fetch/).
+inline std::string ProgressLine(const std::string& label, int64_t done, int64_t total) {
+    auto megabytes = [](int64_t bytes) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+        return std::string(buf);
+    };
+    std::string line = label + " " + megabytes(done);
+    if (total <= 0) return line;
+    constexpr int kWidth = 20;
+    int filled = static_cast<int>(done * kWidth / total);
+    if (filled > kWidth) filled = kWidth;
+    line += " / " + megabytes(total) + " [" + std::string(static_cast<size_t>(filled), '#') +
+            std::string(static_cast<size_t>(kWidth - filled), '-') + "]";
+    return line;
+}
 
 }  // namespace zelmora::update

@@ -20,7 +20,7 @@ deb=$(ls "$work"/out/zelmora_*.deb)
 echo "package: $deb"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$work/files"
-for f in /usr/bin/zelmora /usr/bin/zelmora-cli \
+for f in /usr/bin/zelmora /usr/bin/zelmora-cli /usr/lib/zelmora/zelmora-io.so \
          /usr/share/applications/org.nimbalt.Zelmora.desktop \
          /usr/share/metainfo/org.nimbalt.Zelmora.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/zelmora.svg \

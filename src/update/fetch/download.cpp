@@ -139,12 +139,6 @@ int Progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_
     return 0;
 }
 
-std::string Megabytes(int64_t bytes) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
-    return buf;
-}
-
 [[noreturn]] void Fail(const std::string& label, const std::string& what) {
     throw DownloadError(text::Utf8ToSjis(label, text::Unmappable::Substitute) + ": " + what);
 }
@@ -232,17 +226,6 @@ std::string CurlReason(CURLcode code, const std::string& system) {
 }
 
 }  // namespace
-
-std::string ProgressLine(const std::string& label, int64_t done, int64_t total) {
-    std::string line = label + " " + Megabytes(done);
-    if (total <= 0) return line;
-    constexpr int kWidth = 20;
-    int filled = static_cast<int>(done * kWidth / total);
-    if (filled > kWidth) filled = kWidth;
-    line += " / " + Megabytes(total) + " [" + std::string(static_cast<size_t>(filled), '#') +
-            std::string(static_cast<size_t>(kWidth - filled), '-') + "]";
-    return line;
-}
 
 DownloadResult DownloadFile(const std::string& url, const std::string& target,
                             const Validators& previous, const std::string& label,
