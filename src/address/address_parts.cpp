@@ -92,6 +92,14 @@ struct CityTable {
     std::unordered_map<uint32_t, std::vector<int32_t>>
         byFirstCharacter;                       // entry numbers, ascending
     std::vector<int32_t> brokenFirstCharacter;  // a lone lead byte: tried at every character
+    // The last entry of the run that begins at entry first and whose prefecture begins
+    // with the prefecture written, for the prefectures met so far (each thread has its own
+    // table, so filling it in is safe).
+    struct PrefectureRun {
+        int32_t first, last;
+        std::string prefecture;
+    };
+    mutable std::vector<PrefectureRun> prefectureRuns;
 };
 
 // The city table, kept while the index mapping and the city rules stay the same (the
@@ -104,7 +112,7 @@ const CityTable& RewrittenCities(const RuleSet& rules, const MappedFile& index) 
         same = cache.rules[i].before == rules.cityRewriteRules[i].before &&
                cache.rules[i].after == rules.cityRewriteRules[i].after;
     if (same) return cache;
-    cache = Cache{index.Id(), rules.cityRewriteRules, {}, {}, {}, {}};
+    cache = Cache{index.Id(), rules.cityRewriteRules, {}, {}, {}, {}, {}};
     for (int32_t n = 1; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
         std::string city = Rewritten(rules, FieldText(e + 8, 22));
         if (!city.empty()) {
@@ -117,6 +125,23 @@ const CityTable& RewrittenCities(const RuleSet& rules, const MappedFile& index) 
         cache.cities.push_back(std::move(city));
     }
     return cache;
+}
+
+// The last entry from first on whose prefecture begins with prefecture (any, when empty);
+// first - 1 when there is none.
+int32_t LastOfRun(const CityTable& table, const MappedFile& index, int32_t first,
+                  std::string_view prefecture) {
+    for (const auto& run : table.prefectureRuns)
+        if (run.first == first && run.prefecture == prefecture) return run.last;
+    int32_t last = first - 1;
+    for (int32_t n = first; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
+        if (!prefecture.empty() && !FieldBeginsWith(e, 8, prefecture)) break;
+        last = n;
+    }
+    // Bounded: a service may be asked any text as a prefecture.
+    if (table.prefectureRuns.size() < 256)
+        table.prefectureRuns.push_back({first, last, std::string(prefecture)});
+    return last;
 }
 
 }  // namespace
@@ -144,11 +169,7 @@ CityPosition LeadingCity(const Session& session, const RuleSet& rules, std::stri
     // Entries first..last are asked, in order; the first whose city stands in the address
     // answers. With a prefecture they end at the first entry of another prefecture.
     const int32_t first = start == 0 ? 1 : start;
-    int32_t last = first - 1;
-    for (int32_t n = first; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
-        if (!prefecture.empty() && !FieldBeginsWith(e, 8, prefecture)) break;
-        last = n;
-    }
+    const int32_t last = LastOfRun(table, index, first, prefecture);
     if (last < first) return {};
     // One walk over the address's characters finds where each city first stands: only the
     // cities that begin with the character at hand are compared there, so a long line costs

@@ -210,14 +210,12 @@ bool ApplyToMember(SjisString& member, const NotationGroups& notation) {
     return changed;
 }
 
-}  // namespace
-
-SjisString ApplyRepeatNotations(std::string_view expression, const RepeatNotationList& notations) {
+SjisString ApplySplitNotations(std::string_view expression,
+                               const std::vector<NotationGroups>& notations) {
     static const SjisString& comma = J("、");
     std::vector<SjisString> members = CutOutsideBrackets(expression, comma);
     bool changed = false;
-    for (const auto& rank : notations) {
-        NotationGroups notation = SplitNotation(rank);
+    for (const auto& notation : notations) {
         if (notation.connector == comma) {
             changed |= ApplyToList(members, notation);
         } else {
@@ -230,8 +228,29 @@ SjisString ApplyRepeatNotations(std::string_view expression, const RepeatNotatio
     return result;
 }
 
+std::vector<NotationGroups> SplitNotations(const RepeatNotationList& notations) {
+    std::vector<NotationGroups> groups;
+    groups.reserve(notations.size());
+    for (const auto& rank : notations) groups.push_back(SplitNotation(rank));
+    return groups;
+}
+
+}  // namespace
+
+SjisString ApplyRepeatNotations(std::string_view expression, const RepeatNotationList& notations) {
+    return ApplySplitNotations(expression, SplitNotations(notations));
+}
+
 SjisString ApplyRepeatNotations(std::string_view expression, const settings::RuleSet& rules) {
-    return ApplyRepeatNotations(expression, rules.repeatNotations);
+    // Every block test of every address prepares its expression: the notations are cut
+    // once per thread while the rules stay the same, not at each call.
+    thread_local RepeatNotationList source;
+    thread_local std::vector<NotationGroups> split;
+    if (source != rules.repeatNotations) {
+        split = SplitNotations(rules.repeatNotations);
+        source = rules.repeatNotations;
+    }
+    return ApplySplitNotations(expression, split);
 }
 
 }  // namespace zelmora::address

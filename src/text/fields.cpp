@@ -6,12 +6,21 @@
 
 namespace zelmora::text {
 
+namespace {
+
+bool SeparatorAt(std::string_view text, size_t i, std::string_view separator) {
+    return !separator.empty() && text[i] == separator[0] &&
+           text.compare(i, separator.size(), separator) == 0;
+}
+
+}  // namespace
+
 std::vector<std::string_view> SplitFields(std::string_view text, std::string_view separator) {
     std::vector<std::string_view> fields;
     size_t start = 0;
     size_t i = 0;
     while (i < text.size()) {
-        if (!separator.empty() && text.compare(i, separator.size(), separator) == 0) {
+        if (SeparatorAt(text, i, separator)) {
             fields.push_back(text.substr(start, i - start));
             i += separator.size();
             start = i;
@@ -25,8 +34,20 @@ std::vector<std::string_view> SplitFields(std::string_view text, std::string_vie
 
 SjisString GetField(std::string_view text, std::string_view separator, size_t k) {
     if (k == 0) return {};
-    auto fields = SplitFields(text, separator);
-    return k <= fields.size() ? SjisString(fields[k - 1]) : SjisString();
+    // The fields as SplitFields cuts them, walked only as far as field k: a list's answers
+    // read an early field of every row.
+    size_t field = 1, start = 0, i = 0;
+    while (i < text.size()) {
+        if (SeparatorAt(text, i, separator)) {
+            if (field == k) return SjisString(text.substr(start, i - start));
+            ++field;
+            i += separator.size();
+            start = i;
+        } else {
+            i += (IsLeadByte(text[i]) && i + 1 < text.size()) ? 2 : 1;
+        }
+    }
+    return field == k ? SjisString(text.substr(start)) : SjisString();
 }
 
 size_t FieldCount(std::string_view text, std::string_view separator) {

@@ -86,8 +86,11 @@ void TrimRightBlanks(SjisString& text) {
 }
 
 SjisString TrimBlanks(std::string_view text) {
-    // The same cuts as TrimLeftBlanks and TrimRightBlanks, made on the view: only what
-    // stays is copied.
+    return SjisString(TrimmedBlanks(text));
+}
+
+std::string_view TrimmedBlanks(std::string_view text) {
+    // The same cuts as TrimLeftBlanks and TrimRightBlanks, made on the view.
     for (;;) {
         if (!text.empty() && text[0] == ' ') {
             text.remove_prefix(1);
@@ -108,7 +111,7 @@ SjisString TrimBlanks(std::string_view text) {
             break;
         }
     }
-    return SjisString(text);
+    return text;
 }
 
 size_t FitWholeChars(std::string_view text, size_t maxBytes) {

@@ -32,6 +32,8 @@ SjisString CharCopy(std::string_view text, long k, long n);
 void TrimLeftBlanks(SjisString& text);
 void TrimRightBlanks(SjisString& text);
 SjisString TrimBlanks(std::string_view text);
+// The part of text that TrimBlanks keeps, without a copy.
+std::string_view TrimmedBlanks(std::string_view text);
 
 // Byte length of the longest prefix of text that is at most maxBytes long and does not
 // end inside a double-byte character.
