@@ -19,24 +19,30 @@ using text::J;
 // ---------------------------------------------------------------- rows
 
 SjisString RowNumber(char kind, int number) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%c%06d", kind, number);
-    return buffer;
+    // Every row of every answer is numbered: formatted by hand, not through printf.
+    if (number < 0 || number > 999999) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "%c%06d", kind, number);
+        return buffer;
+    }
+    SjisString out = {kind, '0', '0', '0', '0', '0', '0'};
+    for (size_t at = out.size(); number > 0; number /= 10) out[--at] = char('0' + number % 10);
+    return out;
 }
 
 namespace {
 
-SjisString Row(const std::vector<SjisString>& fields) {
+// The fields joined by tabs, built in one piece.
+SjisString Row(std::initializer_list<std::string_view> fields) {
+    size_t size = fields.size();
+    for (std::string_view f : fields) size += f.size();
     SjisString row;
-    for (const auto& f : fields) {
+    row.reserve(size);
+    for (std::string_view f : fields) {
         if (!row.empty()) row += '\t';
         row += f;
     }
     return row;
-}
-
-SjisString Trim(std::string_view s) {
-    return text::TrimBlanks(s);
 }
 
 constexpr const char* kNumberAfterCity = "block number right after the city";
@@ -71,21 +77,25 @@ SjisString ItemRow(const CityTowns& city, const TownItem& item, const SjisString
         SjisString name = item.business->name;
         if (const SjisString& reading = item.business->reading; !reading.empty())
             name.append("(").append(reading).append(")");
-        return Row({RowNumber('1', number), item.code, city.prefecture, city.city, Trim(p.base),
-                    name, "", "", Trim(p.readingBase + p.readingGroup)});
+        return Row({RowNumber('1', number), item.code.View(), city.prefecture, city.city,
+                    text::TrimmedBlanks(p.base), name, "", "",
+                    text::TrimmedBlanks(p.readingBase + p.readingGroup)});
     }
-    SjisString town = p.base, reading = p.readingBase;
     static const SjisString &open = J("（"), &close = J("）");
-    if (!expression.empty()) town += open + expression + close;
-    if (!p.readingGroup.empty()) reading += open + p.readingGroup + close;
-    return Row({RowNumber('0', number), item.code, city.prefecture, city.city, Trim(town), "",
-                Trim(city.cityReading), Trim(reading)});
+    SjisString town, reading;
+    std::string_view shownTown = p.base, shownReading = p.readingBase;
+    if (!expression.empty()) shownTown = town = p.base + open + expression + close;
+    if (!p.readingGroup.empty())
+        shownReading = reading = p.readingBase + open + p.readingGroup + close;
+    return Row({RowNumber('0', number), item.code.View(), city.prefecture, city.city,
+                text::TrimmedBlanks(shownTown), "", text::TrimmedBlanks(city.cityReading),
+                text::TrimmedBlanks(shownReading)});
 }
 
 SjisString NotListedRow(const CityTowns& city, int number) {
     static const SjisString &town = J("（掲載なし）"), &reading = J("(ｹｲｻｲﾅｼ)");
     return Row({RowNumber('0', number), city.catchAllCode, city.prefecture, city.city, town, "",
-                Trim(city.cityReading), reading});
+                text::TrimmedBlanks(city.cityReading), reading});
 }
 
 // ---------------------------------------------------------------- the attempts in order
@@ -132,9 +142,8 @@ void CityMatch::Write(const Candidate& c, int& number, std::vector<ExplainedRow>
 
 // A village that is one area answers for any address in it.
 CityMatch::Outcome CityMatch::OneArea(const Step& step) {
-    static const SjisString& oneArea = J("一円");
+    if (!city_.oneArea) return Outcome::Next;
     const TownItem& first = city_.items[0];
-    if (!EndsWithChars(first.part.base, oneArea)) return Outcome::Next;
     Write({0, 0, 0, 0, first.part.expression}, step.name);
     return Outcome::Answered;
 }
@@ -470,6 +479,9 @@ bool CityMatch::BuildingFits(std::string_view town, std::string_view listed,
 // the building are left out, and a floor written 38F reads 38階. t is rewritten (half
 // width, block words as "-"); "" when nothing changes.
 SjisString CityMatch::BuildingForm(std::string_view t) const {
+    // Both a floor (20F) and block numbers to leave out need a digit: most texts without
+    // one are answered without reading the city's names.
+    if (std::none_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) return {};
     SjisString out = FloorsAsKai(t);
     // Only a name that shares its first character with the text can share a beginning.
     uint16_t first = FirstCharacter(out);

@@ -142,6 +142,18 @@ void PrepareStreetDirections(CityTowns& city, TownItem& item) {
     city.streetDirections = true;
 }
 
+// The item numbers ordered by their first character, entry order within each; empty for
+// a city that is read faster item by item.
+std::vector<uint32_t> OrderByFirst(const std::vector<uint16_t>& firsts) {
+    constexpr size_t kOrderedFrom = 32;
+    if (firsts.size() < kOrderedFrom) return {};
+    std::vector<uint32_t> order(firsts.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return firsts[a] < firsts[b]; });
+    return order;
+}
+
 }  // namespace
 
 uint16_t FirstCharacter(std::string_view text) {
@@ -189,6 +201,7 @@ std::unique_ptr<CityTowns> CollectCityTowns(const RuleSet& rules, DictionaryKind
 void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
     city.streetDirections = false;
     city.foldedBases = false;
+    city.oneArea = !city.items.empty() && EndsWithChars(city.items[0].part.base, J("一円"));
     city.firstPlain.clear(), city.firstFolded.clear(), city.firstRewritten.clear();
     city.firstForm.clear();
     for (auto& item : city.items) {
@@ -201,6 +214,9 @@ void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
         if (city.kind == DictionaryKind::Business)
             city.firstForm.push_back(item.business ? FirstCharacter(item.business->form) : 0);
     }
+    city.byFirstPlain = OrderByFirst(city.firstPlain);
+    city.byFirstFolded =
+        city.foldedBases ? OrderByFirst(city.firstFolded) : std::vector<uint32_t>();
 }
 
 }  // namespace zelmora::address

@@ -93,11 +93,18 @@ struct CityTowns {
     std::vector<TownItem> items;               // in entry order
     bool streetDirections = false;             // some item lists street directions
     bool foldedBases = false;                  // some item's base changes when folded
+    // The first item's base ends in 一円: the village is one area. Kept here so that a city
+    // met again answers it without reading its items.
+    bool oneArea = false;
     // Per item, so that names which cannot begin a written text are passed over without
     // reading the item: TownItem::Base::first as written and folded, and the first
     // character of the whole rewritten base (0: read the item); for business items the
     // first character of the compared form (TownItem::Business::form).
     std::vector<uint16_t> firstPlain, firstFolded, firstRewritten, firstForm;
+    // A large city's item numbers ordered by firstPlain (and by firstFolded when some base
+    // changes when folded), each character's items in entry order, so that the town test
+    // reads only the items that can begin the text; empty for a small city.
+    std::vector<uint32_t> byFirstPlain, byFirstFolded;
 };
 
 // The entries of the city that an index entry starts, cut into items and prepared.
