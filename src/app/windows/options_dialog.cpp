@@ -23,6 +23,7 @@
 #include "app/qt_services/platform_services.h"
 #include "app/qt_services/qt_text.h"
 #include "app/windows/options_copy_page.h"
+#include "app/windows/options_folder_page.h"
 #include "app/windows/options_parts.h"
 #include "platform/dialogs.h"
 #include "settings/copy_layout.h"
@@ -122,10 +123,12 @@ TDlgOption1::TDlgOption1(QWidget* parent, std::function<void(const SjisString&)>
     };
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageControl1");
-    auto* copy = new TCopyPage([this] { beep(); });
-    pages_->addTab(copy, U("住所のコピー方法の設定"));
-    optionPages_.push_back(copy);
-    pages_->addTab(BuildFolderPage(), U("フォルダー設定"));
+    AddPage(new TCopyPage([this] { beep(); }), "住所のコピー方法の設定");
+    AddPage(new TFolderPage([this] { beep(); },
+                            [this](const QString& title, const QString& current) {
+                                return chooseFolder(title, current);
+                            }),
+            "フォルダー設定");
     pages_->addTab(BuildCityPage(), U("検索設定（市区町村）"));
     pages_->addTab(BuildTownPage(), U("検索設定(町名、番地-1)"));
     pages_->addTab(BuildNotationPage(), U("検索設定(町名、番地-2)"));
@@ -149,35 +152,9 @@ TDlgOption1::TDlgOption1(QWidget* parent, std::function<void(const SjisString&)>
     LoadOnCreation();
 }
 
-// ---- フォルダー設定
-
-QWidget* TDlgOption1::BuildFolderPage() {
-    auto* page = new QWidget;
-    page->setObjectName("TabFolder");
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(NewLabel("マクロの格納場所", page));
-    auto* row = new QHBoxLayout;
-    macroFolder_ = NewEdit("edMacroFolder", page);
-    macroFolder_->setReadOnly(true);  // chosen with 参照... only
-    macroFolder_->setAccessibleName(U("マクロの格納場所"));
-    auto* browse = NewButton("btnBrowse", "参照...", page);
-    row->addWidget(macroFolder_, 1);
-    row->addWidget(browse);
-    layout->addLayout(row);
-    // The service of zelmora-cli serve, for spreadsheets and web forms (docs/serve.md).
-    serve_ = new QCheckBox(U("ウィンドウと一緒に HTTP サービス (http://127.0.0.1:8747) を開始する"),
-                           page);
-    serve_->setObjectName("cbServe");
-    layout->addWidget(serve_);
-    layout->addStretch();
-    connect(browse, &QPushButton::clicked, this, &TDlgOption1::BrowseFolder);
-    return page;
-}
-
-void TDlgOption1::BrowseFolder() {
-    std::optional<QString> folder =
-        chooseFolder(U("マクロの格納場所を指定してください。"), macroFolder_->text());
-    if (folder) macroFolder_->setText(*folder);
+void TDlgOption1::AddPage(TOptionsPage* page, const char* caption) {
+    pages_->addTab(page, U(caption));
+    optionPages_.push_back(page);
 }
 
 // ---- the three rule lists
@@ -307,7 +284,7 @@ void TDlgOption1::Refuse(const SjisString& message, QWidget* focus) {
 
 void TDlgOption1::LoadOnCreation() {
     settings::OptionValues values = settings::ReadOptionValues();
-    macroFolder_->setText(QString::fromStdString(values.macroFolder));
+    for (TOptionsPage* page : optionPages_) page->LoadOnCreation(values);
     auto fill = [this](const char* prefix, const std::vector<SjisString>& lines, bool rule) {
         auto* list = Child<QTreeWidget>(Name("lst", prefix));
         for (const auto& line : lines) {
@@ -328,7 +305,6 @@ void TDlgOption1::LoadOnShowing() {
     pages_->setCurrentIndex(0);
     settings::OptionValues values = settings::ReadOptionValues();
     for (TOptionsPage* page : optionPages_) page->LoadOnShowing(values);
-    serve_->setChecked(values.serveWithWindow);
     unreadFiles_.insert(values.unreadFiles.begin(), values.unreadFiles.end());
     if (showLayout_) showLayout_(settings::BuildCopyLayout(values.copyItems));
 }
@@ -341,8 +317,6 @@ void TDlgOption1::showEvent(QShowEvent* event) {
 settings::OptionValues TDlgOption1::Values() const {
     settings::OptionValues values;
     for (const TOptionsPage* page : optionPages_) page->Store(values);
-    values.serveWithWindow = serve_->isChecked();
-    values.macroFolder = macroFolder_->text().toStdString();
     auto lines = [this](const char* prefix) {
         std::vector<SjisString> result;
         auto* list = Child<QTreeWidget>(Name("lst", prefix));

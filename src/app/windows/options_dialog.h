@@ -89,7 +89,7 @@ class TDlgOption1 : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    QWidget* BuildFolderPage();
+    void AddPage(TOptionsPage* page, const char* caption);
     QWidget* BuildCityPage();
     QWidget* BuildTownPage();
     QWidget* BuildNotationPage();
@@ -98,8 +98,6 @@ class TDlgOption1 : public QDialog {
     QWidget* BuildRuleList(QWidget* page, const char* prefix, bool rule, const char* heading);
     void LoadOnCreation();
     void LoadOnShowing();
-
-    void BrowseFolder();
 
     void RuleClicked(const char* prefix);
     void RuleEdit(const char* prefix, bool add);
@@ -126,8 +124,6 @@ class TDlgOption1 : public QDialog {
     std::function<void(const SjisString&)> showLayout_;
     QTabWidget* pages_;
     std::vector<TOptionsPage*> optionPages_;  // the pages that load and store themselves
-    QCheckBox* serve_;
-    QLineEdit* macroFolder_;
     QListWidget* notations_;
     std::vector<SjisString> notationLines_;  // stored lines, parallel to notations_
     std::set<std::string> unreadFiles_;      // rule files shown empty: refused when read
