@@ -125,7 +125,7 @@ namespace {
 // and the count, each as it happens.
 void InstallTraces(QApplication& application, TfrmZLMR& window, ControlLink& control,
                    qint64 qtReady, qint64 built) {
-    window.onPostalSearchShown = [](const QString& prefix, int rows, qint64 ms) {
+    window.Postal().onSearchShown = [](const QString& prefix, int rows, qint64 ms) {
         Trace(QString("postal search %1: %2 rows shown %3 ms after the key press")
                   .arg(prefix)
                   .arg(rows)

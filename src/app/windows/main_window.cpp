@@ -266,13 +266,6 @@ void TfrmZLMR::ConnectCommands() {
 
 // The pages' own controls, the kind boxes, the page change and the tick.
 void TfrmZLMR::ConnectPages() {
-    connect(txtYubin, &TPostalEdit::normalized, this, [this] { Guard([&] { SearchPostal(); }); });
-    txtYubin->installEventFilter(this);
-    connect(txtYubin, &TRetEdit::downPressed, GR1, &TResultGrid::FocusFirstRow);
-    connect(tbReFind, &QToolButton::clicked, this, [this] {
-        Guard([&] { SearchPostal(); });
-        txtYubin->setFocus();
-    });
     // A click moves on to the cities; arrow keys stay in the prefectures (Enter moves on).
     connect(lstKen, &TChoiceList::chosen, this,
             [this](bool byKey) { Guard([&] { ListCities(!byKey); }); });
@@ -300,16 +293,6 @@ void TfrmZLMR::Enable(QObject* control, bool enabled) {
     if (auto* widget = qobject_cast<QWidget*>(control)) widget->setEnabled(enabled);
     if (auto* action = qobject_cast<QAction*>(control)) action->setEnabled(enabled);
     if (auto* menu = qobject_cast<QMenu*>(control)) menu->menuAction()->setEnabled(enabled);
-}
-
-void TfrmZLMR::Guard(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const std::exception& e) {
-        // Core errors carry the system's CP932 message text.
-        platform::CurrentDialogs().MessageBox(e.what(), "",
-                                              platform::MB_OK | platform::MB_ICONHAND);
-    }
 }
 
 void TfrmZLMR::FillPrefectureLists() {
@@ -460,7 +443,7 @@ void TfrmZLMR::PageChange() {
     GR1->setColumnWidth(kColCity, page == 1 ? 0 : kDefaultColumnWidths[kColCity]);
     if (page >= 0 && page < 4) gridSlots_[page]->addWidget(GR1);
     GR1->show();
-    if (page == 0) txtYubin->setFocus();
+    if (page == 0) Page1->FocusFirstField();
     if (page == 1) lstKen->setFocus();
     if (page == 2) cmbKen->setFocus();
     if (page == 3) edAddress->setFocus();
@@ -516,7 +499,6 @@ void TfrmZLMR::UpdateCountPanel() {
 }
 
 bool TfrmZLMR::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtYubin && event->type() == QEvent::KeyPress) keyTimer_.start();
     // The layout panel and the count change their widths with their texts.
     if ((watched == ToolBar1 || watched == ToolBar2) && event->type() == QEvent::LayoutRequest)
         QTimer::singleShot(0, this, [this] { KeepToolsInSight(); });

@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -27,6 +26,7 @@
 #include "app/controls/enter_controls.h"
 #include "app/controls/result_grid.h"
 #include "app/links/search_window.h"
+#include "app/pages/postal_page.h"
 #include "dictionary/session.h"
 #include "settings/registry.h"
 #include "settings/rule_files.h"
@@ -116,9 +116,8 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     }
     QWidget& Widget() override { return *this; }
 
-    // Tests and the timing log: called with the prefix, the row count and the time from
-    // the key press in txtYubin to the grid drawn with the rows.
-    std::function<void(const QString&, int, qint64)> onPostalSearchShown;
+    // Page 郵便番号検索 (its timing hook onSearchShown is the log's).
+    PostalPage& Postal() const { return *Page1; }
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -134,7 +133,6 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     void KeepToolsInSight();
     void BuildMenus();
     void BuildPages();
-    QWidget* BuildPage1();
     QWidget* BuildPage2();
     QWidget* BuildPage3();
     QWidget* BuildPage4();
@@ -148,10 +146,8 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     void RepeatVisibleSearch();
     void ShowCopyMenuAt(const QPoint& globalPos);
     address::DictionarySelection Selection() const;
-    bool KindShown(int kind) const;
+    KindChoice Kinds() const;
     void Enable(QObject* control, bool enabled);
-    // Runs a command; an error is shown in a message box and the window goes on.
-    void Guard(const std::function<void()>& command);
 
     // Tool bar (ToolBar2 holds its last part: 自動検索, 一括変換 and the count)
     QToolBar *ToolBar1, *ToolBar2;
@@ -161,9 +157,8 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     QLabel* pnKensu;
     // Pages
     QTabWidget* PageControl1;
-    QWidget *Page1, *Page2, *Page3, *Page4;
-    TPostalEdit* txtYubin;
-    QToolButton* tbReFind;
+    PostalPage* Page1;
+    QWidget *Page2, *Page3, *Page4;
     TChoiceList *lstKen, *lstCity;
     QToolButton* tbListReFind;
     QSplitter* Splitter1;
@@ -191,7 +186,6 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     settings::TReg reg_;
     address::CopyOptions copyOptions_;
     std::array<QVBoxLayout*, 4> gridSlots_{};
-    QElapsedTimer keyTimer_;
     bool creating_ = false;
     bool pathPending_ = false;  // Path/Exe is written once the window has been drawn
     // The HTTP service, while the options have it start with the window.

@@ -42,31 +42,6 @@ QLabel* Label(const char* text, QWidget* parent) {
 
 }  // namespace
 
-QWidget* TfrmZLMR::BuildPage1() {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* row = new QHBoxLayout;
-    row->addWidget(Label("郵便番号", page));
-    txtYubin = new TPostalEdit(page);
-    txtYubin->setObjectName("txtYubin");
-    txtYubin->setAccessibleName(U("郵便番号"));  // what a screen reader says of the field
-    txtYubin->SetDownLeaves(true);
-    txtYubin->setFixedWidth(txtYubin->fontMetrics().horizontalAdvance("0000-00000") + 16);
-    row->addWidget(txtYubin);
-    tbReFind = new QToolButton(page);
-    tbReFind->setObjectName("tbReFind");
-    tbReFind->setText(U("再検索"));
-    tbReFind->setToolTip(U("再検索"));
-    tbReFind->setEnabled(false);
-    tbReFind->setFocusPolicy(Qt::NoFocus);  // tool buttons are clicked, Enter goes past them
-    row->addWidget(tbReFind);
-    row->addStretch();
-    layout->addLayout(row);
-    gridSlots_[0] = new QVBoxLayout;
-    layout->addLayout(gridSlots_[0], 1);
-    return page;
-}
-
 QWidget* TfrmZLMR::BuildPage2() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
@@ -179,7 +154,8 @@ QWidget* TfrmZLMR::BuildPage4() {
 void TfrmZLMR::BuildPages() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
-    Page1 = BuildPage1();
+    Page1 = new PostalPage(PageContext{session_, rules_, *GR1, [this] { return Kinds(); }});
+    gridSlots_[0] = &Page1->GridSlot();
     Page2 = BuildPage2();
     Page3 = BuildPage3();
     Page4 = BuildPage4();

@@ -40,43 +40,16 @@ bool Blank(const QString& text) {
 
 }  // namespace
 
-bool TfrmZLMR::KindShown(int kind) const {
-    return kind == 1 ? cbFIppan->isChecked() : cbFJigyosho->isChecked();
+KindChoice TfrmZLMR::Kinds() const {
+    return KindChoice{cbFIppan->isChecked(), cbFJigyosho->isChecked()};
 }
 
 address::DictionarySelection TfrmZLMR::Selection() const {
-    if (cbFIppan->isChecked() && cbFJigyosho->isChecked())
-        return address::DictionarySelection::Both;
-    if (cbFIppan->isChecked()) return address::DictionarySelection::General;
-    return address::DictionarySelection::Business;
+    return Kinds().Selection();
 }
 
 void TfrmZLMR::SearchPostal() {
-    std::string prefix = dictionary::PostalSearchPrefix(txtYubin->text().toStdString());
-    tbReFind->setEnabled(!prefix.empty());
-    if (!dictionary::IsSearchablePrefix(prefix)) {
-        if (prefix.size() < 3) GR1->ClearResults();
-        return;
-    }
-    GR1->ClearResults();
-    std::vector<address::GridRow> rows;
-    dictionary::PostalEntry entry;
-    for (int32_t record = dictionary::PostalLookup(session_, prefix, false, entry); record != 0;
-         record = dictionary::PostalLookup(session_, prefix, true, entry))
-        if (KindShown(entry.kind)) rows.push_back(address::RowOfPostalEntry(entry));
-    if (rows.empty()) return;
-    GR1->SetRows(std::move(rows));
-    GR1->SortRowsByKey();
-    if (onPostalSearchShown && keyTimer_.isValid()) {
-        QString shownPrefix = QString::fromStdString(prefix);
-        int count = Count();
-        QElapsedTimer timer = keyTimer_;
-        GR1->afterNextPaint = [this, shownPrefix, count, timer] {
-            if (onPostalSearchShown) onPostalSearchShown(shownPrefix, count, timer.elapsed());
-        };
-        GR1->viewport()->update();
-    }
-    keyTimer_.invalidate();
+    Page1->Search();
 }
 
 void TfrmZLMR::ListCities(bool focusCities) {
@@ -101,7 +74,7 @@ void TfrmZLMR::ListSelectedCity() {
     std::vector<address::GridRow> rows;
     for (auto entry = address::CityEntries(session_, pref, city, false); !entry.town.empty();
          entry = address::CityEntries(session_, pref, city, true))
-        if (KindShown(entry.kind))
+        if (Kinds().Shows(entry.kind))
             rows.push_back(
                 address::RowOfCityEntry(entry, pref, city, static_cast<long>(rows.size()) + 1));
     if (rows.empty()) return;
@@ -182,11 +155,7 @@ void TfrmZLMR::ShowPage(int index) {
 }
 
 void TfrmZLMR::EnterPostalCode(const QString& code) {
-    // The field searches when its text changes; the same text again would not.
-    if (txtYubin->text() == code)
-        SearchPostal();
-    else
-        txtYubin->setText(code);
+    Page1->EnterCode(code);
 }
 
 void TfrmZLMR::EnterAddress(const QString& address) {
