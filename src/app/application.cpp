@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTabBar>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,11 +158,29 @@ void InstallTraces(QApplication& application, TfrmZLMR& window, ControlLink& con
                      });
 }
 
+// The program's icon costs a look through the icon themes and four drawings of "〒", a
+// tenth of the window's start-up: it is set once the window's grid is first drawn.
+class IconAfterFirstPaint : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                QApplication::setWindowIcon(ProgramIcon());
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 int ProgramEntry(QApplication& application) {
     platform::SingleInstanceLock lock("ExZelmora！");
     if (!lock.Acquire()) {
+        application.setWindowIcon(ProgramIcon());
         platform::CurrentDialogs().MessageBox(J("Zelmora！ を２重起動することはできません。"), "",
                                               platform::MB_OK);
         return 1;
@@ -174,8 +193,15 @@ int ProgramEntry(QApplication& application) {
     update::FirstDictionaries first =
         GetFirstDictionaries(session.folder.empty() ? files::ProgramFolder() : session.folder);
     bool noDictionary = first.general == update::FirstDictionaries::General::None;
+    // A first start's messages come before the window is drawn: they get the icon at once.
+    bool iconNow = first.general != update::FirstDictionaries::General::Present;
+    if (iconNow) application.setWindowIcon(ProgramIcon());
     if (noDictionary) TellFirstStart(first);  // the window's own advice follows
     TfrmZLMR window(session);
+    if (!iconNow)
+        Named<TResultGrid>(window, "GR1")
+            .viewport()
+            ->installEventFilter(new IconAfterFirstPaint(&window));
     ControlLink control(window);
     qint64 built = StartClock().elapsed();
     if (trace) InstallTraces(application, window, control, qtReady, built);
@@ -215,7 +241,6 @@ int RunZelmora(int argc, char** argv) {
         platform::ChooseQtPlatform([](const char* name) { return std::getenv(name); });
     if (!qtPlatform.empty()) setenv("QT_QPA_PLATFORM", qtPlatform.c_str(), 1);
     TApplication application(argc, argv);
-    application.setWindowIcon(ProgramIcon());
     InstallAccessibleButtons();
     LoadQtJapanese();  // without it Qt's own menus and buttons stay English
     QtDialogs dialogs;
