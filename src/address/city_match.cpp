@@ -55,7 +55,7 @@ bool LeaveOutBlocks(SjisString& out, const SjisString& b) {
     size_t common = 0;
     for (size_t i = 0; i < b.size() && i < out.size();) {
         size_t len = text::IsLeadByte(b[i]) && i + 1 < b.size() ? 2 : 1;
-        if (out.compare(i, len, b, i, len) != 0) break;
+        if (i + len > out.size() || out[i] != b[i] || (len == 2 && out[i + 1] != b[i + 1])) break;
         common = i += len;
     }
     if (common == 0 || b.size() - common < 3) return false;
@@ -652,23 +652,24 @@ CityMatch::Outcome CityMatch::BusinessAsWritten(const Step& step) {
     SjisString t =
         BusinessForm(ApplyRewriteRules(WithoutNote(r_), RewriteMode::TownAndBlocks, rules_));
     if (t.empty()) return Outcome::Answered;
-    uint16_t first = FirstCharacter(t);
-    for (size_t i = 0; i < city_.items.size(); ++i)
-        if (city_.firstForm[i] == first && city_.items[i].business &&
-            city_.items[i].business->form == t)
-            Write({i, 0, 0, 0, city_.items[i].part.expression}, step.name);
+    VisitItemsBeginning(city_.firstForm, city_.byFirstForm, FirstCharacter(t), false,
+                        [&](size_t i) {
+                            if (city_.items[i].business && city_.items[i].business->form == t)
+                                Write({i, 0, 0, 0, city_.items[i].part.expression}, step.name);
+                            return true;
+                        });
     return Outcome::Answered;
 }
 
 // Whether an entry whose name folding changed begins the folded text t.
 bool CityMatch::FoldedNameMatches(std::string_view t) {
-    uint16_t first = FirstCharacter(t);
-    for (size_t i = 0; i < city_.items.size(); ++i) {
-        uint16_t f = city_.firstFolded[i];
-        if ((f == 0 || f == first) && city_.items[i].folded && MatchTownBase(t, city_.items[i]))
-            return true;
-    }
-    return false;
+    bool found = false;
+    const auto& order = city_.foldedBases ? city_.byFirstFolded : city_.byFirstPlain;
+    VisitItemsBeginning(city_.firstFolded, order, FirstCharacter(t), true, [&](size_t i) {
+        found = city_.items[i].folded && MatchTownBase(t, city_.items[i]);
+        return !found;
+    });
+    return found;
 }
 
 // The block number in kanji numerals right after the city (一番地), when no town name is

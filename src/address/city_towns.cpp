@@ -217,6 +217,7 @@ void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
     city.byFirstPlain = OrderByFirst(city.firstPlain);
     city.byFirstFolded =
         city.foldedBases ? OrderByFirst(city.firstFolded) : std::vector<uint32_t>();
+    city.byFirstForm = OrderByFirst(city.firstForm);
 }
 
 }  // namespace zelmora::address

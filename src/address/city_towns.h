@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,11 +102,34 @@ struct CityTowns {
     // character of the whole rewritten base (0: read the item); for business items the
     // first character of the compared form (TownItem::Business::form).
     std::vector<uint16_t> firstPlain, firstFolded, firstRewritten, firstForm;
-    // A large city's item numbers ordered by firstPlain (and by firstFolded when some base
-    // changes when folded), each character's items in entry order, so that the town test
-    // reads only the items that can begin the text; empty for a small city.
-    std::vector<uint32_t> byFirstPlain, byFirstFolded;
+    // A large city's item numbers ordered by firstPlain (by firstFolded when some base
+    // changes when folded, by firstForm for a business city), each character's items in
+    // entry order, so that the town tests read only the items that can begin the text;
+    // empty for a small city.
+    std::vector<uint32_t> byFirstPlain, byFirstFolded, byFirstForm;
 };
+
+// Calls visit(i) for the items i whose first character in firsts is c (or 0, with
+// anyToo), in entry order, until visit returns false; order is firsts' order (CityTowns),
+// or empty to read every item's.
+template <typename Visit>
+void VisitItemsBeginning(const std::vector<uint16_t>& firsts, const std::vector<uint32_t>& order,
+                         uint16_t c, bool anyToo, Visit visit) {
+    if (order.empty()) {
+        for (size_t i = 0; i < firsts.size(); ++i)
+            if ((firsts[i] == c || (anyToo && firsts[i] == 0)) && !visit(i)) return;
+        return;
+    }
+    auto items = [&](uint16_t k) {
+        return std::ranges::equal_range(order, k, {}, [&](uint32_t i) { return firsts[i]; });
+    };
+    auto same = items(c),
+         any = anyToo && c != 0 ? items(0) : std::ranges::subrange(same.end(), same.end());
+    for (auto a = any.begin(), b = same.begin(); a != any.end() || b != same.end();) {
+        size_t i = b == same.end() || (a != any.end() && *a < *b) ? *a++ : *b++;
+        if (!visit(i)) return;
+    }
+}
 
 // The entries of the city that an index entry starts, cut into items and prepared.
 std::unique_ptr<CityTowns> CollectCityTowns(const RuleSet& rules, DictionaryKind kind,

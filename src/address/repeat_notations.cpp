@@ -242,15 +242,30 @@ SjisString ApplyRepeatNotations(std::string_view expression, const RepeatNotatio
 }
 
 SjisString ApplyRepeatNotations(std::string_view expression, const settings::RuleSet& rules) {
-    // Every block test of every address prepares its expression: the notations are cut
-    // once per thread while the rules stay the same, not at each call.
+    // Every block test of every address prepares its expression, and a list meets the same
+    // expressions again and again: per thread, the notations are cut once and the latest
+    // answers are kept (one slot per hash), while the notations stay the same.
+    struct Answer {
+        SjisString expression, applied;
+        bool filled = false;
+    };
+    constexpr size_t kAnswers = 1024;
     thread_local RepeatNotationList source;
     thread_local std::vector<NotationGroups> split;
+    thread_local std::vector<Answer> answers(kAnswers);
     if (source != rules.repeatNotations) {
         split = SplitNotations(rules.repeatNotations);
         source = rules.repeatNotations;
+        for (auto& a : answers) a.filled = false;
     }
-    return ApplySplitNotations(expression, split);
+    Answer& a = answers[std::hash<std::string_view>()(expression) % kAnswers];
+    if (!a.filled || a.expression != expression) {
+        a.filled = false;
+        a.applied = ApplySplitNotations(expression, split);
+        a.expression = expression;
+        a.filled = true;
+    }
+    return a.applied;
 }
 
 }  // namespace zelmora::address

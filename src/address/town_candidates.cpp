@@ -147,36 +147,18 @@ void CityMatch::DropWeakCandidates() {
 void CityMatch::Collect(std::string_view t) {
     candidates_.clear();
     collectedTop_ = 0;
-    auto test = [&](size_t i) {
+    // Most of a large city's names cannot begin the text: their first character tells.
+    const auto& firsts = folded_ ? city_.firstFolded : city_.firstPlain;
+    const auto& order = folded_ && city_.foldedBases ? city_.byFirstFolded : city_.byFirstPlain;
+    VisitItemsBeginning(firsts, order, FirstCharacter(t), true, [&](size_t i) {
         const TownItem& item = city_.items[i];
-        if (!MatchTownBase(t, item)) return;
+        if (!MatchTownBase(t, item)) return true;
         int consumed = item.plain.rewritten.empty() ? 0 : cut_;
         candidates_.push_back({i, cut_, adjustment_, consumed, item.part.expression});
         if (adjustment_ == 0)
             collectedTop_ = std::max(collectedTop_, static_cast<size_t>(consumed));
-    };
-    // Most of a large city's names cannot begin the text: their first character tells.
-    uint16_t first = FirstCharacter(t);
-    const auto& firsts = folded_ ? city_.firstFolded : city_.firstPlain;
-    const auto& order = folded_ && city_.foldedBases ? city_.byFirstFolded : city_.byFirstPlain;
-    if (order.empty()) {
-        for (size_t i = 0; i < city_.items.size(); ++i)
-            if (firsts[i] == 0 || firsts[i] == first) test(i);
-        return;
-    }
-    // The items that any text may begin with (0) and those of the text's first character,
-    // merged back into entry order.
-    auto items = [&](uint16_t c) {
-        return std::ranges::equal_range(order, c, {}, [&](uint32_t i) { return firsts[i]; });
-    };
-    auto any = items(0),
-         same = first != 0 ? items(first) : std::ranges::subrange(any.end(), any.end());
-    for (auto a = any.begin(), b = same.begin(); a != any.end() || b != same.end();) {
-        if (b == same.end() || (a != any.end() && *a < *b))
-            test(*a++);
-        else
-            test(*b++);
-    }
+        return true;
+    });
 }
 
 bool CityMatch::NamedCandidates() const {

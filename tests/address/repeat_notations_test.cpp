@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/temp_dir.h"
 #include "text/encoding.h"
 #include "text/fields.h"
@@ -178,6 +180,26 @@ TEST(ApplyRepeatNotations, ReadsNotationsAsTheRuleFileLoadsThem) {
     dir.Write("ZEDOROR3.CFG", J("・\t、\t$#9\t9\t9\r\n"));
     EXPECT_EQ(ApplyRepeatNotations(J("第１・２・３"), settings::LoadRuleSet(dir.Path())),
               J("第１、第２、第３"));
+}
+
+// The rule set's form keeps its answers between calls: the same expression under other
+// notations, and expressions that share a slot, still get their own answers.
+TEST(ApplyRepeatNotations, KeptAnswersFollowTheRuleSetsNotations) {
+    settings::RuleSet rules;
+    rules.repeatNotations = {Notation("、", "、", "$#9", "9", "9")};
+    EXPECT_EQ(ApplyRepeatNotations(J("第１、２"), rules), J("第１、第２"));
+    rules.repeatNotations = {Notation("、", "、", "第#$#9", "9", "9")};
+    EXPECT_EQ(ApplyRepeatNotations(J("第１、２"), rules), J("第１、２"));
+    rules.repeatNotations.clear();
+    EXPECT_EQ(ApplyRepeatNotations(J("第１、２"), rules), J("第１、２"));
+    rules.repeatNotations = {Notation("、", "、", "$#9", "9", "9")};
+    for (int round = 0; round < 2; ++round)
+        for (int n = 1; n <= 3000; ++n) {
+            std::string expression = J("北") + std::to_string(n) + J("、２");
+            ASSERT_EQ(ApplyRepeatNotations(expression, rules),
+                      ApplyRepeatNotations(expression, rules.repeatNotations))
+                << n;
+        }
 }
 
 TEST(ApplyRepeatNotations, GarbageNotationsNeitherCrashNorHang) {

@@ -1,0 +1,49 @@
+#include "address/city_towns.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace zelmora::address {
+namespace {
+
+// The items visited, read through an order of the first characters and item by item.
+std::vector<size_t> Visited(const std::vector<uint16_t>& firsts, const std::vector<uint32_t>& order,
+                            uint16_t c, bool anyToo, size_t stopAfter = 1000) {
+    std::vector<size_t> seen;
+    VisitItemsBeginning(firsts, order, c, anyToo, [&](size_t i) {
+        seen.push_back(i);
+        return seen.size() < stopAfter;
+    });
+    return seen;
+}
+
+// Both ways of reading a city's items visit the same items in entry order: the any (0)
+// items merged with those of the character asked, and a stop ends the walk.
+TEST(VisitItemsBeginning, AnOrderedCityVisitsWhatEveryItemReadVisits) {
+    std::vector<uint16_t> firsts;
+    for (uint16_t i = 0; i < 60; ++i) firsts.push_back(i % 7 == 0 ? 0 : 0x8140 + i % 3);
+    std::vector<uint32_t> order(firsts.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return firsts[a] < firsts[b]; });
+    struct Case {
+        uint16_t c;
+        bool anyToo;
+        size_t stopAfter;
+    };
+    const Case cases[] = {{0x8141, true, 1000}, {0x8141, false, 1000}, {0, true, 1000},
+                          {0, false, 1000},     {0x9000, true, 1000},  {0x9000, false, 1000},
+                          {0x8142, true, 5}};
+    for (const auto& k : cases) {
+        std::vector<size_t> expected = Visited(firsts, {}, k.c, k.anyToo, k.stopAfter);
+        EXPECT_EQ(Visited(firsts, order, k.c, k.anyToo, k.stopAfter), expected)
+            << k.c << " " << k.anyToo;
+        EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end()));
+    }
+    EXPECT_EQ(Visited(firsts, {}, 0x8142, true, 5), (std::vector<size_t>{0, 2, 5, 7, 8}));
+}
+
+}  // namespace
+}  // namespace zelmora::address
