@@ -20,8 +20,9 @@ using text::J;
 
 namespace {
 
-std::string TableName(const Session& session, int i) {
-    return FieldText(session.prefectures[i].name, 8);
+// A prefecture's name as the session's table holds it (each address reads them all).
+std::string_view TableName(const Session& session, int i) {
+    return FieldView(session.prefectures[i].name, 8);
 }
 
 // Byte position (0-based) of the first occurrence of pattern at a character start.
@@ -36,8 +37,9 @@ size_t FindAtCharacter(std::string_view text, std::string_view pattern) {
 LeadingPrefectureResult LeadingPrefecture(const Session& session, std::string_view address) {
     RefreshDictionarySession(session);
     for (int i = 0; i < kMaxPrefectures && session.prefectures[i].name[0] != '\0'; ++i) {
-        std::string name = TableName(session, i);
-        if (!name.empty() && address.substr(0, name.size()) == name) return {true, name};
+        std::string_view name = TableName(session, i);
+        if (!name.empty() && address.substr(0, name.size()) == name)
+            return {true, std::string(name)};
     }
     return {};
 }
@@ -289,7 +291,7 @@ AddressHead VariantHead(const Session& session, const RuleSet& rules, std::strin
     const std::string folded = FoldVariantCharacters(text);
     AddressHead head;
     for (int i = 0; i < kMaxPrefectures && session.prefectures[i].name[0] != '\0'; ++i) {
-        std::string name = TableName(session, i);
+        std::string name(TableName(session, i));
         std::string foldedName = FoldVariantCharacters(name);
         if (!name.empty() && std::string_view(folded).substr(0, foldedName.size()) == foldedName) {
             head.prefecture = name;

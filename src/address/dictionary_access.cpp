@@ -21,9 +21,13 @@ bool FieldBeginsWith(const char* field, size_t width, std::string_view text) {
 }
 
 std::string FieldText(const char* field, size_t width) {
+    return std::string(FieldView(field, width));
+}
+
+std::string_view FieldView(const char* field, size_t width) {
     size_t n = strnlen(field, width);
     while (n > 0 && field[n - 1] == ' ') --n;
-    return std::string(field, n);
+    return {field, n};
 }
 
 const MappedFile& GeneralFile(const Session& session, const char* name) {

@@ -17,6 +17,8 @@ int FindPrefecture(const dictionary::Session& session, std::string_view name);
 bool FieldBeginsWith(const char* field, size_t width, std::string_view text);
 // The field's text without trailing blanks (and without anything after a NUL).
 std::string FieldText(const char* field, size_t width);
+// The same without a copy.
+std::string_view FieldView(const char* field, size_t width);
 
 // The general files must be there (LookupError otherwise); business files may be missing,
 // which reads as an empty file.
