@@ -25,6 +25,7 @@
 #include "app/windows/options_copy_page.h"
 #include "app/windows/options_folder_page.h"
 #include "app/windows/options_parts.h"
+#include "app/windows/options_rule_pages.h"
 #include "platform/dialogs.h"
 #include "settings/copy_layout.h"
 #include "settings/notation_lines.h"
@@ -35,72 +36,6 @@ namespace zelmora::app {
 
 using settings::SettingsError;
 using text::J;
-
-namespace options_parts {
-
-QLabel* NewLabel(const char* text, QWidget* parent) {
-    return new QLabel(U(text), parent);
-}
-
-QPushButton* NewButton(const char* name, const char* text, QWidget* parent) {
-    auto* button = new QPushButton(U(text), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLineEdit* NewEdit(const char* name, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    return edit;
-}
-
-// The item the user chose: Qt makes the first item current, unselected, when a list gets
-// the focus, and that must not count as a choice.
-QTreeWidgetItem* ChosenItem(QTreeWidget* list) {
-    QTreeWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? item : nullptr;
-}
-
-int ChosenRow(QListWidget* list) {
-    QListWidgetItem* item = list->currentItem();
-    return item && item->isSelected() ? list->row(item) : -1;
-}
-
-QString Name(const char* kind, const char* prefix, const char* suffix) {
-    return QString(kind) + prefix + suffix;
-}
-
-QByteArray Bytes(const SjisString& sjis) {
-    return QByteArray(sjis.data(), static_cast<qsizetype>(sjis.size()));
-}
-
-SjisString Sjis(const QVariant& bytes) {
-    return bytes.toByteArray().toStdString();
-}
-
-QStringList ShownRule(const SjisString& line, bool rule) {
-    if (!rule) return {Q(line)};
-    auto [before, after] = settings::SplitRuleLine(line);
-    return {Q(before), Q(after)};
-}
-
-// The box shows its items apart; the stored text keeps code 1 between them.
-QString ShownBox(const SjisString& items) {
-    QStringList shown;
-    SjisString item;
-    for (char c : items + settings::kBoxItemSeparator) {
-        if (c != settings::kBoxItemSeparator) {
-            item += c;
-            continue;
-        }
-        shown << Q(item);
-        item.clear();
-    }
-    return items.empty() ? QString() : shown.join(U(" ┃ "));
-}
-
-}  // namespace options_parts
 
 using namespace options_parts;
 
@@ -129,7 +64,7 @@ TDlgOption1::TDlgOption1(QWidget* parent, std::function<void(const SjisString&)>
                                 return chooseFolder(title, current);
                             }),
             "フォルダー設定");
-    pages_->addTab(BuildCityPage(), U("検索設定（市区町村）"));
+    AddPage(new TCityPage([this] { beep(); }), "検索設定（市区町村）");
     pages_->addTab(BuildTownPage(), U("検索設定(町名、番地-1)"));
     pages_->addTab(BuildNotationPage(), U("検索設定(町名、番地-2)"));
     pages_->setUsesScrollButtons(false);  // every page's tab in sight
@@ -211,14 +146,6 @@ QWidget* TDlgOption1::BuildRuleList(QWidget* page, const char* prefix, bool rule
     return box;
 }
 
-QWidget* TDlgOption1::BuildCityPage() {
-    auto* page = new QWidget;
-    page->setObjectName("TabCity");
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(BuildRuleList(page, "CityRules", true, "検索時の市区町村名の読み替え"));
-    return page;
-}
-
 QWidget* TDlgOption1::BuildTownPage() {
     auto* page = new QWidget;
     page->setObjectName("TabTown");
@@ -276,12 +203,6 @@ void TDlgOption1::RuleDelete(const char* prefix) {
 
 // ---- 検索設定(町名、番地-2): repeat notations
 
-void TDlgOption1::Refuse(const SjisString& message, QWidget* focus) {
-    platform::CurrentDialogs().MessageBox(message, "",
-                                          platform::MB_OK | platform::MB_ICONINFORMATION);
-    if (focus) focus->setFocus();
-}
-
 void TDlgOption1::LoadOnCreation() {
     settings::OptionValues values = settings::ReadOptionValues();
     for (TOptionsPage* page : optionPages_) page->LoadOnCreation(values);
@@ -292,7 +213,6 @@ void TDlgOption1::LoadOnCreation() {
             item->setData(0, Qt::UserRole, Bytes(line));
         }
     };
-    fill("CityRules", values.cityRules, true);
     fill("TownRules", values.townRules, true);
     fill("BlockWords", values.blockWords, false);
     unreadFiles_.insert(values.unreadFiles.begin(), values.unreadFiles.end());
@@ -324,7 +244,6 @@ settings::OptionValues TDlgOption1::Values() const {
             result.push_back(Sjis(list->topLevelItem(i)->data(0, Qt::UserRole)));
         return result;
     };
-    values.cityRules = lines("CityRules");
     values.townRules = lines("TownRules");
     values.blockWords = lines("BlockWords");
     values.repeatNotations = notationLines_;

@@ -90,7 +90,6 @@ class TDlgOption1 : public QDialog {
 
   private:
     void AddPage(TOptionsPage* page, const char* caption);
-    QWidget* BuildCityPage();
     QWidget* BuildTownPage();
     QWidget* BuildNotationPage();
     QGridLayout* BuildNotationBoxes(QWidget* page);
@@ -111,11 +110,6 @@ class TDlgOption1 : public QDialog {
     void OpenItemEditor(QLineEdit* box);
     void SetBox(QLineEdit* box, const SjisString& items);
 
-    // The CP932 text of an entry box, or nothing (after a message) when it holds what a
-    // settings line cannot: control characters, characters Shift_JIS lacks, and for
-    // notation items "#" and "$".
-    std::optional<SjisString> EntryText(QLineEdit* box);
-    void Refuse(const SjisString& message, QWidget* focus);
     template <class T>
     T* Child(const QString& name) const {
         return findChild<T*>(name);

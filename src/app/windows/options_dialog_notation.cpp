@@ -241,22 +241,4 @@ void TDlgOption1::OpenItemEditor(QLineEdit* box) {
     itemEditor_->Open(Sjis(box->property(kBoxProperty)), box);
 }
 
-// ---- entries, loading, OK
-
-std::optional<SjisString> TDlgOption1::EntryText(QLineEdit* box) {
-    SjisString sjis;
-    try {
-        sjis = text::Utf8ToSjis(box->text().toStdString(), text::Unmappable::Refuse);
-    } catch (const text::EncodingError&) {
-        Refuse(J("Shift_JIS で表せない文字は使えません。"), box);
-        return std::nullopt;
-    }
-    settings::EntryProblem problem = settings::CheckEntryText(sjis);
-    if (problem != settings::EntryProblem::None) {
-        Refuse(settings::EntryProblemMessage(problem), box);
-        return std::nullopt;
-    }
-    return sjis;
-}
-
 }  // namespace zelmora::app

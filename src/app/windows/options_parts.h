@@ -1,11 +1,12 @@
 #pragma once
 // The small makers and readers the pages of the options window share (its .cpp files
-// only).
+// only), and the check of a typed entry.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 #include "text/sjis_string.h"
 
@@ -44,5 +45,13 @@ QStringList ShownRule(const SjisString& line, bool rule);
 
 // The box shows its items apart; the stored text keeps code 1 between them.
 QString ShownBox(const SjisString& items);
+
+// Shows message in an information box, then gives focus (when there is one) the focus.
+void Refuse(const SjisString& message, QWidget* focus);
+
+// The CP932 text of an entry box, or nothing (after a message) when it holds what a
+// settings line cannot: control characters, characters Shift_JIS lacks, and for notation
+// items "#" and "$".
+std::optional<SjisString> EntryText(QLineEdit* box);
 
 }  // namespace zelmora::app::options_parts
