@@ -267,11 +267,6 @@ void TfrmZLMR::ConnectCommands() {
 // The pages' own controls, the kind boxes, the page change and the tick.
 void TfrmZLMR::ConnectPages() {
     // A click moves on to the cities; arrow keys stay in the prefectures (Enter moves on).
-    connect(lstKen, &TChoiceList::chosen, this,
-            [this](bool byKey) { Guard([&] { ListCities(!byKey); }); });
-    connect(lstCity, &TChoiceList::chosen, this, [this] { Guard([&] { ListSelectedCity(); }); });
-    connect(tbListReFind, &QToolButton::clicked, this,
-            [this] { Guard([&] { ListSelectedCity(); }); });
     connect(cmbKen, &QComboBox::activated, this, [this] { Guard([&] { ChooseCmbKen(); }); });
     connect(cmbCity, &QComboBox::activated, this, [this] { Guard([&] { ChooseCmbCity(); }); });
     connect(cmbKen, &TRetComboBox::downPressed, GR1, &TResultGrid::FocusFirstRow);
@@ -295,15 +290,6 @@ void TfrmZLMR::Enable(QObject* control, bool enabled) {
     if (auto* menu = qobject_cast<QMenu*>(control)) menu->menuAction()->setEnabled(enabled);
 }
 
-void TfrmZLMR::FillPrefectureLists() {
-    lstKen->clear();
-    for (int i = 1; i <= dictionary::kMaxPrefectures; ++i) {
-        SjisString name = dictionary::PrefectureName(session_, i);
-        if (name.empty()) break;
-        lstKen->addItem(Q(text::TrimBlanks(name)));
-    }
-}
-
 void TfrmZLMR::CreateStep() {
     // Not the application's display name: Qt would append it to every window's title.
     setWindowTitle(ProgramCaption());
@@ -315,18 +301,16 @@ void TfrmZLMR::CreateStep() {
                                                                   : session_.folder);
     } catch (const std::exception&) {
     }
-    lstKen->blockSignals(true);
     try {
         dictionary::LoadDictionarySession(session_);
-        FillPrefectureLists();
+        Page2->FillPrefectures();
     } catch (const std::exception&) {
         // Ignored: without a general dictionary the last step says what to do.
     }
-    lstKen->blockSignals(false);
-    lstCity->clear();
+    Page2->ClearCities();
     cmbKen->clear();
     cmbKen->addItem(U("(全都道府県)"));
-    for (int i = 0; i < lstKen->count(); ++i) cmbKen->addItem(lstKen->item(i)->text());
+    cmbKen->addItems(Page2->Prefectures());
     cmbCity->clear();
     cmbCity->addItem(U("(全市区町村)"));
     cmbKen->setCurrentIndex(0);
@@ -444,7 +428,7 @@ void TfrmZLMR::PageChange() {
     if (page >= 0 && page < 4) gridSlots_[page]->addWidget(GR1);
     GR1->show();
     if (page == 0) Page1->FocusFirstField();
-    if (page == 1) lstKen->setFocus();
+    if (page == 1) Page2->FocusFirstField();
     if (page == 2) cmbKen->setFocus();
     if (page == 3) edAddress->setFocus();
 }

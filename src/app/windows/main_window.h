@@ -26,6 +26,7 @@
 #include "app/controls/enter_controls.h"
 #include "app/controls/result_grid.h"
 #include "app/links/search_window.h"
+#include "app/pages/list_page.h"
 #include "app/pages/postal_page.h"
 #include "dictionary/session.h"
 #include "settings/registry.h"
@@ -133,13 +134,11 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     void KeepToolsInSight();
     void BuildMenus();
     void BuildPages();
-    QWidget* BuildPage2();
     QWidget* BuildPage3();
     QWidget* BuildPage4();
     void BuildCopyMenu();
     void ConnectCommands();
     void ConnectPages();
-    void FillPrefectureLists();
     void ApplyDictionaryPresence();
     void WriteProgramPath();
     void KindBoxClicked(QCheckBox* clicked);
@@ -158,10 +157,8 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     // Pages
     QTabWidget* PageControl1;
     PostalPage* Page1;
-    QWidget *Page2, *Page3, *Page4;
-    TChoiceList *lstKen, *lstCity;
-    QToolButton* tbListReFind;
-    QSplitter* Splitter1;
+    ListPage* Page2;
+    QWidget *Page3, *Page4;
     TRetComboBox *cmbKen, *cmbCity;
     QLabel* lbCity;
     TRetEdit *edCity, *edCho, *edJName;

@@ -42,48 +42,6 @@ QLabel* Label(const char* text, QWidget* parent) {
 
 }  // namespace
 
-QWidget* TfrmZLMR::BuildPage2() {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    Splitter1 = new QSplitter(Qt::Horizontal, page);
-    Splitter1->setObjectName("Splitter1");
-    auto* lists = new QWidget(Splitter1);
-    auto* grid = new QGridLayout(lists);
-    grid->setContentsMargins(0, 0, 0, 0);
-    tbListReFind = new QToolButton(lists);
-    tbListReFind->setObjectName("tbListReFind");
-    tbListReFind->setText(U("再検索"));
-    tbListReFind->setToolTip(U("再検索"));
-    tbListReFind->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(tbListReFind, 0, 0, 1, 2, Qt::AlignLeft);
-    // The header above each list is as wide as its list.
-    for (int c = 0; c < 2; ++c) {
-        auto* header = Label(c == 0 ? "都道府県" : "市区町村", lists);
-        header->setFrameShape(QFrame::StyledPanel);
-        header->setFrameShadow(QFrame::Raised);
-        grid->addWidget(header, 1, c);
-    }
-    lstKen = new TChoiceList(lists);
-    lstKen->setObjectName("lstKen");
-    lstKen->setAccessibleName(U("都道府県"));
-    lstCity = new TChoiceList(lists);
-    lstCity->setObjectName("lstCity");
-    lstCity->setAccessibleName(U("市区町村"));
-    grid->addWidget(lstKen, 2, 0);
-    grid->addWidget(lstCity, 2, 1);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(1, 3);
-    auto* gridHolder = new QWidget(Splitter1);
-    gridSlots_[1] = new QVBoxLayout(gridHolder);
-    gridSlots_[1]->setContentsMargins(0, 0, 0, 0);
-    // Both sides widen with the window.
-    Splitter1->setStretchFactor(0, 1);
-    Splitter1->setStretchFactor(1, 2);
-    Splitter1->setSizes({340, 660});
-    layout->addWidget(Splitter1);
-    return page;
-}
-
 QWidget* TfrmZLMR::BuildPage3() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
@@ -154,9 +112,11 @@ QWidget* TfrmZLMR::BuildPage4() {
 void TfrmZLMR::BuildPages() {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");
-    Page1 = new PostalPage(PageContext{session_, rules_, *GR1, [this] { return Kinds(); }});
+    PageContext context{session_, rules_, *GR1, [this] { return Kinds(); }};
+    Page1 = new PostalPage(context);
     gridSlots_[0] = &Page1->GridSlot();
-    Page2 = BuildPage2();
+    Page2 = new ListPage(context);
+    gridSlots_[1] = &Page2->GridSlot();
     Page3 = BuildPage3();
     Page4 = BuildPage4();
     const char* names[] = {"Page1", "Page2", "Page3", "Page4"};

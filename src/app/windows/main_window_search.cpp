@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QStyle>
 
 #include "address/name_search.h"
 #include "address/whole_address_search.h"
@@ -28,12 +27,6 @@ void Information(const char* message) {
                                           platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
-// A list as wide as its widest item, so that no city reading is cut off.
-void FitListToItems(QListWidget* list) {
-    int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + scrollBar + 4);
-}
-
 bool Blank(const QString& text) {
     return text.trimmed().isEmpty();
 }
@@ -53,33 +46,11 @@ void TfrmZLMR::SearchPostal() {
 }
 
 void TfrmZLMR::ListCities(bool focusCities) {
-    lstCity->clear();
-    GR1->ClearResults();
-    if (QString prefecture = lstKen->ChosenText(); !prefecture.isEmpty()) {
-        SjisString name = S(prefecture);
-        for (auto city = address::CityList(session_, name, false); !city.city.empty();
-             city = address::CityList(session_, name, true))
-            lstCity->addItem(Q(address::JoinReading(city.city, city.reading)));
-    }
-    FitListToItems(lstCity);
-    if (focusCities) lstCity->setFocus();
+    Page2->ListCities(focusCities);
 }
 
 void TfrmZLMR::ListSelectedCity() {
-    QString prefecture = lstKen->ChosenText(), cityItem = lstCity->ChosenText();
-    if (prefecture.isEmpty() || cityItem.isEmpty()) return;
-    GR1->ClearResults();
-    SjisString pref = text::TrimBlanks(S(prefecture));
-    SjisString city = address::SplitKanjiReading(S(cityItem), 1);
-    std::vector<address::GridRow> rows;
-    for (auto entry = address::CityEntries(session_, pref, city, false); !entry.town.empty();
-         entry = address::CityEntries(session_, pref, city, true))
-        if (Kinds().Shows(entry.kind))
-            rows.push_back(
-                address::RowOfCityEntry(entry, pref, city, static_cast<long>(rows.size()) + 1));
-    if (rows.empty()) return;
-    GR1->SetRows(std::move(rows));
-    GR1->SortRowsByKey();
+    Page2->ListSelectedCity();
 }
 
 void TfrmZLMR::ChooseCmbKen() {
