@@ -267,11 +267,6 @@ void TfrmZLMR::ConnectCommands() {
 // The pages' own controls, the kind boxes, the page change and the tick.
 void TfrmZLMR::ConnectPages() {
     // A click moves on to the cities; arrow keys stay in the prefectures (Enter moves on).
-    connect(cmbKen, &QComboBox::activated, this, [this] { Guard([&] { ChooseCmbKen(); }); });
-    connect(cmbCity, &QComboBox::activated, this, [this] { Guard([&] { ChooseCmbCity(); }); });
-    connect(cmbKen, &TRetComboBox::downPressed, GR1, &TResultGrid::FocusFirstRow);
-    connect(btnFind1, &QPushButton::clicked, this, [this] { Guard([&] { SearchNames(true); }); });
-    connect(btnFind2, &QPushButton::clicked, this, [this] { Guard([&] { SearchNames(false); }); });
     connect(btnFind3, &QPushButton::clicked, this,
             [this] { Guard([&] { SearchWholeAddress(); }); });
     connect(cbFIppan, &QCheckBox::clicked, this,
@@ -308,13 +303,7 @@ void TfrmZLMR::CreateStep() {
         // Ignored: without a general dictionary the last step says what to do.
     }
     Page2->ClearCities();
-    cmbKen->clear();
-    cmbKen->addItem(U("(全都道府県)"));
-    cmbKen->addItems(Page2->Prefectures());
-    cmbCity->clear();
-    cmbCity->addItem(U("(全市区町村)"));
-    cmbKen->setCurrentIndex(0);
-    cmbCity->setCurrentIndex(0);
+    Page3->SetPrefectures(Page2->Prefectures());
     settings::MainSettings serveSettings;
     // The session was loaded above; without its folder there are no settings to apply.
     if (!session_.folder.empty()) {
@@ -429,7 +418,7 @@ void TfrmZLMR::PageChange() {
     GR1->show();
     if (page == 0) Page1->FocusFirstField();
     if (page == 1) Page2->FocusFirstField();
-    if (page == 2) cmbKen->setFocus();
+    if (page == 2) Page3->FocusFirstField();
     if (page == 3) edAddress->setFocus();
 }
 

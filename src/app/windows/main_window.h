@@ -27,6 +27,7 @@
 #include "app/controls/result_grid.h"
 #include "app/links/search_window.h"
 #include "app/pages/list_page.h"
+#include "app/pages/name_page.h"
 #include "app/pages/postal_page.h"
 #include "dictionary/session.h"
 #include "settings/registry.h"
@@ -134,7 +135,6 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     void KeepToolsInSight();
     void BuildMenus();
     void BuildPages();
-    QWidget* BuildPage3();
     QWidget* BuildPage4();
     void BuildCopyMenu();
     void ConnectCommands();
@@ -158,11 +158,8 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     QTabWidget* PageControl1;
     PostalPage* Page1;
     ListPage* Page2;
-    QWidget *Page3, *Page4;
-    TRetComboBox *cmbKen, *cmbCity;
-    QLabel* lbCity;
-    TRetEdit *edCity, *edCho, *edJName;
-    QPushButton *btnFind1, *btnFind2;  // 漢字検索, 読み検索
+    NamePage* Page3;
+    QWidget* Page4;
     TRetEdit* edAddress;
     QPushButton* btnFind3;
     TResultGrid* GR1;

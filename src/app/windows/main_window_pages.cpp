@@ -42,54 +42,6 @@ QLabel* Label(const char* text, QWidget* parent) {
 
 }  // namespace
 
-QWidget* TfrmZLMR::BuildPage3() {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* form = new QGridLayout;
-    cmbKen = new TRetComboBox(page);
-    cmbKen->setObjectName("cmbKen");
-    cmbKen->SetDownLeaves(true);
-    cmbCity = new TRetComboBox(page);
-    cmbCity->setObjectName("cmbCity");
-    cmbCity->setMinimumWidth(160);
-    lbCity = Label("市区町村名", page);
-    lbCity->setObjectName("lbCity");
-    edCity = new TRetEdit(page);
-    edCity->setObjectName("edCity");
-    edCity->setAccessibleName(U("市区町村名"));
-    edCity->setMaxLength(22);
-    edCho = new TRetEdit(page);
-    edCho->setObjectName("edCho");
-    edCho->setAccessibleName(U("町域"));
-    edCho->setMaxLength(80);
-    edJName = new TRetEdit(page);
-    edJName->setObjectName("edJName");
-    edJName->setAccessibleName(U("事業所名"));
-    edJName->setMaxLength(120);
-    btnFind1 = new TRetButton(U("漢字検索"), page);
-    btnFind1->setObjectName("btnFind1");
-    btnFind2 = new TRetButton(U("読み検索"), page);
-    btnFind2->setObjectName("btnFind2");
-    form->addWidget(Label("都道府県", page), 0, 0);
-    form->addWidget(cmbKen, 0, 1);
-    form->addWidget(Label("市区町村", page), 0, 2);
-    form->addWidget(cmbCity, 0, 3);
-    form->addWidget(lbCity, 0, 4);
-    form->addWidget(edCity, 0, 5);
-    form->addWidget(Label("町域", page), 1, 0);
-    form->addWidget(edCho, 1, 1, 1, 3);
-    form->addWidget(btnFind1, 1, 5);
-    form->addWidget(Label("事業所名", page), 2, 0);
-    form->addWidget(edJName, 2, 1, 1, 3);
-    form->addWidget(btnFind2, 2, 5);
-    edCity->setMinimumWidth(180);
-    form->setColumnStretch(6, 1);
-    layout->addLayout(form);
-    gridSlots_[2] = new QVBoxLayout;
-    layout->addLayout(gridSlots_[2], 1);
-    return page;
-}
-
 QWidget* TfrmZLMR::BuildPage4() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
@@ -117,7 +69,8 @@ void TfrmZLMR::BuildPages() {
     gridSlots_[0] = &Page1->GridSlot();
     Page2 = new ListPage(context);
     gridSlots_[1] = &Page2->GridSlot();
-    Page3 = BuildPage3();
+    Page3 = new NamePage(context);
+    gridSlots_[2] = &Page3->GridSlot();
     Page4 = BuildPage4();
     const char* names[] = {"Page1", "Page2", "Page3", "Page4"};
     const char* captions[] = {"郵便番号検索", "リスト検索", "住所検索（あいまい指定）",

@@ -54,51 +54,15 @@ void TfrmZLMR::ListSelectedCity() {
 }
 
 void TfrmZLMR::ChooseCmbKen() {
-    cmbCity->clear();
-    cmbCity->addItem(U("(全市区町村)"));
-    if (cmbKen->currentIndex() > 0) {
-        SjisString name = S(cmbKen->currentText());
-        for (auto city = address::CityList(session_, name, false); !city.city.empty();
-             city = address::CityList(session_, name, true))
-            cmbCity->addItem(Q(city.city));
-    }
-    cmbCity->setCurrentIndex(0);
-    ChooseCmbCity();
+    Page3->ChooseCmbKen();
 }
 
 void TfrmZLMR::ChooseCmbCity() {
-    bool allCities = cmbCity->currentIndex() <= 0;
-    lbCity->setEnabled(allCities);
-    edCity->setEnabled(allCities);
-    if (allCities)
-        edCity->setFocus();
-    else
-        edCho->setFocus();
+    Page3->ChooseCmbCity();
 }
 
 void TfrmZLMR::SearchNames(bool kanjiButton) {
-    bool allCities = cmbCity->currentIndex() <= 0;
-    if (allCities && Blank(edCity->text()) && Blank(edCho->text()) && Blank(edJName->text())) {
-        Beep();
-        Information("検索内容を指定してください。");
-        return;
-    }
-    auto mode = kanjiButton ? address::SearchMode::Kanji : address::SearchMode::Reading;
-    GR1->ClearResults();
-    SjisString prefecture = cmbKen->currentIndex() > 0 ? S(cmbKen->currentText()) : SjisString();
-    SjisString city = allCities ? S(edCity->text()) : S(cmbCity->currentText());
-    std::vector<SjisString> rows;
-    {
-        platform::WaitCursor wait;
-        rows = address::NameSearch(session_, rules_, prefecture, city, S(edCho->text()),
-                                   S(edJName->text()), mode, Selection());
-    }
-    if (!rows.empty()) {
-        GR1->FillFromResultRows(rows);
-        return;
-    }
-    Information(kanjiButton ? "漢字検索の結果、該当はありませんでした。"
-                            : "読み検索の結果、該当はありませんでした。");
+    Page3->Search(kanjiButton);
 }
 
 void TfrmZLMR::SearchWholeAddress() {
