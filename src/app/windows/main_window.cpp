@@ -267,8 +267,6 @@ void TfrmZLMR::ConnectCommands() {
 // The pages' own controls, the kind boxes, the page change and the tick.
 void TfrmZLMR::ConnectPages() {
     // A click moves on to the cities; arrow keys stay in the prefectures (Enter moves on).
-    connect(btnFind3, &QPushButton::clicked, this,
-            [this] { Guard([&] { SearchWholeAddress(); }); });
     connect(cbFIppan, &QCheckBox::clicked, this,
             [this] { Guard([&] { KindBoxClicked(cbFIppan); }); });
     connect(cbFJigyosho, &QCheckBox::clicked, this,
@@ -414,12 +412,10 @@ void TfrmZLMR::PageChange() {
     int page = PageControl1->currentIndex();
     GR1->setColumnWidth(kColPrefecture, page == 1 ? 0 : kDefaultColumnWidths[kColPrefecture]);
     GR1->setColumnWidth(kColCity, page == 1 ? 0 : kDefaultColumnWidths[kColCity]);
-    if (page >= 0 && page < 4) gridSlots_[page]->addWidget(GR1);
+    SearchPage* shown = PageAt(page);
+    if (shown) shown->GridSlot().addWidget(GR1);
     GR1->show();
-    if (page == 0) Page1->FocusFirstField();
-    if (page == 1) Page2->FocusFirstField();
-    if (page == 2) Page3->FocusFirstField();
-    if (page == 3) edAddress->setFocus();
+    if (shown) shown->FocusFirstField();
 }
 
 void TfrmZLMR::UpdateFindMenu() {

@@ -1,7 +1,7 @@
 #pragma once
-// TfrmZLMR: the main window. Tool bar, four search pages sharing one result grid, the
-// menus, the copy pop-up menu and the count panel. Controls keep the names of the window
-// layout (txtYubin, lstKen, GR1 ...).
+// TfrmZLMR: the main window. Tool bar, the four search pages (src/app/pages, each owning
+// its controls and its search) sharing one result grid, the menus, the copy pop-up menu and
+// the count panel. Controls keep the names of the window layout (txtYubin, lstKen, GR1 ...).
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,6 +26,7 @@
 #include "app/controls/enter_controls.h"
 #include "app/controls/result_grid.h"
 #include "app/links/search_window.h"
+#include "app/pages/address_page.h"
 #include "app/pages/list_page.h"
 #include "app/pages/name_page.h"
 #include "app/pages/postal_page.h"
@@ -135,16 +136,15 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     void KeepToolsInSight();
     void BuildMenus();
     void BuildPages();
-    QWidget* BuildPage4();
     void BuildCopyMenu();
     void ConnectCommands();
     void ConnectPages();
     void ApplyDictionaryPresence();
     void WriteProgramPath();
     void KindBoxClicked(QCheckBox* clicked);
-    void RepeatVisibleSearch();
     void ShowCopyMenuAt(const QPoint& globalPos);
-    address::DictionarySelection Selection() const;
+    // The page at a tab index (0 ... 3), nullptr for none.
+    SearchPage* PageAt(int index) const;
     KindChoice Kinds() const;
     void Enable(QObject* control, bool enabled);
 
@@ -159,9 +159,7 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     PostalPage* Page1;
     ListPage* Page2;
     NamePage* Page3;
-    QWidget* Page4;
-    TRetEdit* edAddress;
-    QPushButton* btnFind3;
+    AddressPage* Page4;
     TResultGrid* GR1;
     // Menus
     QMenu *mnuFile, *mnuEdit, *mnuFind, *mnuAuto, *mnuOption, *mnuHelp;
@@ -179,7 +177,6 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     settings::RuleSet rules_;  // loaded with the session, reloaded when the options close
     settings::TReg reg_;
     address::CopyOptions copyOptions_;
-    std::array<QVBoxLayout*, 4> gridSlots_{};
     bool creating_ = false;
     bool pathPending_ = false;  // Path/Exe is written once the window has been drawn
     // The HTTP service, while the options have it start with the window.

@@ -1,44 +1,17 @@
-// TfrmZLMR: the four search pages and the two DictionaryKind check boxes.
+// TfrmZLMR: what the menus and the links ask of the four search pages, and the two
+// DictionaryKind check boxes.
 
-#include <QApplication>
-#include <QCursor>
-
-#include "address/name_search.h"
-#include "address/whole_address_search.h"
-#include "app/links/auto_search.h"
-#include "app/qt_services/platform_services.h"
-#include "app/qt_services/qt_text.h"
 #include "app/windows/main_window.h"
-#include "dictionary/postal_field.h"
-#include "dictionary/postal_lookup.h"
+#include "dictionary/session.h"
 #include "platform/dialogs.h"
-#include "platform/wait_cursor.h"
 #include "text/encoding.h"
-#include "text/sjis.h"
 
 namespace zelmora::app {
 
 using text::J;
 
-namespace {
-
-void Information(const char* message) {
-    platform::CurrentDialogs().MessageBox(J(message), "",
-                                          platform::MB_OK | platform::MB_ICONINFORMATION);
-}
-
-bool Blank(const QString& text) {
-    return text.trimmed().isEmpty();
-}
-
-}  // namespace
-
 KindChoice TfrmZLMR::Kinds() const {
     return KindChoice{cbFIppan->isChecked(), cbFJigyosho->isChecked()};
-}
-
-address::DictionarySelection TfrmZLMR::Selection() const {
-    return Kinds().Selection();
 }
 
 void TfrmZLMR::SearchPostal() {
@@ -66,23 +39,7 @@ void TfrmZLMR::SearchNames(bool kanjiButton) {
 }
 
 void TfrmZLMR::SearchWholeAddress() {
-    if (Blank(edAddress->text())) {
-        Beep();
-        Information("検索内容を指定してください。");
-        return;
-    }
-    GR1->ClearResults();
-    std::vector<SjisString> rows;
-    {
-        platform::WaitCursor wait;
-        rows = address::RowsOf(
-            address::FindWholeAddress(session_, rules_, S(edAddress->text()), Selection()));
-    }
-    if (!rows.empty()) {
-        GR1->FillFromResultRows(rows);
-        return;
-    }
-    if (!autoSearch_->ButtonDown()) Information("検索の結果、該当はありませんでした。");
+    Page4->Search();
 }
 
 void TfrmZLMR::ShowPage(int index) {
@@ -94,8 +51,7 @@ void TfrmZLMR::EnterPostalCode(const QString& code) {
 }
 
 void TfrmZLMR::EnterAddress(const QString& address) {
-    edAddress->setText(address);
-    SearchWholeAddress();
+    Page4->EnterAddress(address);
 }
 
 void TfrmZLMR::KindBoxClicked(QCheckBox* clicked) {
@@ -107,12 +63,8 @@ void TfrmZLMR::KindBoxClicked(QCheckBox* clicked) {
         return;
     }
     dictionary::SetDictionaryKinds(session_, cbFIppan->isChecked(), cbFJigyosho->isChecked());
-    RepeatVisibleSearch();
-}
-
-void TfrmZLMR::RepeatVisibleSearch() {
-    if (PageControl1->currentIndex() == 0) SearchPostal();
-    if (PageControl1->currentIndex() == 1) ListSelectedCity();
+    // The pages whose rows the boxes filter as they are shown search again.
+    if (SearchPage* shown = PageAt(PageControl1->currentIndex())) shown->RepeatSearch();
 }
 
 }  // namespace zelmora::app
