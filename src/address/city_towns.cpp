@@ -142,15 +142,14 @@ void PrepareStreetDirections(CityTowns& city, TownItem& item) {
     city.streetDirections = true;
 }
 
-// The item numbers ordered by their first character, entry order within each; empty for
-// a city that is read faster item by item.
+// The items by their first character, entry order within each (CityTowns::byFirstPlain);
+// empty for a city that is read as fast item by item, or too large for the packed form.
 std::vector<uint32_t> OrderByFirst(const std::vector<uint16_t>& firsts) {
-    constexpr size_t kOrderedFrom = 32;
-    if (firsts.size() < kOrderedFrom) return {};
+    constexpr size_t kOrderedFrom = 32, kOrderedUpTo = 0x10000;
+    if (firsts.size() < kOrderedFrom || firsts.size() > kOrderedUpTo) return {};
     std::vector<uint32_t> order(firsts.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return firsts[a] < firsts[b]; });
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t{firsts[i]} << 16 | uint32_t(i);
+    std::sort(order.begin(), order.end());
     return order;
 }
 

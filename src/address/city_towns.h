@@ -102,10 +102,11 @@ struct CityTowns {
     // character of the whole rewritten base (0: read the item); for business items the
     // first character of the compared form (TownItem::Business::form).
     std::vector<uint16_t> firstPlain, firstFolded, firstRewritten, firstForm;
-    // A large city's item numbers ordered by firstPlain (by firstFolded when some base
-    // changes when folded, by firstForm for a business city), each character's items in
-    // entry order, so that the town tests read only the items that can begin the text;
-    // empty for a small city.
+    // A large city's items ordered by firstPlain (by firstFolded when some base changes
+    // when folded, by firstForm for a business city), each character's items in entry
+    // order, so that the town tests read only the items that can begin the text. Each
+    // value is the character << 16 | the item number, so that the order is searched
+    // without reading the firsts; empty for a small city (or one too large for that).
     std::vector<uint32_t> byFirstPlain, byFirstFolded, byFirstForm;
 };
 
@@ -120,14 +121,16 @@ void VisitItemsBeginning(const std::vector<uint16_t>& firsts, const std::vector<
             if ((firsts[i] == c || (anyToo && firsts[i] == 0)) && !visit(i)) return;
         return;
     }
-    auto items = [&](uint16_t k) {
-        return std::ranges::equal_range(order, k, {}, [&](uint32_t i) { return firsts[i]; });
+    auto items = [&](uint64_t k) {
+        return std::ranges::subrange(std::lower_bound(order.begin(), order.end(), k << 16),
+                                     std::lower_bound(order.begin(), order.end(), (k + 1) << 16));
     };
     auto same = items(c),
          any = anyToo && c != 0 ? items(0) : std::ranges::subrange(same.end(), same.end());
     for (auto a = any.begin(), b = same.begin(); a != any.end() || b != same.end();) {
-        size_t i = b == same.end() || (a != any.end() && *a < *b) ? *a++ : *b++;
-        if (!visit(i)) return;
+        uint32_t v =
+            b == same.end() || (a != any.end() && (*a & 0xFFFF) < (*b & 0xFFFF)) ? *a++ : *b++;
+        if (!visit(v & 0xFFFF)) return;
     }
 }
 

@@ -23,26 +23,26 @@ std::vector<size_t> Visited(const std::vector<uint16_t>& firsts, const std::vect
 // items merged with those of the character asked, and a stop ends the walk.
 TEST(VisitItemsBeginning, AnOrderedCityVisitsWhatEveryItemReadVisits) {
     std::vector<uint16_t> firsts;
-    for (uint16_t i = 0; i < 60; ++i) firsts.push_back(i % 7 == 0 ? 0 : 0x8140 + i % 3);
-    std::vector<uint32_t> order(firsts.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return firsts[a] < firsts[b]; });
+    for (uint16_t i = 0; i < 60; ++i)
+        firsts.push_back(static_cast<uint16_t>(i % 7 == 0 ? 0 : 0xFFFE + i % 2));
+    std::vector<uint32_t> order;
+    for (uint32_t i = 0; i < firsts.size(); ++i) order.push_back(uint32_t{firsts[i]} << 16 | i);
+    std::sort(order.begin(), order.end());
     struct Case {
         uint16_t c;
         bool anyToo;
         size_t stopAfter;
     };
-    const Case cases[] = {{0x8141, true, 1000}, {0x8141, false, 1000}, {0, true, 1000},
+    const Case cases[] = {{0xFFFF, true, 1000}, {0xFFFF, false, 1000}, {0, true, 1000},
                           {0, false, 1000},     {0x9000, true, 1000},  {0x9000, false, 1000},
-                          {0x8142, true, 5}};
+                          {0xFFFE, true, 5}};
     for (const auto& k : cases) {
         std::vector<size_t> expected = Visited(firsts, {}, k.c, k.anyToo, k.stopAfter);
         EXPECT_EQ(Visited(firsts, order, k.c, k.anyToo, k.stopAfter), expected)
             << k.c << " " << k.anyToo;
         EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end()));
     }
-    EXPECT_EQ(Visited(firsts, {}, 0x8142, true, 5), (std::vector<size_t>{0, 2, 5, 7, 8}));
+    EXPECT_EQ(Visited(firsts, {}, 0xFFFE, true, 5), (std::vector<size_t>{0, 2, 4, 6, 7}));
 }
 
 }  // namespace
