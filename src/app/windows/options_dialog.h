@@ -90,17 +90,11 @@ class TDlgOption1 : public QDialog {
 
   private:
     void AddPage(TOptionsPage* page, const char* caption);
-    QWidget* BuildTownPage();
     QWidget* BuildNotationPage();
     QGridLayout* BuildNotationBoxes(QWidget* page);
     void ConnectNotationPage(QWidget* page);
-    QWidget* BuildRuleList(QWidget* page, const char* prefix, bool rule, const char* heading);
     void LoadOnCreation();
     void LoadOnShowing();
-
-    void RuleClicked(const char* prefix);
-    void RuleEdit(const char* prefix, bool add);
-    void RuleDelete(const char* prefix);
 
     void ChooseRange(bool range);
     void NotationClicked();

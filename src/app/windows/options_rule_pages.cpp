@@ -1,5 +1,6 @@
 #include "app/windows/options_rule_pages.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/windows/options_parts.h"
@@ -21,6 +22,25 @@ void TCityPage::LoadOnCreation(const settings::OptionValues& values) {
 
 void TCityPage::Store(settings::OptionValues& values) const {
     values.cityRules = cityRules_->Lines();
+}
+
+TTownPage::TTownPage(std::function<void()> beep) : TOptionsPage("TabTown", beep) {
+    auto* layout = new QVBoxLayout(this);
+    townRules_ = new TRuleList(this, "TownRules", true, "検索時の番地等の読み替え", beep);
+    blockWords_ = new TRuleList(this, "BlockWords", false, "丁目、番地等の文字", beep);
+    layout->addWidget(townRules_, 3);
+    layout->addWidget(blockWords_, 2);
+    layout->addWidget(NewLabel(kNote, this));
+}
+
+void TTownPage::LoadOnCreation(const settings::OptionValues& values) {
+    townRules_->Load(values.townRules);
+    blockWords_->Load(values.blockWords);
+}
+
+void TTownPage::Store(settings::OptionValues& values) const {
+    values.townRules = townRules_->Lines();
+    values.blockWords = blockWords_->Lines();
 }
 
 }  // namespace zelmora::app

@@ -1,6 +1,8 @@
 #pragma once
 // The rule pages of the options window: 検索設定（市区町村） (TabCity, the city rewrite
-// rules of ZELMOXF0.CFG). The files are read when the window is made.
+// rules of ZELMOXF0.CFG) and 検索設定(町名、番地-1) (TabTown, the town rewrite rules of
+// ZELMOXF1.CFG and the block words of ZELMOXF2.CFG). The files are read when the window is
+// made.
 
 #include "app/windows/options_page.h"
 
@@ -16,6 +18,16 @@ class TCityPage : public TOptionsPage {
 
   private:
     TRuleList* cityRules_;
+};
+
+class TTownPage : public TOptionsPage {
+  public:
+    explicit TTownPage(std::function<void()> beep);
+    void LoadOnCreation(const settings::OptionValues& values) override;
+    void Store(settings::OptionValues& values) const override;
+
+  private:
+    TRuleList *townRules_, *blockWords_;
 };
 
 }  // namespace zelmora::app
