@@ -137,12 +137,13 @@ def main():
     print(f"key press to grid drawn, {a.rounds} rounds alternated, codes {','.join(codes)}")
     print(f"(load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f}; medians of every prefix "
           "shown)")
-    # The trace counts whole milliseconds: the mean tells apart what the median rounds together.
+    # The trace counts whole milliseconds: each count stands for the millisecond it began, so
+    # the median is interpolated within it (a plain median jumps from one whole ms to the next).
     medians = []
     for b in a.bins:
-        m = statistics.median(times[b])
+        m = statistics.median_grouped([t + 0.5 for t in times[b]], interval=1)
         medians.append(m)
-        print(f"  {b}: median {m:.1f} ms, mean {statistics.mean(times[b]):.2f} ms, "
+        print(f"  {b}: median {m:.2f} ms, mean {statistics.mean(times[b]) + 0.5:.2f} ms, "
               f"min {min(times[b])}, max {max(times[b])}, {len(times[b])} prefixes")
     if len(medians) == 2:
         means = [statistics.mean(times[b]) for b in a.bins]
