@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "app/windows/options_item_editor.h"
 #include "settings/notation_lines.h"
 #include "settings/settings_file_read.h"
 #include "settings/settings_storage.h"

@@ -1,34 +1,23 @@
 #include "app/windows/options_dialog.h"
 
-#include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QShortcut>
+#include <QShowEvent>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/controls/enter_controls.h"
 #include "app/qt_services/file_dialogs.h"
 #include "app/qt_services/platform_services.h"
 #include "app/qt_services/qt_text.h"
 #include "app/windows/options_copy_page.h"
 #include "app/windows/options_folder_page.h"
+#include "app/windows/options_item_editor.h"
+#include "app/windows/options_notation_page.h"
 #include "app/windows/options_parts.h"
 #include "app/windows/options_rule_pages.h"
 #include "platform/dialogs.h"
 #include "settings/copy_layout.h"
-#include "settings/notation_lines.h"
 #include "settings/settings_error.h"
 #include "text/encoding.h"
 
@@ -66,10 +55,12 @@ TDlgOption1::TDlgOption1(QWidget* parent, std::function<void(const SjisString&)>
             "フォルダー設定");
     AddPage(new TCityPage([this] { beep(); }), "検索設定（市区町村）");
     AddPage(new TTownPage([this] { beep(); }), "検索設定(町名、番地-1)");
-    pages_->addTab(BuildNotationPage(), U("検索設定(町名、番地-2)"));
+    notation_ = new TNotationPage([this] { beep(); });
+    AddPage(notation_, "検索設定(町名、番地-2)");
     pages_->setUsesScrollButtons(false);  // every page's tab in sight
     itemEditor_ = new TItemEditor(this);
     itemEditor_->beep = [this] { beep(); };
+    notation_->UseItemEditor(itemEditor_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -92,15 +83,10 @@ void TDlgOption1::AddPage(TOptionsPage* page, const char* caption) {
     optionPages_.push_back(page);
 }
 
-// ---- 検索設定(町名、番地-2): repeat notations
-
 void TDlgOption1::LoadOnCreation() {
     settings::OptionValues values = settings::ReadOptionValues();
     for (TOptionsPage* page : optionPages_) page->LoadOnCreation(values);
     unreadFiles_.insert(values.unreadFiles.begin(), values.unreadFiles.end());
-    notationLines_ = values.repeatNotations;
-    for (const auto& line : notationLines_)
-        notations_->addItem(Q(settings::NotationDisplayLine(line)));
 }
 
 void TDlgOption1::LoadOnShowing() {
@@ -119,7 +105,6 @@ void TDlgOption1::showEvent(QShowEvent* event) {
 settings::OptionValues TDlgOption1::Values() const {
     settings::OptionValues values;
     for (const TOptionsPage* page : optionPages_) page->Store(values);
-    values.repeatNotations = notationLines_;
     values.unreadFiles = unreadFiles_;
     return values;
 }
@@ -146,6 +131,10 @@ void TDlgOption1::accept() {
                                               platform::MB_OK | platform::MB_ICONEXCLAMATION);
     }
     QDialog::accept();
+}
+
+SjisString TDlgOption1::BoxText(const char* name) const {
+    return notation_->BoxText(name);
 }
 
 void ShowOptions(QWidget* parent, const std::function<void(const SjisString&)>& showLayout) {

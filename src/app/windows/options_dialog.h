@@ -4,63 +4,22 @@
 // repeat notations); OK writes them all with SaveSettings, ｷｬﾝｾﾙ writes nothing.
 
 #include <QDialog>
-#include <QFrame>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "settings/option_entries.h"
 #include "settings/settings_storage.h"
 #include "text/sjis_string.h"
 
-class QCheckBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
 class QTabWidget;
-class QTableWidget;
-class QTreeWidget;
 
 namespace zelmora::app {
 
+class TItemEditor;
+class TNotationPage;
 class TOptionsPage;
-
-// The item editor of a notation box: a pop-up panel with one grid row per item (a choice
-// of "9 数字", "A ｱﾙﾌｧﾍﾞｯﾄ", "任意の文字" and the text of a 任意の文字 item) and the
-// buttons 挿入, 削除, ＯＫ, 取消. ＯＫ hands the box text (items separated by code 1) to
-// onAccept. The texts are typed in line edits of their own, never in the grid's item
-// editor: an input method committing to the grid would reopen that editor without end.
-class TItemEditor : public QFrame {
-    Q_OBJECT
-  public:
-    explicit TItemEditor(QWidget* parent);
-    // Fills the grid from a box text and shows the panel below the box.
-    void Open(const SjisString& box, QWidget* below);
-    std::vector<settings::ItemRow> Rows() const;
-
-    std::function<void(const SjisString& box)> onAccept;
-    std::function<void()> beep;
-
-    // The text box of a row ("edItemText").
-    QLineEdit* TextBox(int row) const;
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    void SetRows(const std::vector<settings::ItemRow>& rows);
-    void InsertRow(int at, const settings::ItemRow& row);
-    int RowOf(const QWidget* cell) const;
-    void Accept();
-
-    QTableWidget* grid_;
-};
 
 class TDlgOption1 : public QDialog {
     Q_OBJECT
@@ -90,38 +49,15 @@ class TDlgOption1 : public QDialog {
 
   private:
     void AddPage(TOptionsPage* page, const char* caption);
-    QWidget* BuildNotationPage();
-    QGridLayout* BuildNotationBoxes(QWidget* page);
-    void ConnectNotationPage(QWidget* page);
     void LoadOnCreation();
     void LoadOnShowing();
-
-    void ChooseRange(bool range);
-    void NotationClicked();
-    void ConnectorEdited(const QString& text);
-    void NotationEdit(bool add);
-    void NotationDelete();
-    void OpenItemEditor(QLineEdit* box);
-    void SetBox(QLineEdit* box, const SjisString& items);
-
-    template <class T>
-    T* Child(const QString& name) const {
-        return findChild<T*>(name);
-    }
 
     std::function<void(const SjisString&)> showLayout_;
     QTabWidget* pages_;
     std::vector<TOptionsPage*> optionPages_;  // the pages that load and store themselves
-    QListWidget* notations_;
-    std::vector<SjisString> notationLines_;  // stored lines, parallel to notations_
-    std::set<std::string> unreadFiles_;      // rule files shown empty: refused when read
-    QRadioButton *range_, *separator_;
-    QLineEdit *connector_, *leadIn_, *start_, *repeat_, *last_;
-    QLabel* repeatLabel_;
-    QPushButton* repeatButton_;
-    QString connectorShown_;  // the last connector text that fitted
+    std::set<std::string> unreadFiles_;       // rule files shown empty: refused when read
+    TNotationPage* notation_;
     TItemEditor* itemEditor_;
-    bool loadingNotation_ = false;
 };
 
 // Opens the options window modally on its first page; the main window reloads its

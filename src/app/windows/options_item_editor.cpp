@@ -1,4 +1,4 @@
-// The item editor of the notation boxes of TDlgOption1.
+#include "app/windows/options_item_editor.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -9,7 +9,6 @@
 #include <QTableWidget>
 
 #include "app/qt_services/qt_text.h"
-#include "app/windows/options_dialog.h"
 #include "platform/dialogs.h"
 #include "text/encoding.h"
 

@@ -1,54 +1,40 @@
-// TDlgOption1: the page of repeat and range notations (ZEDOROR3.CFG).
+#include "app/windows/options_notation_page.h"
 
-#include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
-#include <QTabWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/controls/enter_controls.h"
-#include "app/qt_services/file_dialogs.h"
-#include "app/qt_services/platform_services.h"
 #include "app/qt_services/qt_text.h"
-#include "app/windows/options_dialog.h"
+#include "app/windows/options_item_editor.h"
 #include "app/windows/options_parts.h"
-#include "platform/dialogs.h"
-#include "settings/copy_layout.h"
 #include "settings/notation_lines.h"
-#include "settings/settings_error.h"
+#include "settings/option_entries.h"
 #include "text/encoding.h"
 
 namespace zelmora::app {
 
 using namespace options_parts;
-using text::J;
 
-QWidget* TDlgOption1::BuildNotationPage() {
-    auto* page = new QWidget;
-    page->setObjectName("TabNotation");
-    auto* layout = new QVBoxLayout(page);
+TNotationPage::TNotationPage(std::function<void()> beep)
+    : TOptionsPage("TabNotation", std::move(beep)) {
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(
         NewLabel("辞書内の繰り返し表現、範囲指定表現の指定\n"
                  "（自動的に検索可能形式列に読み替えます）",
-                 page));
-    notations_ = new QListWidget(page);
+                 this));
+    notations_ = new QListWidget(this);
     GiveRowsRoom(notations_);
     notations_->setObjectName("lstNotations");
     layout->addWidget(notations_, 1);
 
-    auto* group = new QGroupBox(U("区切りまたは範囲指定文字"), page);
+    auto* group = new QGroupBox(U("区切りまたは範囲指定文字"), this);
     auto* groupRow = new QHBoxLayout(group);
     range_ = new QRadioButton(U("範囲"), group);
     range_->setObjectName("rbRange");
@@ -63,17 +49,14 @@ QWidget* TDlgOption1::BuildNotationPage() {
     groupRow->addStretch();
     layout->addWidget(group);
 
-    QGridLayout* boxes = BuildNotationBoxes(page);
-    layout->addLayout(boxes);
-    layout->addWidget(NewLabel(kNote, page));
-
-    ConnectNotationPage(page);
-    return page;
+    layout->addLayout(BuildBoxes());
+    layout->addWidget(NewLabel(kNote, this));
+    Connect();
 }
 
 // 導入部, 開始, 繰り返し and 最終, each read-only with its ▼ to the item editor, and the
 // buttons 変更, 削除 and 追加 beside them.
-QGridLayout* TDlgOption1::BuildNotationBoxes(QWidget* page) {
+QGridLayout* TNotationPage::BuildBoxes() {
     auto* boxes = new QGridLayout;
     struct BoxDef {
         QLineEdit** edit;
@@ -87,11 +70,11 @@ QGridLayout* TDlgOption1::BuildNotationBoxes(QWidget* page) {
                            {&last_, "edLast", "btnLast", "最終"}};
     int row = 0;
     for (const auto& def : defs) {
-        auto* label = NewLabel(def.label, page);
-        auto* edit = NewEdit(def.name, page);
+        auto* label = NewLabel(def.label, this);
+        auto* edit = NewEdit(def.name, this);
         edit->setReadOnly(true);  // edited with the item editor only
         edit->setAccessibleName(U(def.label));
-        auto* open = NewButton(def.button, "▼", page);
+        auto* open = NewButton(def.button, "▼", this);
         open->setFixedWidth(open->fontMetrics().horizontalAdvance(U("▼")) + 16);
         open->setAccessibleName(U(def.label) + U(" ▼"));
         boxes->addWidget(label, row, 0);
@@ -106,20 +89,18 @@ QGridLayout* TDlgOption1::BuildNotationBoxes(QWidget* page) {
         ++row;
     }
     auto* buttons = new QVBoxLayout;
-    for (auto [name, text] : {std::pair{"btnNotationChange", "変更"},
-                              {"btnNotationDelete", "削除"},
-                              {"btnNotationAdd", "追加"}}) {
-        auto* button = NewButton(name, text, page);
-        button->setEnabled(std::string(name) == "btnNotationAdd");
-        buttons->addWidget(button);
-    }
+    change_ = NewButton("btnNotationChange", "変更", this);
+    delete_ = NewButton("btnNotationDelete", "削除", this);
+    add_ = NewButton("btnNotationAdd", "追加", this);
+    for (QPushButton* button : {change_, delete_, add_}) buttons->addWidget(button);
+    EnableLineButtons(false);
     buttons->addStretch();
     boxes->addLayout(buttons, 0, 3, 4, 1);
     boxes->setColumnStretch(1, 1);
     return boxes;
 }
 
-void TDlgOption1::ConnectNotationPage(QWidget* page) {
+void TNotationPage::Connect() {
     separator_->setChecked(true);
     connect(range_, &QRadioButton::toggled, this, [this](bool on) {
         if (on) ChooseRange(true);
@@ -127,19 +108,22 @@ void TDlgOption1::ConnectNotationPage(QWidget* page) {
     connect(separator_, &QRadioButton::toggled, this, [this](bool on) {
         if (on) ChooseRange(false);
     });
-    connect(connector_, &QLineEdit::textEdited, this, &TDlgOption1::ConnectorEdited);
-    connect(notations_, &QListWidget::currentRowChanged, this, &TDlgOption1::NotationClicked);
-    connect(notations_, &QListWidget::itemClicked, this, &TDlgOption1::NotationClicked);
-    connect(notations_, &QListWidget::itemSelectionChanged, this, &TDlgOption1::NotationClicked);
-    connect(page->findChild<QPushButton*>("btnNotationChange"), &QPushButton::clicked, this,
-            [this] { NotationEdit(false); });
-    connect(page->findChild<QPushButton*>("btnNotationAdd"), &QPushButton::clicked, this,
-            [this] { NotationEdit(true); });
-    connect(page->findChild<QPushButton*>("btnNotationDelete"), &QPushButton::clicked, this,
-            &TDlgOption1::NotationDelete);
+    connect(connector_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { ConnectorEdited(text); });
+    connect(notations_, &QListWidget::currentRowChanged, this, [this] { Clicked(); });
+    connect(notations_, &QListWidget::itemClicked, this, [this] { Clicked(); });
+    connect(notations_, &QListWidget::itemSelectionChanged, this, [this] { Clicked(); });
+    connect(change_, &QPushButton::clicked, this, [this] { Edit(false); });
+    connect(add_, &QPushButton::clicked, this, [this] { Edit(true); });
+    connect(delete_, &QPushButton::clicked, this, [this] { Delete(); });
 }
 
-void TDlgOption1::ChooseRange(bool range) {
+void TNotationPage::EnableLineButtons(bool enabled) {
+    change_->setEnabled(enabled);
+    delete_->setEnabled(enabled);
+}
+
+void TNotationPage::ChooseRange(bool range) {
     if (!loadingNotation_) connector_->setText(range ? U("～") : QString());
     connectorShown_ = connector_->text();
     connector_->setEnabled(!range);
@@ -148,7 +132,7 @@ void TDlgOption1::ChooseRange(bool range) {
         w->setEnabled(!range);
 }
 
-void TDlgOption1::ConnectorEdited(const QString& text) {
+void TNotationPage::ConnectorEdited(const QString& text) {
     // At most two bytes of Shift_JIS, no control characters: anything else is not taken.
     SjisString sjis;
     bool fits = true;
@@ -164,20 +148,20 @@ void TDlgOption1::ConnectorEdited(const QString& text) {
         return;
     }
     connector_->setText(connectorShown_);
-    beep();
+    Beep();
 }
 
-void TDlgOption1::SetBox(QLineEdit* box, const SjisString& items) {
+void TNotationPage::SetBox(QLineEdit* box, const SjisString& items) {
     box->setProperty(kBoxProperty, Bytes(items));
     box->setText(ShownBox(items));
 }
 
-SjisString TDlgOption1::BoxText(const char* name) const {
-    auto* box = Child<QLineEdit>(name);
+SjisString TNotationPage::BoxText(const char* name) const {
+    auto* box = findChild<QLineEdit*>(name);
     return box ? Sjis(box->property(kBoxProperty)) : SjisString();
 }
 
-void TDlgOption1::NotationClicked() {
+void TNotationPage::Clicked() {
     int row = ChosenRow(notations_);
     if (row < 0 || row >= static_cast<int>(notationLines_.size())) return;
     settings::NotationBoxes boxes = settings::SplitNotationLine(notationLines_[row]);
@@ -193,27 +177,26 @@ void TDlgOption1::NotationClicked() {
     SetBox(start_, boxes.start);
     SetBox(repeat_, boxes.repeat);
     SetBox(last_, boxes.last);
-    Child<QPushButton>("btnNotationChange")->setEnabled(true);
-    Child<QPushButton>("btnNotationDelete")->setEnabled(true);
+    EnableLineButtons(true);
 }
 
-void TDlgOption1::NotationEdit(bool add) {
+void TNotationPage::Edit(bool add) {
     settings::NotationBoxes boxes{S(connector_->text()), BoxText("edLeadIn"), BoxText("edStart"),
                                   BoxText("edRepeat"), BoxText("edLast")};
     settings::NotationProblem problem = settings::CheckNotation(boxes);
     if (problem == settings::NotationProblem::NoConnector) {
-        beep();
+        Beep();
         Refuse(settings::NotationProblemMessage(problem, boxes), connector_);
         return;
     }
     if (problem != settings::NotationProblem::None) {
-        beep();
+        Beep();
         // 追加 only beeps; 変更 says what is missing.
         if (!add) Refuse(settings::NotationProblemMessage(problem, boxes), nullptr);
         return;
     }
     int row = ChosenRow(notations_);
-    if (!add && (row < 0 || row >= static_cast<int>(notationLines_.size()))) return beep();
+    if (!add && (row < 0 || row >= static_cast<int>(notationLines_.size()))) return Beep();
     SjisString line = settings::BuildNotationLine(boxes);
     QString shown = Q(settings::NotationDisplayLine(line));
     if (add) {
@@ -225,20 +208,30 @@ void TDlgOption1::NotationEdit(bool add) {
     notations_->item(row)->setText(shown);
 }
 
-void TDlgOption1::NotationDelete() {
+void TNotationPage::Delete() {
     int row = ChosenRow(notations_);
-    if (row < 0 || row >= static_cast<int>(notationLines_.size())) return beep();
+    if (row < 0 || row >= static_cast<int>(notationLines_.size())) return Beep();
     notationLines_.erase(notationLines_.begin() + row);
     QSignalBlocker quiet(notations_);  // the boxes do not take a neighbour
     delete notations_->takeItem(row);
     notations_->setCurrentRow(-1);
-    Child<QPushButton>("btnNotationChange")->setEnabled(false);
-    Child<QPushButton>("btnNotationDelete")->setEnabled(false);
+    EnableLineButtons(false);
 }
 
-void TDlgOption1::OpenItemEditor(QLineEdit* box) {
+void TNotationPage::OpenItemEditor(QLineEdit* box) {
+    if (!itemEditor_) return;
     itemEditor_->onAccept = [this, box](const SjisString& items) { SetBox(box, items); };
     itemEditor_->Open(Sjis(box->property(kBoxProperty)), box);
+}
+
+void TNotationPage::LoadOnCreation(const settings::OptionValues& values) {
+    notationLines_ = values.repeatNotations;
+    for (const auto& line : notationLines_)
+        notations_->addItem(Q(settings::NotationDisplayLine(line)));
+}
+
+void TNotationPage::Store(settings::OptionValues& values) const {
+    values.repeatNotations = notationLines_;
 }
 
 }  // namespace zelmora::app
