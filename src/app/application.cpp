@@ -115,7 +115,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         platform::CurrentDialogs().MessageBox(e.what(), "",
-                                              platform::MB_OK | platform::MB_ICONHAND);
+                                              {platform::Buttons::Ok, platform::Icon::Error});
         return false;
     }
 }
@@ -182,7 +182,7 @@ int ProgramEntry(QApplication& application) {
     if (!lock.Acquire()) {
         application.setWindowIcon(ProgramIcon());
         platform::CurrentDialogs().MessageBox(J("Zelmora！ を２重起動することはできません。"), "",
-                                              platform::MB_OK);
+                                              {platform::Buttons::Ok});
         return 1;
     }
     if (const char* folder = std::getenv(kFolderVariable); folder && *folder)

@@ -86,9 +86,9 @@ SjisString FirstStartMessage(const update::FirstDictionaries& outcome) {
 void TellFirstStart(const update::FirstDictionaries& outcome) {
     SjisString message = FirstStartMessage(outcome);
     if (message.empty()) return;
-    uint32_t icon = outcome.general == General::None ? platform::MB_ICONEXCLAMATION
-                                                     : platform::MB_ICONINFORMATION;
-    platform::CurrentDialogs().MessageBox(message, "", platform::MB_OK | icon);
+    platform::Icon icon =
+        outcome.general == General::None ? platform::Icon::Warning : platform::Icon::Information;
+    platform::CurrentDialogs().MessageBox(message, "", {platform::Buttons::Ok, icon});
 }
 
 }  // namespace zelmora::app

@@ -52,12 +52,13 @@ linemacro::TYMacro* running = nullptr;
 // instead of overwriting the line it ends.
 class TerminalDialogs : public platform::ConsoleDialogs {
   public:
-    int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override {
+    platform::Answer MessageBox(const std::string& text, const std::string& caption,
+                                platform::MessageStyle style) override {
         std::string shown = text;
         for (size_t i = 0; i < shown.size(); ++i)
             if (shown[i] == '\r' && (i + 1 == shown.size() || shown[i + 1] != '\n'))
                 shown[i] = '\n';
-        return ConsoleDialogs::MessageBox(shown, caption, flags);
+        return ConsoleDialogs::MessageBox(shown, caption, style);
     }
 };
 

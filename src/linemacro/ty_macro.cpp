@@ -141,7 +141,7 @@ void TYMacro::DeclareHost() {
 
     pp_.ProcParam = [](const std::string&, int32_t, const macro::ArgumentList& args,
                        int32_t& Err_CD) {
-        platform::CurrentDialogs().MessageBox(Str(args, 0), kCaption, platform::MB_OK);
+        platform::CurrentDialogs().MessageBox(Str(args, 0), kCaption, {platform::Buttons::Ok});
         Err_CD = 0;
     };
     pp_.StrFuncParam = [this](const std::string& name, int32_t, const macro::ArgumentList& args,
@@ -181,8 +181,8 @@ bool TYMacro::CancelRequested() const {
     return cancelRequested_.load(std::memory_order_relaxed) || progress_.Cancelled();
 }
 
-void TYMacro::Message(const std::string& text, uint32_t flags) {
-    platform::CurrentDialogs().MessageBox(text, kCaption, flags);
+void TYMacro::Message(const std::string& text, platform::MessageStyle style) {
+    platform::CurrentDialogs().MessageBox(text, kCaption, style);
 }
 
 void TYMacro::SetMacroText(std::vector<SjisString> lines) {
@@ -398,7 +398,7 @@ void TYMacro::CopyFileToClip(const std::string& Folder, const std::string& File,
         if (Convert(*in, out).outcome != Outcome::Failed) clipboard_.SetText(out.Text());
     } catch (const std::bad_alloc&) {
         Message(J("メモリーに関するエラーのため処理を続行できません"),
-                platform::MB_OK | platform::MB_ICONINFORMATION);
+                {platform::Buttons::Ok, platform::Icon::Information});
     }
 }
 
@@ -434,7 +434,7 @@ void TYMacro::CopyClipToClip(const std::string& Macro) {
         clipboard_.SetText(joined);
     } catch (const std::bad_alloc&) {
         Message(J("メモリーに関するエラーのため処理を続行できません"),
-                platform::MB_OK | platform::MB_ICONINFORMATION);
+                {platform::Buttons::Ok, platform::Icon::Information});
     }
 }
 

@@ -13,6 +13,7 @@
 #include "linemacro/line_io.h"
 #include "macro/poor_pascal.h"
 #include "platform/clipboard.h"
+#include "platform/dialogs.h"
 #include "platform/progress.h"
 #include "settings/rule_files.h"
 
@@ -120,7 +121,7 @@ class TYMacro {
     bool SourceExists(const std::string& path);
     bool ClipboardText(std::string& text);
     std::unique_ptr<FdLineSource> OpenSource(const std::string& path);
-    void Message(const std::string& text, uint32_t flags = 0);
+    void Message(const std::string& text, platform::MessageStyle style = {});
 
     dictionary::Session& session_;
     settings::RuleSet rules_;

@@ -166,8 +166,8 @@ int64_t Interpreter::BuiltInInteger(const RoutineRecord& r, const ArgumentList& 
         case 0x2003:
             return static_cast<int64_t>(Str(a, 0).size());
         case 0x2004:
-            return platform::CurrentDialogs().MessageBox(Str(a, 0), Str(a, 1),
-                                                         static_cast<uint32_t>(Int(a, 2)));
+            return static_cast<int64_t>(platform::CurrentDialogs().MessageBox(
+                Str(a, 0), Str(a, 1), platform::StyleFromFlags(static_cast<uint32_t>(Int(a, 2)))));
         case 0x2005:
             return Pos(Str(a, 0), Str(a, 1));
         case 0x2006:

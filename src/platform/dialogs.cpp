@@ -14,23 +14,24 @@ namespace {
 ConsoleDialogs consoleDialogs;
 ServiceSlot<Dialogs> dialogsSlot{consoleDialogs};
 
-const char* ButtonName(int id) {
-    switch (id) {
-        case IDOK:
+const char* ButtonName(Answer answer) {
+    switch (answer) {
+        case Answer::Ok:
             return "OK";
-        case IDCANCEL:
+        case Answer::Cancel:
             return "Cancel";
-        case IDABORT:
+        case Answer::Abort:
             return "Abort";
-        case IDRETRY:
+        case Answer::Retry:
             return "Retry";
-        case IDIGNORE:
+        case Answer::Ignore:
             return "Ignore";
-        case IDYES:
+        case Answer::Yes:
             return "Yes";
-        default:
-            return "No";
+        case Answer::No:
+            break;
     }
+    return "No";
 }
 
 bool Interactive() {
@@ -43,26 +44,46 @@ std::string Shown(const std::string& sjis) {
 
 }  // namespace
 
-std::vector<int> MessageBoxButtons(uint32_t flags) {
-    switch (flags & 0xF) {
-        case MB_OKCANCEL:
-            return {IDOK, IDCANCEL};
-        case MB_ABORTRETRYIGNORE:
-            return {IDABORT, IDRETRY, IDIGNORE};
-        case MB_YESNOCANCEL:
-            return {IDYES, IDNO, IDCANCEL};
-        case MB_YESNO:
-            return {IDYES, IDNO};
-        case MB_RETRYCANCEL:
-            return {IDRETRY, IDCANCEL};
-        default:
-            return {IDOK};
+MessageStyle StyleFromFlags(uint32_t flags) {
+    MessageStyle style;
+    uint32_t buttons = flags & 0xF;
+    if (buttons <= static_cast<uint32_t>(Buttons::RetryCancel))
+        style.buttons = static_cast<Buttons>(buttons);
+    switch (static_cast<Icon>(flags & 0xF0)) {
+        case Icon::Error:
+        case Icon::Question:
+        case Icon::Warning:
+        case Icon::Information:
+            style.icon = static_cast<Icon>(flags & 0xF0);
+            break;
+        case Icon::None:
+            break;
     }
+    style.defaultButton = (flags >> 8) & 0xF;
+    return style;
 }
 
-int MessageBoxDefault(uint32_t flags) {
-    std::vector<int> buttons = MessageBoxButtons(flags);
-    size_t n = (flags >> 8) & 0xF;
+std::vector<Answer> MessageBoxButtons(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::OkCancel:
+            return {Answer::Ok, Answer::Cancel};
+        case Buttons::AbortRetryIgnore:
+            return {Answer::Abort, Answer::Retry, Answer::Ignore};
+        case Buttons::YesNoCancel:
+            return {Answer::Yes, Answer::No, Answer::Cancel};
+        case Buttons::YesNo:
+            return {Answer::Yes, Answer::No};
+        case Buttons::RetryCancel:
+            return {Answer::Retry, Answer::Cancel};
+        case Buttons::Ok:
+            break;
+    }
+    return {Answer::Ok};
+}
+
+Answer MessageBoxDefault(const MessageStyle& style) {
+    std::vector<Answer> buttons = MessageBoxButtons(style.buttons);
+    size_t n = style.defaultButton;
     return buttons[n < buttons.size() ? n : 0];
 }
 
@@ -71,10 +92,10 @@ ServiceSlot<Dialogs>& SlotOf<Dialogs>() {
     return dialogsSlot;
 }
 
-int ConsoleDialogs::MessageBox(const std::string& text, const std::string& caption,
-                               uint32_t flags) {
-    std::vector<int> buttons = MessageBoxButtons(flags);
-    int fallback = MessageBoxDefault(flags);
+Answer ConsoleDialogs::MessageBox(const std::string& text, const std::string& caption,
+                                  MessageStyle style) {
+    std::vector<Answer> buttons = MessageBoxButtons(style.buttons);
+    Answer fallback = MessageBoxDefault(style);
     std::fprintf(stderr, "[%s] %s\n", Shown(caption).c_str(), Shown(text).c_str());
     if (buttons.size() == 1 || !Interactive()) return fallback;
     for (;;) {
@@ -107,17 +128,18 @@ std::optional<std::string> ConsoleDialogs::InputBox(const std::string& caption,
     return text::Utf8ToSjis(answer, text::Unmappable::Substitute);
 }
 
-int FakeDialogs::MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
-    messages.push_back({text, caption, flags});
-    if (messageAnswers.empty()) return MessageBoxDefault(flags);
-    int answer = messageAnswers.front();
+Answer FakeDialogs::MessageBox(const std::string& text, const std::string& caption,
+                               MessageStyle style) {
+    messages.push_back({text, caption, style});
+    if (messageAnswers.empty()) return MessageBoxDefault(style);
+    Answer answer = messageAnswers.front();
     messageAnswers.pop_front();
     return answer;
 }
 
 std::optional<std::string> FakeDialogs::InputBox(const std::string& caption,
                                                  const std::string& prompt, const std::string&) {
-    inputs.push_back({prompt, caption, 0});
+    inputs.push_back({prompt, caption, {}});
     if (inputAnswers.empty()) return std::nullopt;
     std::optional<std::string> answer = inputAnswers.front();
     inputAnswers.pop_front();

@@ -1,7 +1,7 @@
 #pragma once
-// Modal message box and input box. Style flags and answers keep the Win32 numbers, since
-// macros pass and compare them as plain integers. Texts are CP932.
+// Modal message box and input box. Texts are CP932.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -12,45 +12,56 @@
 
 namespace zelmora::platform {
 
-// Buttons (low 4 bits).
-constexpr uint32_t MB_OK = 0x0;
-constexpr uint32_t MB_OKCANCEL = 0x1;
-constexpr uint32_t MB_ABORTRETRYIGNORE = 0x2;
-constexpr uint32_t MB_YESNOCANCEL = 0x3;
-constexpr uint32_t MB_YESNO = 0x4;
-constexpr uint32_t MB_RETRYCANCEL = 0x5;
-// Icons.
-constexpr uint32_t MB_ICONHAND = 0x10;
-constexpr uint32_t MB_ICONERROR = MB_ICONHAND;
-constexpr uint32_t MB_ICONQUESTION = 0x20;
-constexpr uint32_t MB_ICONEXCLAMATION = 0x30;
-constexpr uint32_t MB_ICONWARNING = MB_ICONEXCLAMATION;
-constexpr uint32_t MB_ICONASTERISK = 0x40;
-constexpr uint32_t MB_ICONINFORMATION = MB_ICONASTERISK;
-// Default button.
-constexpr uint32_t MB_DEFBUTTON1 = 0x000;
-constexpr uint32_t MB_DEFBUTTON2 = 0x100;
-constexpr uint32_t MB_DEFBUTTON3 = 0x200;
+// The enums keep the Win32 numbers, since macros pass styles and compare answers as plain
+// integers; StyleFromFlags is where a macro's number becomes a style.
+enum class Buttons : uint32_t {
+    Ok = 0x0,
+    OkCancel = 0x1,
+    AbortRetryIgnore = 0x2,
+    YesNoCancel = 0x3,
+    YesNo = 0x4,
+    RetryCancel = 0x5,
+};
+enum class Icon : uint32_t {
+    None = 0x00,
+    Error = 0x10,
+    Question = 0x20,
+    Warning = 0x30,
+    Information = 0x40,
+};
+// The button pressed.
+enum class Answer : int {
+    Ok = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Ignore = 5,
+    Yes = 6,
+    No = 7,
+};
 
-// Answers.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
+struct MessageStyle {
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    // Which button is the default, counted from 0; past the last one it is the first.
+    size_t defaultButton = 0;
+    bool operator==(const MessageStyle&) const = default;
+};
 
-// The answers a style offers, in the order of its buttons.
-std::vector<int> MessageBoxButtons(uint32_t flags);
+// A macro's style number: buttons in bits 0-3, icon in bits 4-7, default button in bits 8-11.
+// Numbers it does not know show OK and no icon.
+MessageStyle StyleFromFlags(uint32_t flags);
+// The answers a set of buttons offers, in the order of its buttons.
+std::vector<Answer> MessageBoxButtons(Buttons buttons);
 // The answer of the default button of a style.
-int MessageBoxDefault(uint32_t flags);
+Answer MessageBoxDefault(const MessageStyle& style);
 
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
-    // Shows text under caption with the buttons and icon of flags; the button pressed.
-    virtual int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) = 0;
+    // Shows text under caption with the buttons and icon of style; the button pressed.
+    virtual Answer MessageBox(const std::string& text, const std::string& caption,
+                              MessageStyle style) = 0;
     // The edited text on OK, nothing on cancel.
     virtual std::optional<std::string> InputBox(const std::string& caption,
                                                 const std::string& prompt,
@@ -75,7 +86,8 @@ using ScopedDialogs = Scoped<Dialogs>;
 // and an input box is cancelled.
 class ConsoleDialogs : public Dialogs {
   public:
-    int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override;
+    Answer MessageBox(const std::string& text, const std::string& caption,
+                      MessageStyle style) override;
     std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& value) override;
 };
@@ -87,16 +99,17 @@ class FakeDialogs : public Dialogs {
     struct Shown {
         std::string text;
         std::string caption;
-        uint32_t flags = 0;
+        MessageStyle style;
     };
-    int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override;
+    Answer MessageBox(const std::string& text, const std::string& caption,
+                      MessageStyle style) override;
     std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& value) override;
 
-    std::deque<int> messageAnswers;
+    std::deque<Answer> messageAnswers;
     std::deque<std::optional<std::string>> inputAnswers;
     std::vector<Shown> messages;
-    std::vector<Shown> inputs;  // caption, prompt (as text), flags 0
+    std::vector<Shown> inputs;  // caption, prompt (as text), no style
 };
 
 }  // namespace zelmora::platform

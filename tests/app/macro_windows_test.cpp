@@ -415,7 +415,7 @@ TEST_F(MacroWindowTest, TheMainWindowOpensTheBatchWindowOnItsFirstTabWithTheWatc
 TEST_F(MacroWindowTest, SavingANewMacroAsksForANameAndTheExtension) {
     struct Case {
         const char* name;
-        std::deque<int> answers;
+        std::deque<platform::Answer> answers;
         std::vector<std::string> questions;
         const char* written;  // nullptr: nothing written
     };
@@ -423,8 +423,8 @@ TEST_F(MacroWindowTest, SavingANewMacroAsksForANameAndTheExtension) {
         "行マクロの拡張子は \".LMC\" です。\r拡張子を変更してよろしいですか？";
     const Case cases[] = {
         {"test", {}, {}, "test.LMC"},
-        {"test.lmc", {platform::IDYES}, {extension}, "test.LMC"},
-        {"test.txt", {platform::IDNO}, {extension}, nullptr},
+        {"test.lmc", {platform::Answer::Yes}, {extension}, "test.LMC"},
+        {"test.txt", {platform::Answer::No}, {extension}, nullptr},
         {"住所.LMC", {}, {}, "住所.LMC"},
     };
     for (const auto& c : cases) {
@@ -460,7 +460,7 @@ TEST_F(MacroWindowTest, SavingANewMacroAsksForANameAndTheExtension) {
 
 TEST_F(MacroWindowTest, SavingOverAnExistingMacroAsksFirst) {
     WriteMacro("old.lmc", "// 古い\r\nBEGIN END.\r\n");
-    for (int answer : {platform::IDNO, platform::IDYES}) {
+    for (platform::Answer answer : {platform::Answer::No, platform::Answer::Yes}) {
         dialogs.messages.clear();
         dialogs.messageAnswers = {answer};
         auto editor = Editor("old.lmc");
@@ -475,10 +475,10 @@ TEST_F(MacroWindowTest, SavingOverAnExistingMacroAsksFirst) {
         // The file keeps its own name: no second file in another letter case.
         EXPECT_FALSE(MacroExists("old.LMC"));
         EXPECT_EQ(ReadMacro("old.lmc"),
-                  Sjis(answer == platform::IDYES ? "// 古い\r\nBEGIN END.\r\n// x\r\n"
-                                                 : "// 古い\r\nBEGIN END.\r\n"));
+                  Sjis(answer == platform::Answer::Yes ? "// 古い\r\nBEGIN END.\r\n// x\r\n"
+                                                       : "// 古い\r\nBEGIN END.\r\n"));
         EXPECT_EQ(Control<QPushButton>(editor.get(), "btnSave")->isEnabled(),
-                  answer == platform::IDNO);
+                  answer == platform::Answer::No);
         EXPECT_EQ(Control<QComboBox>(editor.get(), "cmbMacro")->currentText(), "OLD.LMC : // 古い");
     }
 }
@@ -486,7 +486,7 @@ TEST_F(MacroWindowTest, SavingOverAnExistingMacroAsksFirst) {
 TEST_F(MacroWindowTest, SwitchingWithUnsavedEditsAsksToSave) {
     WriteMacro("OTHER.LMC", "// 別\r\n");
     // No keeps the edits and the selection.
-    dialogs.messageAnswers = {platform::IDNO};
+    dialogs.messageAnswers = {platform::Answer::No};
     auto editor = Editor("NUMBER.LMC");
     auto* Memo1 = Control<app::TMacroMemo>(editor.get(), "Memo1");
     QTest::keyClicks(Memo1, "edit ");
@@ -501,7 +501,7 @@ TEST_F(MacroWindowTest, SwitchingWithUnsavedEditsAsksToSave) {
 
     // Yes saves (over the file, after the overwrite question) and then loads the other.
     dialogs.messages.clear();
-    dialogs.messageAnswers = {platform::IDYES, platform::IDYES};
+    dialogs.messageAnswers = {platform::Answer::Yes, platform::Answer::Yes};
     editor->ChooseEntry(cmbMacro->findText("OTHER.LMC : // 別"));
     EXPECT_EQ(Messages().size(), 2u);
     EXPECT_EQ(ReadMacro("NUMBER.LMC").substr(0, 5), "edit ");
@@ -519,7 +519,7 @@ TEST_F(MacroWindowTest, SwitchingWithUnsavedEditsAsksToSave) {
 TEST_F(MacroWindowTest, ClosingWithUnsavedEditsAsks) {
     auto editor = Editor("NUMBER.LMC");
     QTest::keyClicks(Control<app::TMacroMemo>(editor.get(), "Memo1"), "x");
-    dialogs.messageAnswers = {platform::IDNO, platform::IDYES};
+    dialogs.messageAnswers = {platform::Answer::No, platform::Answer::Yes};
     QTest::mouseClick(Control<QPushButton>(editor.get(), "btnClose"), Qt::LeftButton);
     EXPECT_TRUE(editor->isVisible());
     editor->close();
@@ -603,7 +603,7 @@ TEST_F(MacroWindowTest, AFileOf50000LinesIsEditedAndSavedWhole) {
     EXPECT_GE(Memo1->MarginWidth(), Memo1->fontMetrics().horizontalAdvance("50000"));
     Memo1->moveCursor(QTextCursor::Start);
     QTest::keyClicks(Memo1, "x");
-    dialogs.messageAnswers = {platform::IDYES};
+    dialogs.messageAnswers = {platform::Answer::Yes};
     EXPECT_TRUE(editor->Save());
     EXPECT_EQ(ReadMacro("BIG.LMC"), "x" + text);
 }

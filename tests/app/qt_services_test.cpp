@@ -74,9 +74,9 @@ TEST(QtDialogs, StyleFlagsGiveButtonsIconAndAnswer) {
     app::QtDialogs dialogs;
     BoxAnswer seen;
     AnswerNextBox(seen, QMessageBox::No);
-    int answer =
-        dialogs.MessageBox(J("一行目\r二行目"), "", platform::MB_YESNO | platform::MB_ICONQUESTION);
-    EXPECT_EQ(answer, platform::IDNO);
+    platform::Answer answer = dialogs.MessageBox(
+        J("一行目\r二行目"), "", {platform::Buttons::YesNo, platform::Icon::Question});
+    EXPECT_EQ(answer, platform::Answer::No);
     // Every box without a caption of its own carries the program's, the main window's title.
     EXPECT_EQ(seen.title, app::ProgramCaption());
     EXPECT_TRUE(seen.title.startsWith(app::U("Zelmora！ - Ver."))) << seen.title.toStdString();
@@ -87,7 +87,8 @@ TEST(QtDialogs, StyleFlagsGiveButtonsIconAndAnswer) {
 
     BoxAnswer closed;
     AnswerNextBox(closed, QMessageBox::NoButton);
-    EXPECT_EQ(dialogs.MessageBox("x", J("題"), platform::MB_YESNOCANCEL), platform::IDCANCEL);
+    EXPECT_EQ(dialogs.MessageBox("x", J("題"), {platform::Buttons::YesNoCancel}),
+              platform::Answer::Cancel);
     EXPECT_EQ(closed.title, app::U("題"));
     closed.buttons.sort();
     EXPECT_EQ(closed.buttons,
@@ -95,8 +96,8 @@ TEST(QtDialogs, StyleFlagsGiveButtonsIconAndAnswer) {
 
     BoxAnswer ok;
     AnswerNextBox(ok, QMessageBox::Ok);
-    EXPECT_EQ(dialogs.MessageBox("x", "", platform::MB_OK | platform::MB_ICONINFORMATION),
-              platform::IDOK);
+    EXPECT_EQ(dialogs.MessageBox("x", "", {platform::Buttons::Ok, platform::Icon::Information}),
+              platform::Answer::Ok);
     EXPECT_EQ(ok.icon, QMessageBox::Information);
     EXPECT_EQ(ok.buttons, QStringList({"OK"}));
 }

@@ -43,19 +43,19 @@ TEST_F(ResultRowsTest, TwoThousandLinesAreShownWithoutAQuestion) {
 }
 
 TEST_F(ResultRowsTest, MoreThanTwoThousandAskFirstAndNoLeavesTheGridEmpty) {
-    dialogs.messageAnswers = {platform::IDNO};
+    dialogs.messageAnswers = {platform::Answer::No};
     Window<app::TResultGrid>("GR1")->FillFromResultRows(ResultLines(2001));
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0],
               "該当件数が多すぎます ( 2,001件 )\r"
               "これを表示すると、表示に時間がかかり過ぎるか、または\r"
               "エラーになるかもしれません。\rそれでも表示しますか？");
-    EXPECT_EQ(dialogs.messages[0].flags & 0xF, platform::MB_YESNO);
+    EXPECT_EQ(dialogs.messages[0].style.buttons, platform::Buttons::YesNo);
     EXPECT_EQ(window->Count(), 0);
 }
 
 TEST_F(ResultRowsTest, YesShowsThemAll) {
-    dialogs.messageAnswers = {platform::IDYES};
+    dialogs.messageAnswers = {platform::Answer::Yes};
     Window<app::TResultGrid>("GR1")->FillFromResultRows(ResultLines(2001));
     EXPECT_EQ(window->Count(), 2001);
 }

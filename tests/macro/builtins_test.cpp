@@ -105,7 +105,7 @@ TEST(BuiltIns, IsDefineComparesWholeLinesWithoutRegardToCase) {
 TEST(BuiltIns, MessageBoxAndInputBoxGoThroughTheCurrentDialogs) {
     platform::FakeDialogs dialogs;
     platform::ScopedDialogs scope(dialogs);
-    dialogs.messageAnswers = {platform::IDNO};
+    dialogs.messageAnswers = {platform::Answer::No};
     dialogs.inputAnswers = {std::string("typed"), std::nullopt};
     macro::TPoorPascal pp;
     pp.DeclareIntVar("N", false, 0);
@@ -118,12 +118,13 @@ TEST(BuiltIns, MessageBoxAndInputBoxGoThroughTheCurrentDialogs) {
                         "A := InputBox('題', '入力', '既定');\n"
                         "B := InputBox('題', '入力', '既定')"),
               "");
-    EXPECT_EQ(pp.GetIntVar("N"), platform::IDNO);
-    EXPECT_EQ(pp.GetIntVar("M"), platform::IDCANCEL);  // the default button of MB_DEFBUTTON2
+    EXPECT_EQ(pp.GetIntVar("N"), static_cast<int64_t>(platform::Answer::No));
+    EXPECT_EQ(pp.GetIntVar("M"), static_cast<int64_t>(platform::Answer::Cancel));  // MB_DEFBUTTON2
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].text, text::J("本文"));
     EXPECT_EQ(dialogs.messages[0].caption, text::J("題"));
-    EXPECT_EQ(dialogs.messages[0].flags, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    EXPECT_EQ(dialogs.messages[0].style,
+              (platform::MessageStyle{platform::Buttons::YesNo, platform::Icon::Question}));
     EXPECT_EQ(pp.GetStrVar("A"), "typed");
     EXPECT_EQ(pp.GetStrVar("B"), text::J("既定"));  // cancel gives the default text
 }

@@ -158,9 +158,9 @@ void TResultGrid::FillFromResultRows(const std::vector<SjisString>& lines) {
             J("該当件数が多すぎます ( ") + address::FormatThousands(lines.size()) + J("件 )") +
             "\r" + J("これを表示すると、表示に時間がかかり過ぎるか、または") + "\r" +
             J("エラーになるかもしれません。") + "\r" + J("それでも表示しますか？");
-        int answer = platform::CurrentDialogs().MessageBox(
-            question, "", platform::MB_YESNO | platform::MB_ICONQUESTION);
-        if (answer != platform::IDYES) {
+        platform::Answer answer = platform::CurrentDialogs().MessageBox(
+            question, "", {platform::Buttons::YesNo, platform::Icon::Question});
+        if (answer != platform::Answer::Yes) {
             ClearResults();
             return;
         }

@@ -174,7 +174,7 @@ void TAutoSearch::ClipboardChanged() {
             Handle(text);
         } catch (const std::exception& e) {
             platform::CurrentDialogs().MessageBox(e.what(), "",
-                                                  platform::MB_OK | platform::MB_ICONHAND);
+                                                  {platform::Buttons::Ok, platform::Icon::Error});
         }
     }
     // The macro ran with the watcher off; it is on again unless the macro failed. Turning

@@ -24,7 +24,7 @@ void SearchPage::AddGridSlot(QVBoxLayout& pageLayout) {
 
 void SearchPage::Information(const char* message) {
     platform::CurrentDialogs().MessageBox(text::J(message), "",
-                                          platform::MB_OK | platform::MB_ICONINFORMATION);
+                                          {platform::Buttons::Ok, platform::Icon::Information});
 }
 
 void Guard(const std::function<void()>& command) {
@@ -33,7 +33,7 @@ void Guard(const std::function<void()>& command) {
     } catch (const std::exception& e) {
         // Core errors carry the system's CP932 message text.
         platform::CurrentDialogs().MessageBox(e.what(), "",
-                                              platform::MB_OK | platform::MB_ICONHAND);
+                                              {platform::Buttons::Ok, platform::Icon::Error});
     }
 }
 

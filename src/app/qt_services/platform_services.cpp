@@ -55,58 +55,61 @@ void QtClipboard::Clear() {
 
 namespace {
 
-QMessageBox::Icon IconOf(uint32_t flags) {
-    switch (flags & 0xF0) {
-        case platform::MB_ICONHAND:
+QMessageBox::Icon IconOf(platform::Icon icon) {
+    switch (icon) {
+        case platform::Icon::Error:
             return QMessageBox::Critical;
-        case platform::MB_ICONQUESTION:
+        case platform::Icon::Question:
             return QMessageBox::Question;
-        case platform::MB_ICONEXCLAMATION:
+        case platform::Icon::Warning:
             return QMessageBox::Warning;
-        case platform::MB_ICONASTERISK:
+        case platform::Icon::Information:
             return QMessageBox::Information;
-        default:
-            return QMessageBox::NoIcon;
+        case platform::Icon::None:
+            break;
     }
+    return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButton ButtonOf(int answer) {
+QMessageBox::StandardButton ButtonOf(platform::Answer answer) {
     switch (answer) {
-        case platform::IDOK:
+        case platform::Answer::Ok:
             return QMessageBox::Ok;
-        case platform::IDCANCEL:
+        case platform::Answer::Cancel:
             return QMessageBox::Cancel;
-        case platform::IDABORT:
+        case platform::Answer::Abort:
             return QMessageBox::Abort;
-        case platform::IDRETRY:
+        case platform::Answer::Retry:
             return QMessageBox::Retry;
-        case platform::IDIGNORE:
+        case platform::Answer::Ignore:
             return QMessageBox::Ignore;
-        case platform::IDYES:
+        case platform::Answer::Yes:
             return QMessageBox::Yes;
-        default:
-            return QMessageBox::No;
+        case platform::Answer::No:
+            break;
     }
+    return QMessageBox::No;
 }
 
 // The buttons' texts as a Japanese desktop writes them, whatever the locale.
-const char* ButtonText(int answer) {
+const char* ButtonText(platform::Answer answer) {
     switch (answer) {
-        case platform::IDOK:
+        case platform::Answer::Ok:
             return "OK";
-        case platform::IDCANCEL:
+        case platform::Answer::Cancel:
             return "キャンセル";
-        case platform::IDABORT:
+        case platform::Answer::Abort:
             return "中止(&A)";
-        case platform::IDRETRY:
+        case platform::Answer::Retry:
             return "再試行(&R)";
-        case platform::IDIGNORE:
+        case platform::Answer::Ignore:
             return "無視(&I)";
-        case platform::IDYES:
+        case platform::Answer::Yes:
             return "はい(&Y)";
-        default:
-            return "いいえ(&N)";
+        case platform::Answer::No:
+            break;
     }
+    return "いいえ(&N)";
 }
 
 QString Caption(const std::string& caption) {
@@ -123,12 +126,13 @@ QString Lines(const std::string& text) {
 
 }  // namespace
 
-int QtDialogs::MessageBox(const std::string& text, const std::string& caption, uint32_t flags) {
-    QMessageBox box(IconOf(flags), Caption(caption), Lines(text), QMessageBox::NoButton,
+platform::Answer QtDialogs::MessageBox(const std::string& text, const std::string& caption,
+                                       platform::MessageStyle style) {
+    QMessageBox box(IconOf(style.icon), Caption(caption), Lines(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
-    std::vector<int> answers = platform::MessageBoxButtons(flags);
-    int defaultAnswer = platform::MessageBoxDefault(flags);
-    for (int answer : answers) {
+    std::vector<platform::Answer> answers = platform::MessageBoxButtons(style.buttons);
+    platform::Answer defaultAnswer = platform::MessageBoxDefault(style);
+    for (platform::Answer answer : answers) {
         QPushButton* button = box.addButton(ButtonOf(answer));
         button->setText(U(ButtonText(answer)));
         if (answer == defaultAnswer) box.setDefaultButton(button);
@@ -136,10 +140,10 @@ int QtDialogs::MessageBox(const std::string& text, const std::string& caption, u
     // Escape answers Cancel where there is one, else No, else the only button.
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
-    for (int answer : answers)
+    for (platform::Answer answer : answers)
         if (clicked && clicked == box.button(ButtonOf(answer))) return answer;
-    for (int fallback : {platform::IDCANCEL, platform::IDNO})
-        for (int answer : answers)
+    for (platform::Answer fallback : {platform::Answer::Cancel, platform::Answer::No})
+        for (platform::Answer answer : answers)
             if (answer == fallback) return answer;
     return answers.front();
 }

@@ -32,7 +32,8 @@ QString ProgramCaption();
 // QMessageBox and QInputDialog; an empty caption shows ProgramCaption().
 class QtDialogs : public platform::Dialogs {
   public:
-    int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override;
+    platform::Answer MessageBox(const std::string& text, const std::string& caption,
+                                platform::MessageStyle style) override;
     std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& value) override;
 };

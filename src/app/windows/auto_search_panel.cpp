@@ -17,7 +17,7 @@ using text::J;
 namespace {
 
 void Message(const char* text) {
-    platform::CurrentDialogs().MessageBox(J(text), "", platform::MB_OK);
+    platform::CurrentDialogs().MessageBox(J(text), "", {platform::Buttons::Ok});
 }
 
 }  // namespace

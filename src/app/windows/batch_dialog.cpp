@@ -208,7 +208,7 @@ void TDlgDoMacro::EditMacro() {
 
 void TDlgDoMacro::Tell(const char* utf8Text) {
     platform::CurrentDialogs().MessageBox(text::J(utf8Text), "",
-                                          platform::MB_OK | platform::MB_ICONINFORMATION);
+                                          {platform::Buttons::Ok, platform::Icon::Information});
 }
 
 bool TDlgDoMacro::Check() {
@@ -250,7 +250,7 @@ void TDlgDoMacro::StartConversion() {
         // The conversions report their own problems; what escapes them (the dictionaries
         // could not be reloaded) is still worth a word.
         platform::CurrentDialogs().MessageBox(e.what(), "",
-                                              platform::MB_OK | platform::MB_ICONHAND);
+                                              {platform::Buttons::Ok, platform::Icon::Error});
     }
     body_->setEnabled(true);
     running_ = false;

@@ -282,7 +282,7 @@ void TDlgDatamake::Drop(dictionary::DictionaryPanel panel, const std::vector<std
         return;
     }
     platform::CurrentDialogs().MessageBox(text::Utf8ToSjis(drop.message), "",
-                                          platform::MB_OK | platform::MB_ICONINFORMATION);
+                                          {platform::Buttons::Ok, platform::Icon::Information});
 }
 
 void TDlgDatamake::StartBuild() {
@@ -302,8 +302,8 @@ bool TDlgDatamake::BuildDictionary(bool general, const std::string& path) {
             dictionary::BuildBusinessDictionary(path, folder_, progress);
     } catch (const std::exception& e) {
         // The builders name the file and the reason; the dictionary in use is untouched.
-        uint32_t icon = path.empty() ? platform::MB_ICONINFORMATION : platform::MB_ICONHAND;
-        platform::CurrentDialogs().MessageBox(e.what(), "", platform::MB_OK | icon);
+        platform::Icon icon = path.empty() ? platform::Icon::Information : platform::Icon::Error;
+        platform::CurrentDialogs().MessageBox(e.what(), "", {platform::Buttons::Ok, icon});
         return false;
     }
     if (afterBuild_) afterBuild_();
@@ -337,10 +337,10 @@ void TDlgDatamake::DownloadAndBuild() {
     if (built && afterBuild_) afterBuild_();
     if (!failure.empty())
         platform::CurrentDialogs().MessageBox(report + failure, "",
-                                              platform::MB_OK | platform::MB_ICONHAND);
+                                              {platform::Buttons::Ok, platform::Icon::Error});
     else
         platform::CurrentDialogs().MessageBox(report, "",
-                                              platform::MB_OK | platform::MB_ICONINFORMATION);
+                                              {platform::Buttons::Ok, platform::Icon::Information});
 }
 
 void ShowDataMake(QWidget* parent, int left, int top, const std::string& business,

@@ -92,7 +92,7 @@ THelpViewer* ShowHelp(QWidget* owner, const QString& page) {
             platform::CurrentDialogs().MessageBox(
                 text::J("ヘルプのページが見つかりません。") + "\r" +
                     S(U("(%1/help にありません)").arg(QCoreApplication::applicationDirPath())),
-                "", platform::MB_OK | platform::MB_ICONINFORMATION);
+                "", {platform::Buttons::Ok, platform::Icon::Information});
             return nullptr;
         }
         viewer = new THelpViewer(folder, owner);

@@ -259,12 +259,12 @@ bool TDlgMacroEdit::WriteName(std::string name, bool extensionQuestion) {
 bool TDlgMacroEdit::Ask(const std::string& utf8Text) {
     return platform::CurrentDialogs().MessageBox(
                text::Utf8ToSjis(utf8Text, text::Unmappable::Substitute), "",
-               platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
+               {platform::Buttons::YesNo, platform::Icon::Question}) == platform::Answer::Yes;
 }
 
 void TDlgMacroEdit::Tell(const std::string& utf8Text) {
     platform::CurrentDialogs().MessageBox(text::Utf8ToSjis(utf8Text, text::Unmappable::Substitute),
-                                          "", platform::MB_OK | platform::MB_ICONINFORMATION);
+                                          "", {platform::Buttons::Ok, platform::Icon::Information});
 }
 
 void TDlgMacroEdit::reject() {

@@ -352,7 +352,7 @@ void TfrmZLMR::ApplyServeOption(const settings::MainSettings& stored) {
         platform::CurrentDialogs().MessageBox(
             J("HTTP サービスを開始できませんでした: ") +
                 text::Utf8ToSjis(e.what(), text::Unmappable::Substitute),
-            "", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+            "", {platform::Buttons::Ok, platform::Icon::Warning});
     }
 }
 
@@ -399,7 +399,7 @@ void TfrmZLMR::ApplyDictionaryPresence() {
     platform::CurrentDialogs().MessageBox(
         J("最低限 一般データ辞書が必要です。") + "\r" +
             J("「ファイル」-「辞書データの生成」で、一般データ辞書を作成してください。"),
-        "", platform::MB_OK | platform::MB_ICONINFORMATION);
+        "", {platform::Buttons::Ok, platform::Icon::Information});
 }
 
 void TfrmZLMR::showEvent(QShowEvent* event) {

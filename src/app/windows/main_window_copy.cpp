@@ -18,7 +18,7 @@ SjisString TfrmZLMR::BuildCopyText(int mode) {
     const address::GridRow* row = GR1->SelectedRow();
     if (Count() == 0 || !row) {
         platform::CurrentDialogs().MessageBox(J("最初に、コピーする行を選んでください"), "",
-                                              platform::MB_OK);
+                                              {platform::Buttons::Ok});
         return {};
     }
     address::CopyOptions options = copyOptions_;

@@ -58,7 +58,7 @@ void TfrmZLMR::KindBoxClicked(QCheckBox* clicked) {
     if (!cbFIppan->isChecked() && !cbFJigyosho->isChecked()) {
         platform::CurrentDialogs().MessageBox(J("一般用辞書と事業所用辞書のどちらかを") + "\r" +
                                                   J("チェックしておく必要があります。"),
-                                              "", platform::MB_OK);
+                                              "", {platform::Buttons::Ok});
         clicked->setChecked(true);
         return;
     }

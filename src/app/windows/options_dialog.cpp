@@ -116,7 +116,7 @@ void TDlgOption1::accept() {
     } catch (const SettingsError& e) {
         // The files written before the failure keep their new content; the window stays.
         platform::CurrentDialogs().MessageBox(e.what(), "",
-                                              platform::MB_OK | platform::MB_ICONHAND);
+                                              {platform::Buttons::Ok, platform::Icon::Error});
         return;
     }
     if (!kept.empty()) {
@@ -128,7 +128,7 @@ void TDlgOption1::accept() {
         for (const auto& path : kept)
             message += "\r" + text::Utf8ToSjis(path, text::Unmappable::Substitute);
         platform::CurrentDialogs().MessageBox(message, "",
-                                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                                              {platform::Buttons::Ok, platform::Icon::Warning});
     }
     QDialog::accept();
 }

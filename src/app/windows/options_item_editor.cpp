@@ -191,8 +191,8 @@ void TItemEditor::Accept() {
         }
         if (!message.empty()) {
             if (beep) beep();
-            platform::CurrentDialogs().MessageBox(message, "",
-                                                  platform::MB_OK | platform::MB_ICONINFORMATION);
+            platform::CurrentDialogs().MessageBox(
+                message, "", {platform::Buttons::Ok, platform::Icon::Information});
             grid_->setCurrentCell(r, 1);
             TextBox(r)->setFocus();
             return;

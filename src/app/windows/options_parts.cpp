@@ -82,7 +82,7 @@ QString ShownBox(const SjisString& items) {
 
 void Refuse(const SjisString& message, QWidget* focus) {
     platform::CurrentDialogs().MessageBox(message, "",
-                                          platform::MB_OK | platform::MB_ICONINFORMATION);
+                                          {platform::Buttons::Ok, platform::Icon::Information});
     if (focus) focus->setFocus();
 }
 

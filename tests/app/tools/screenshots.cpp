@@ -40,9 +40,10 @@ namespace {
 
 class PrintedDialogs : public platform::FakeDialogs {
   public:
-    int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override {
+    platform::Answer MessageBox(const std::string& text, const std::string& caption,
+                                platform::MessageStyle style) override {
         std::fprintf(stderr, "message: %s\n", text::SjisToUtf8(text).c_str());
-        return FakeDialogs::MessageBox(text, caption, flags);
+        return FakeDialogs::MessageBox(text, caption, style);
     }
 };
 
