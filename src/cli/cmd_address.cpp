@@ -1,8 +1,5 @@
-// zelmora-cli address [--general|--business] [--code|--codes] [--explain] [--jobs N]
-//                     [--dir DIR] [--encoding E] [--output-encoding E] [--format tsv|json]
-//                     [ADDRESS...]
-// The postal code of whole written addresses; without ADDRESS they are read from standard
-// input, one per line, so that a whole list converts in one call.
+// zelmora-cli address: the postal code of whole written addresses; without ADDRESS they are
+// read from standard input, one per line, so that a whole list converts in one call.
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,5 @@
-// zelmora-cli build FILE [--dir DIR] [--general|--business] [--force]
+// zelmora-cli build: a dictionary from the published KEN_ALL.CSV or JIGYOSYO.CSV (or their
+// zip files).
 
 #include <cstdio>
 #include <string>

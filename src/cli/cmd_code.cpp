@@ -1,4 +1,4 @@
-// zelmora-cli code PREFIX... [--dir DIR] [--encoding E] [--output-encoding E] [--format tsv|json]
+// zelmora-cli code: the entries whose postal code begins with a prefix.
 
 #include <cstdio>
 #include <string>

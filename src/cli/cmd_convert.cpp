@@ -1,11 +1,9 @@
-// zelmora-cli convert --macro NAME|--macro-file PATH [--dir DIR] [--encoding E]
-//                     [--output-encoding E] [IN [OUT]]
-// Runs a line macro over every line of IN (or standard input) into OUT (or standard
-// output), the way the batch conversion does. NAME is a file of the macro folder ("!NAME");
-// ".LMC" may be left out. IN and --macro-file are read in the encoding they are found in
-// (--encoding forces one; macro-folder files are always CP932); OUT is written in the form
-// of IN. OUT is replaced only when the run is over. Ctrl+C stops the run and keeps the
-// lines converted so far.
+// zelmora-cli convert: runs a line macro over every line of IN (or standard input) into OUT
+// (or standard output), the way the batch conversion does. NAME is a file of the macro
+// folder ("!NAME"); ".LMC" may be left out. IN and --macro-file are read in the encoding they
+// are found in (--encoding forces one; macro-folder files are always CP932); OUT is written
+// in the form of IN. OUT is replaced only when the run is over. Ctrl+C stops the run and
+// keeps the lines converted so far.
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,6 @@
-// zelmora-cli macro FILE [--define SYM]... [--encoding cp932|utf-8] [--line TEXT]
-// Runs a macro program once with the console host, for trying programs out. Message and
-// input boxes talk to the terminal; Ctrl+C stops a program that does not end. Errors are
-// printed as "FILE:LINE: line text: message".
+// zelmora-cli macro: runs a macro program once with the console host, for trying programs
+// out. Message and input boxes talk to the terminal; Ctrl+C stops a program that does not
+// end. Errors are printed as "FILE:LINE: line text: message".
 
 #include <csignal>
 #include <cstdio>

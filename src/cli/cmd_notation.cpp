@@ -1,6 +1,5 @@
-// zelmora-cli notation [TEXT...] [--dir DIR] [--encoding E] [--output-encoding E]
-// Shows a town-area expression after the repeat notations of ZEDOROR3.CFG; without TEXT
-// the expressions are read from standard input, one per line.
+// zelmora-cli notation: a town-area expression after the repeat notations of ZEDOROR3.CFG;
+// without TEXT the expressions are read from standard input, one per line.
 
 #include <sys/stat.h>
 

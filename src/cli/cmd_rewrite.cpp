@@ -1,6 +1,5 @@
-// zelmora-cli rewrite --city TEXT | --town TEXT [--dir DIR] [--encoding E] [--output-encoding E]
-// Shows what the user's rewrite rules make of a city name, or of a town with its block
-// numbers, so that rules can be checked without a search.
+// zelmora-cli rewrite: what the user's rewrite rules make of a city name, or of a town with
+// its block numbers, so that rules can be checked without a search.
 
 #include <sys/stat.h>
 

@@ -1,4 +1,5 @@
-// zelmora-cli sample [--dir DIR]
+// zelmora-cli sample: the sample dictionaries, a few entries to try the program before the
+// real data is there.
 
 #include <cstdio>
 #include <string>

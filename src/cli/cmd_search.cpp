@@ -1,5 +1,5 @@
-// zelmora-cli search [--pref P] [--city C] [--town T] [--name N] [--reading]
-//                    [--general|--business]: the name search, rows in the ResultRow layout.
+// zelmora-cli search: the name search by fragments of prefecture, city, town and business
+// name, rows in the ResultRow layout.
 
 #include <cstdio>
 #include <string>

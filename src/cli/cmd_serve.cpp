@@ -1,5 +1,5 @@
-// zelmora-cli serve [--listen HOST:PORT] [--dir DIR] [--allow-origin ORIGIN]: the local HTTP
-// service, until SIGINT, SIGTERM or SIGHUP.
+// zelmora-cli serve: the local HTTP service over the dictionaries, until SIGINT, SIGTERM or
+// SIGHUP.
 
 #include <signal.h>
 #include <sys/stat.h>

@@ -1,5 +1,4 @@
-// zelmora-cli update [--general] [--business] [--dir DIR] [--url-general URL] [--url-business URL]
-//                    [--connect-timeout SECONDS] [--timeout SECONDS] [--force]
+// zelmora-cli update: downloads the published files and rebuilds the dictionaries from them.
 
 #include <charconv>
 #include <csignal>
