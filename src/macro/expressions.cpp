@@ -1,5 +1,6 @@
 // Expressions: three evaluators (Integer, Real, String) by recursive descent over the
-// tokens, and the calling of routines from them.
+// tokens, and the calling of routines from them. The Integer and Real evaluators share the
+// shape of each level and differ only in their arithmetic.
 
 #include <cmath>
 
@@ -104,6 +105,69 @@ T Factor(Cursor& c, AnyAs anyAs, Term term, Negate negate, Primary primary) {
     return primary();
 }
 
+// The binary operators of the adding and the multiplying levels, of either evaluator.
+enum class Binary : uint8_t {
+    None,
+    Add,
+    Subtract,
+    Or,
+    Xor,
+    Multiply,
+    Divide,
+    IntDivide,
+    Modulo,
+    And,
+    Shl,
+    Shr,
+};
+
+Binary BinaryAt(const Cursor& c) {
+    const Token* t = c.Current();
+    if (!t) return Binary::None;
+    switch (t->op) {
+        case Op::Plus:
+            return Binary::Add;
+        case Op::Minus:
+            return Binary::Subtract;
+        case Op::Star:
+            return Binary::Multiply;
+        case Op::Slash:
+            return Binary::Divide;
+        default:
+            break;
+    }
+    switch (t->word) {
+        case Word::Or:
+            return Binary::Or;
+        case Word::Xor:
+            return Binary::Xor;
+        case Word::Div:
+            return Binary::IntDivide;
+        case Word::Mod:
+            return Binary::Modulo;
+        case Word::And:
+            return Binary::And;
+        case Word::Shl:
+            return Binary::Shl;
+        case Word::Shr:
+            return Binary::Shr;
+        default:
+            return Binary::None;
+    }
+}
+
+// One level: v { op Operand } left to right, for the operators the evaluator's Arithmetic
+// has at that level; an operator of another level ends it.
+template <typename Arithmetic, bool (*AtLevel)(Binary), typename T, typename Operand>
+T LeftToRight(Cursor& c, T v, Operand operand) {
+    for (Binary op = BinaryAt(c); AtLevel(op); op = BinaryAt(c)) {
+        c.Next();
+        T w = operand();
+        v = Arithmetic::Apply(op, v, w);
+    }
+    return v;
+}
+
 bool IsInteger(ValueType t) {
     return t == ValueType::Integer;
 }
@@ -153,6 +217,62 @@ double CheckReal(double result, bool division, double divisor) {
     }
     return result;
 }
+
+// Integers wrap around in 64 bits; DIV and MOD by zero are errors.
+struct IntArithmetic {
+    static bool Adding(Binary op) {
+        return op == Binary::Add || op == Binary::Subtract || op == Binary::Or || op == Binary::Xor;
+    }
+    static bool Multiplying(Binary op) {
+        return op == Binary::Multiply || op == Binary::IntDivide || op == Binary::Modulo ||
+               op == Binary::And || op == Binary::Shl || op == Binary::Shr;
+    }
+    static int64_t Apply(Binary op, int64_t v, int64_t w) {
+        uint64_t a = static_cast<uint64_t>(v), b = static_cast<uint64_t>(w);
+        switch (op) {
+            case Binary::Add:
+                return Wrap(a + b);
+            case Binary::Subtract:
+                return Wrap(a - b);
+            case Binary::Or:
+                return v | w;
+            case Binary::Xor:
+                return v ^ w;
+            case Binary::Multiply:
+                return Wrap(a * b);
+            case Binary::IntDivide:
+            case Binary::Modulo:
+                return Divide(op == Binary::IntDivide, v, w);
+            case Binary::And:
+                return v & w;
+            default:
+                return Shift(v, w, op == Binary::Shl);
+        }
+    }
+    static int64_t Divide(bool div, int64_t v, int64_t d) {
+        if (d == 0) throw MacroError(msg::DivisionByZero());
+        if (d == -1) return div ? Wrap(0 - static_cast<uint64_t>(v)) : 0;  // no trap on MIN
+        return div ? v / d : v % d;
+    }
+};
+
+// Reals are IEEE doubles checked by CheckReal.
+struct RealArithmetic {
+    static bool Adding(Binary op) { return op == Binary::Add || op == Binary::Subtract; }
+    static bool Multiplying(Binary op) { return op == Binary::Multiply || op == Binary::Divide; }
+    static double Apply(Binary op, double v, double w) {
+        switch (op) {
+            case Binary::Add:
+                return CheckReal(v + w, false, 0);
+            case Binary::Subtract:
+                return CheckReal(v - w, false, 0);
+            case Binary::Multiply:
+                return CheckReal(v * w, false, 0);
+            default:
+                return CheckReal(v / w, true, w);
+        }
+    }
+};
 
 ExprKind KindOf(ValueType t) {
     switch (t) {
@@ -249,24 +369,8 @@ int64_t Interpreter::IntExpr(Cursor& c) {
 
 // IntSimple: IntTerm { ("+" | "-" | OR | XOR) IntTerm }
 int64_t Interpreter::IntSimple(Cursor& c) {
-    int64_t v = IntTerm(c);
-    for (;;) {
-        if (c.Is(Op::Plus)) {
-            c.Next();
-            v = Wrap(static_cast<uint64_t>(v) + static_cast<uint64_t>(IntTerm(c)));
-        } else if (c.Is(Op::Minus)) {
-            c.Next();
-            v = Wrap(static_cast<uint64_t>(v) - static_cast<uint64_t>(IntTerm(c)));
-        } else if (c.Is(Word::Or)) {
-            c.Next();
-            v |= IntTerm(c);
-        } else if (c.Is(Word::Xor)) {
-            c.Next();
-            v ^= IntTerm(c);
-        } else {
-            return v;
-        }
-    }
+    return LeftToRight<IntArithmetic, IntArithmetic::Adding>(c, IntTerm(c),
+                                                             [&] { return IntTerm(c); });
 }
 
 // IntTerm: [NOT] IntFactor { ("*" | DIV | MOD | AND | SHL | SHR) IntFactor }
@@ -275,32 +379,8 @@ int64_t Interpreter::IntTerm(Cursor& c) {
     if (negate) c.Next();
     int64_t v = IntFactor(c);
     if (negate) v = ~v;
-    for (;;) {
-        const Token* t = c.Current();
-        if (!t) return v;
-        if (t->op == Op::Star) {
-            c.Next();
-            v = Wrap(static_cast<uint64_t>(v) * static_cast<uint64_t>(IntFactor(c)));
-        } else if (t->word == Word::Div || t->word == Word::Mod) {
-            bool div = t->word == Word::Div;
-            c.Next();
-            int64_t d = IntFactor(c);
-            if (d == 0) throw MacroError(msg::DivisionByZero());
-            if (d == -1)
-                v = div ? Wrap(0 - static_cast<uint64_t>(v)) : 0;  // no trap on MIN
-            else
-                v = div ? v / d : v % d;
-        } else if (t->word == Word::And) {
-            c.Next();
-            v &= IntFactor(c);
-        } else if (t->word == Word::Shl || t->word == Word::Shr) {
-            bool left = t->word == Word::Shl;
-            c.Next();
-            v = Shift(v, IntFactor(c), left);
-        } else {
-            return v;
-        }
-    }
+    return LeftToRight<IntArithmetic, IntArithmetic::Multiplying>(c, v,
+                                                                  [&] { return IntFactor(c); });
 }
 
 // IntFactor: "(" Expr ")" | ")" (an error) | "+" IntTerm | "-" IntTerm | IntPrimary
@@ -335,35 +415,14 @@ double Interpreter::RealExpr(Cursor& c) {
 
 // RealSimple: RealTerm { ("+" | "-") RealTerm }
 double Interpreter::RealSimple(Cursor& c) {
-    double v = RealTerm(c);
-    for (;;) {
-        if (c.Is(Op::Plus)) {
-            c.Next();
-            v = CheckReal(v + RealTerm(c), false, 0);
-        } else if (c.Is(Op::Minus)) {
-            c.Next();
-            v = CheckReal(v - RealTerm(c), false, 0);
-        } else {
-            return v;
-        }
-    }
+    return LeftToRight<RealArithmetic, RealArithmetic::Adding>(c, RealTerm(c),
+                                                               [&] { return RealTerm(c); });
 }
 
 // RealTerm: RealFactor { ("*" | "/") RealFactor }
 double Interpreter::RealTerm(Cursor& c) {
-    double v = RealFactor(c);
-    for (;;) {
-        if (c.Is(Op::Star)) {
-            c.Next();
-            v = CheckReal(v * RealFactor(c), false, 0);
-        } else if (c.Is(Op::Slash)) {
-            c.Next();
-            double d = RealFactor(c);
-            v = CheckReal(v / d, true, d);
-        } else {
-            return v;
-        }
-    }
+    return LeftToRight<RealArithmetic, RealArithmetic::Multiplying>(c, RealFactor(c),
+                                                                    [&] { return RealFactor(c); });
 }
 
 // RealFactor: "(" Expr ")" | ")" (an error) | "+" RealTerm | "-" RealTerm | RealPrimary
