@@ -16,8 +16,6 @@
 
 namespace zelmora::settings {
 
-namespace files = rule_files;
-
 namespace {
 
 constexpr const char* kFolderSection = "Folder";
@@ -33,7 +31,7 @@ std::string IniPath() {
 }
 
 std::string DefaultMacroFolder() {
-    return zelmora::files::ProgramFolder() + "/Macro";
+    return files::ProgramFolder() + "/Macro";
 }
 
 // The INI holds CP932; the file system wants UTF-8. A stored value that is not valid
@@ -125,12 +123,12 @@ OptionValues ReadOptionValues() {
         if (refused) values.unreadFiles.insert(name);
         return lines;
     };
-    values.omitPatterns = read(files::kOmitList);
+    values.omitPatterns = read(rule_files::kOmitList);
     values.macroFolder = StoredMacroFolder();
-    values.cityRules = read(files::kCityRules);
-    values.townRules = read(files::kTownRules);
-    values.blockWords = read(files::kBlockWords);
-    values.repeatNotations = read(files::kRepeatNotations);
+    values.cityRules = read(rule_files::kCityRules);
+    values.townRules = read(rule_files::kTownRules);
+    values.blockWords = read(rule_files::kBlockWords);
+    values.repeatNotations = read(rule_files::kRepeatNotations);
     return values;
 }
 
@@ -151,12 +149,12 @@ std::vector<std::string> SaveSettings(
         else
             WriteRuleFileLines(name, lines);
     };
-    write(files::kOmitList, NonBlankLines(values.omitPatterns));
+    write(rule_files::kOmitList, NonBlankLines(values.omitPatterns));
     WriteMacroFolder(values.macroFolder);
-    write(files::kCityRules, values.cityRules);
-    write(files::kTownRules, values.townRules);
-    write(files::kBlockWords, values.blockWords);
-    write(files::kRepeatNotations, values.repeatNotations);
+    write(rule_files::kCityRules, values.cityRules);
+    write(rule_files::kTownRules, values.townRules);
+    write(rule_files::kBlockWords, values.blockWords);
+    write(rule_files::kRepeatNotations, values.repeatNotations);
     return kept;
 }
 
