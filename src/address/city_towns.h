@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "address/town_notation.h"
@@ -121,15 +121,16 @@ void VisitItemsBeginning(const std::vector<uint16_t>& firsts, const std::vector<
             if ((firsts[i] == c || (anyToo && firsts[i] == 0)) && !visit(i)) return;
         return;
     }
-    auto items = [&](uint64_t k) {
-        return std::ranges::subrange(std::lower_bound(order.begin(), order.end(), k << 16),
-                                     std::lower_bound(order.begin(), order.end(), (k + 1) << 16));
+    // The run of order's values whose character is k, as [first, last).
+    auto run = [&](uint64_t k) {
+        const uint32_t* end = order.data() + order.size();
+        const uint32_t* from = std::lower_bound(order.data(), end, k << 16);
+        return std::pair{from, std::lower_bound(from, end, (k + 1) << 16)};
     };
-    auto same = items(c),
-         any = anyToo && c != 0 ? items(0) : std::ranges::subrange(same.end(), same.end());
-    for (auto a = any.begin(), b = same.begin(); a != any.end() || b != same.end();) {
-        uint32_t v =
-            b == same.end() || (a != any.end() && (*a & 0xFFFF) < (*b & 0xFFFF)) ? *a++ : *b++;
+    auto [b, bEnd] = run(c);
+    auto [a, aEnd] = anyToo && c != 0 ? run(0) : std::pair{bEnd, bEnd};
+    while (a != aEnd || b != bEnd) {
+        uint32_t v = b == bEnd || (a != aEnd && (*a & 0xFFFF) < (*b & 0xFFFF)) ? *a++ : *b++;
         if (!visit(v & 0xFFFF)) return;
     }
 }
