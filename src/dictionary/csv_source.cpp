@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "dictionary/source_errors.h"
 #include "dictionary/zip_entry.h"
 #include "files/paths.h"
 #include "text/encoding.h"
@@ -15,46 +16,25 @@
 
 namespace zelmora::dictionary {
 
-using text::J;
-
 namespace {
 
 constexpr size_t kChunk = 128 * 1024;
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-[[noreturn]] void Fail(const char* what, const std::string& path, const std::string& reason) {
-    throw BuildError(J(what) + text::Utf8ToSjis(path, text::Unmappable::Substitute) + " (" +
-                     reason + ")");
-}
-
 // A source far beyond the published files (see CsvSource's limits).
 [[noreturn]] void Refuse(const std::string& path, const std::string& why) {
-    Fail("公開ファイルの形ではありません: ", path, why);
-}
-
-std::string Megabytes(uint64_t bytes) {
-    return std::to_string(bytes >> 20) + " MB";
+    FailSource("公開ファイルの形ではありません: ", path, why);
 }
 
 class FileInput : public CsvSource::Input {
   public:
     FileInput(const std::string& path, timespec& mtime) : path_(path) {
         fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) Fail("CSVファイルを開けません: ", path, text::SystemReason(errno));
+        if (fd_ < 0) FailSource("CSVファイルを開けません: ", path, text::SystemReason(errno));
         struct stat st {};
         if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
             close(fd_);
-            Fail("CSVファイルを開けません: ", path,
-                 text::SystemReason(S_ISDIR(st.st_mode) ? EISDIR : errno));
+            FailSource("CSVファイルを開けません: ", path,
+                       text::SystemReason(S_ISDIR(st.st_mode) ? EISDIR : errno));
         }
         mtime = st.st_mtim;
         posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -64,7 +44,8 @@ class FileInput : public CsvSource::Input {
         for (;;) {
             ssize_t n = read(fd_, buffer, size);
             if (n >= 0) return static_cast<size_t>(n);
-            if (errno != EINTR) Fail("CSVファイルを読めません: ", path_, text::SystemReason(errno));
+            if (errno != EINTR)
+                FailSource("CSVファイルを読めません: ", path_, text::SystemReason(errno));
         }
     }
 
@@ -76,7 +57,7 @@ class FileInput : public CsvSource::Input {
 }  // namespace
 
 CsvSource::CsvSource(const std::string& path) : path_(path) {
-    if (EndsWith(Lower(path), ".zip"))
+    if (AsciiLower(path).ends_with(".zip"))
         input_ = OpenZipEntry(path, mtime_);
     else
         input_ = std::make_unique<FileInput>(path, mtime_);
@@ -139,12 +120,12 @@ void CsvSource::RefuseLongLine(long number) const {
 }
 
 bool IsGeneralSourceName(const std::string& path) {
-    std::string name = Lower(files::PathFileName(path));
+    std::string name = AsciiLower(files::PathFileName(path));
     return name == "ken_all.csv" || name == "ken_all.zip";
 }
 
 bool IsBusinessSourceName(const std::string& path) {
-    std::string name = Lower(files::PathFileName(path));
+    std::string name = AsciiLower(files::PathFileName(path));
     return name == "jigyosyo.csv" || name == "jigyosyo.zip";
 }
 

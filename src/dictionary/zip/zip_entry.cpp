@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "dictionary/source_errors.h"
 #include "text/encoding.h"
 #include "text/system_reason.h"
 
@@ -13,26 +14,6 @@ namespace zelmora::dictionary {
 using text::J;
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The same form as the other sources' errors (csv_source.cpp).
-[[noreturn]] void Fail(const char* what, const std::string& path, const std::string& reason) {
-    throw BuildError(J(what) + text::Utf8ToSjis(path, text::Unmappable::Substitute) + " (" +
-                     reason + ")");
-}
-
-std::string Megabytes(uint64_t bytes) {
-    return std::to_string(bytes >> 20) + " MB";
-}
 
 // libzip's text, after a Japanese reason for what users meet: a missing file, a file that is
 // no zip archive (a page saved instead of the download), a damaged download.
@@ -65,20 +46,20 @@ class ZipEntry : public CsvSource::Input {
             zip_error_init_with_code(&ze, error);
             std::string reason = ZipReason(error, zip_error_strerror(&ze));
             zip_error_fini(&ze);
-            Fail("zipファイルを開けません: ", path, reason);
+            FailSource("zipファイルを開けません: ", path, reason);
         }
         zip_int64_t count = zip_get_num_entries(archive_, 0);
         for (zip_int64_t i = 0; i < count && !file_; ++i) {
             zip_stat_t st;
             if (zip_stat_index(archive_, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
-            if (!EndsWith(Lower(st.name), ".csv")) continue;
+            if (!AsciiLower(st.name).ends_with(".csv")) continue;
             file_ = zip_fopen_index(archive_, i, 0);
             if (!file_) {
                 // The destructor does not run for a constructor that throws.
                 std::string reason =
                     ZipReason(zip_error_code_zip(zip_get_error(archive_)), zip_strerror(archive_));
                 zip_discard(archive_);
-                Fail("zipファイルを読めません: ", path, reason);
+                FailSource("zipファイルを読めません: ", path, reason);
             }
             mtime.tv_sec = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
             mtime.tv_nsec = 0;
@@ -87,14 +68,14 @@ class ZipEntry : public CsvSource::Input {
             if ((st.valid & ZIP_STAT_SIZE) && st.size > CsvSource::kMaxSourceBytes) {
                 zip_fclose(file_);
                 zip_discard(archive_);
-                Fail("公開ファイルの形ではありません: ", path,
-                     "unpacks to " + Megabytes(st.size) + ", more than " +
-                         Megabytes(CsvSource::kMaxSourceBytes));
+                FailSource("公開ファイルの形ではありません: ", path,
+                           "unpacks to " + Megabytes(st.size) + ", more than " +
+                               Megabytes(CsvSource::kMaxSourceBytes));
             }
         }
         if (!file_) {
             zip_discard(archive_);
-            Fail("zipファイルにCSVファイルがありません: ", path, "no .csv entry");
+            FailSource("zipファイルにCSVファイルがありません: ", path, "no .csv entry");
         }
     }
     ~ZipEntry() override {
@@ -104,7 +85,7 @@ class ZipEntry : public CsvSource::Input {
     size_t Read(char* buffer, size_t size) override {
         zip_int64_t n = zip_fread(file_, buffer, size);
         if (n < 0)
-            Fail(
+            FailSource(
                 "zipファイルを読めません: ", path_,
                 ZipReason(zip_error_code_zip(zip_file_get_error(file_)), zip_file_strerror(file_)));
         return static_cast<size_t>(n);
