@@ -33,10 +33,16 @@ CityTables::CityTables(TablesKey key, const RuleSet& rules, const dictionary::Ma
     size_t count = index.EntryCount(CityIndexEntry::kSize);
     towns_.resize(count);
     rewrittenCities_.reserve(count);
-    for (size_t n = 1; n <= count; ++n)
+    for (size_t n = 1; n <= count; ++n) {
+        const char* e = index.Entry(n, CityIndexEntry::kSize);
         rewrittenCities_.push_back(
-            ApplyRewriteRules(dictionary::GetText(index.Entry(n, CityIndexEntry::kSize) + 8, 22),
-                              RewriteMode::City, rules));
+            ApplyRewriteRules(dictionary::GetText(e + 8, 22), RewriteMode::City, rules));
+        if (prefectureRuns_.empty() ||
+            std::memcmp(index.Entry(prefectureRuns_.back().first, CityIndexEntry::kSize), e, 8) !=
+                0)
+            prefectureRuns_.push_back({n, n});
+        prefectureRuns_.back().last = n;
+    }
 }
 
 uint64_t CityTables::Queries::Hash(std::string_view prefecture, std::string_view city) {
@@ -110,20 +116,18 @@ std::vector<size_t> CityTables::MatchingCities(const dictionary::MappedFile& ind
         std::lock_guard<std::mutex> guard(queriesLock_);
         if (queries_.Find(prefecture, city, matches)) return matches;
     }
-    // The index runs prefecture by prefecture: the prefecture is compared once per run.
-    const char* run = nullptr;
-    bool inPrefecture = true;
-    for (size_t n = 1; n <= rewrittenCities_.size(); ++n) {
-        const char* e = index.Entry(n, CityIndexEntry::kSize);
-        if (!prefecture.empty()) {
-            if (!run || std::memcmp(run, e, 8) != 0)
-                run = e, inPrefecture = dictionary::FieldContains(prefecture, e, 8);
-            if (!inPrefecture) continue;
+    // The prefecture is compared once per run.
+    for (const PrefectureRun& run : prefectureRuns_) {
+        if (!prefecture.empty() &&
+            !dictionary::FieldContains(prefecture, index.Entry(run.first, CityIndexEntry::kSize),
+                                       8))
+            continue;
+        for (size_t n = run.first; n <= run.last; ++n) {
+            const SjisString& rewritten = rewrittenCities_[n - 1];
+            if (dictionary::FieldContains(city, rewritten.c_str(),
+                                          std::min<size_t>(22, rewritten.size())))
+                matches.push_back(n);
         }
-        const SjisString& rewritten = rewrittenCities_[n - 1];
-        if (dictionary::FieldContains(city, rewritten.c_str(),
-                                      std::min<size_t>(22, rewritten.size())))
-            matches.push_back(n);
     }
     std::lock_guard<std::mutex> guard(queriesLock_);
     queries_.Add(prefecture, city, matches);

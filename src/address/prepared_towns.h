@@ -72,6 +72,12 @@ class CityTables {
 
     TablesKey key_;
     std::vector<SjisString> rewrittenCities_;  // per city index entry
+    // The index runs prefecture by prefecture: each run's first and last entry (1-based),
+    // so that a search within a prefecture reads that prefecture's entries alone.
+    struct PrefectureRun {
+        size_t first, last;
+    };
+    std::vector<PrefectureRun> prefectureRuns_;
     std::mutex queriesLock_;
     Queries queries_;
     std::vector<std::once_flag> prepared_;  // per city index entry
