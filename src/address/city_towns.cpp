@@ -81,6 +81,29 @@ uint16_t CommonFirstCharacter(const std::vector<TownItem::BasePiece>& pieces, bo
     return first;
 }
 
+// The bytes (up to 8) that every piece of base begins with in its shortest written form
+// (as CommonFirstCharacter cuts it), packed by TextPrefix; 0 unless the pieces share a
+// first character that a text must begin with.
+uint64_t CommonPrefix(const TownItem::Base& base, bool business) {
+    if (base.first == 0) return 0;
+    std::string_view common;
+    for (size_t k = 0; k < base.pieces.size(); ++k) {
+        const auto& piece = base.pieces[k];
+        std::string_view shortest = piece.text;
+        if (!business && piece.endsInCho && shortest.size() > 2) shortest.remove_suffix(2);
+        if (business && !shortest.empty() && shortest.back() == '-') shortest.remove_suffix(1);
+        if (k == 0) {
+            common = shortest.substr(0, 8);
+            continue;
+        }
+        size_t same = 0;
+        while (same < common.size() && same < shortest.size() && common[same] == shortest[same])
+            ++same;
+        common = common.substr(0, same);
+    }
+    return TextPrefix(common);
+}
+
 // A business's ～ is a range of floors in its building's name (梅田３－１－１（１０Ｆ～１６Ｆ）),
 // part of the address to compare as it is, not a range of towns.
 TownItem::Base MakeBase(SjisString rewritten, bool business) {
@@ -203,6 +226,8 @@ void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
     city.oneArea = !city.items.empty() && EndsWithChars(city.items[0].part.base, J("一円"));
     city.firstPlain.clear(), city.firstFolded.clear(), city.firstRewritten.clear();
     city.firstForm.clear();
+    city.prefixPlain.clear(), city.prefixFolded.clear();
+    bool business = city.kind == DictionaryKind::Business;
     for (auto& item : city.items) {
         PrepareBase(rules, city, item);
         if (item.business) PrepareBusinessForms(rules, item.part.base, *item.business);
@@ -210,6 +235,11 @@ void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
         city.firstPlain.push_back(item.plain.first);
         city.firstFolded.push_back(item.folded ? item.folded->first : item.plain.first);
         city.firstRewritten.push_back(FirstCharacter(item.plain.rewritten));
+        // An item without a name is compared by its numbers, whatever its pieces say.
+        bool named = !item.plain.rewritten.empty();
+        city.prefixPlain.push_back(named ? CommonPrefix(item.plain, business) : 0);
+        city.prefixFolded.push_back(
+            named ? CommonPrefix(item.folded ? *item.folded : item.plain, business) : 0);
         if (city.kind == DictionaryKind::Business)
             city.firstForm.push_back(item.business ? FirstCharacter(item.business->form) : 0);
     }
@@ -217,6 +247,7 @@ void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
     city.byFirstFolded =
         city.foldedBases ? OrderByFirst(city.firstFolded) : std::vector<uint32_t>();
     city.byFirstForm = OrderByFirst(city.firstForm);
+    if (!city.foldedBases) city.prefixFolded = std::vector<uint64_t>();
 }
 
 }  // namespace zelmora::address

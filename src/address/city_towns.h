@@ -4,6 +4,7 @@
 // user's rules (rewritten, cut into pieces, folded).
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -108,7 +109,31 @@ struct CityTowns {
     // value is the character << 16 | the item number, so that the order is searched
     // without reading the firsts; empty for a small city (or one too large for that).
     std::vector<uint32_t> byFirstPlain, byFirstFolded, byFirstForm;
+    // Per item, the first bytes that every name of its base begins with in the shortest
+    // form a writer may give it (町, or a business's final hyphen, left out), packed as
+    // TextPrefix packs them; 0 when the names share none, one is a range, or the item has
+    // no name. Read before the item itself: a list in no order meets a city's items cold,
+    // and most items of the text's first character still cannot begin it. prefixFolded
+    // for the folded bases, empty when no base changes when folded.
+    std::vector<uint64_t> prefixPlain, prefixFolded;
 };
+
+// The first (up to) 8 bytes of text, the first in the lowest byte, zero-padded: SJIS text
+// has no zero byte, so the padding tells the length.
+inline uint64_t TextPrefix(std::string_view text) {
+    uint64_t packed = 0;
+    for (size_t i = 0; i < text.size() && i < 8; ++i)
+        packed |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    return packed;
+}
+
+// Whether a text whose TextPrefix is text may begin with what prefix (an item's) holds.
+inline bool MayBeginWith(uint64_t text, uint64_t prefix) {
+    if (prefix == 0) return true;
+    int bytes = (63 - std::countl_zero(prefix)) / 8 + 1;
+    uint64_t mask = bytes == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
+    return (text & mask) == prefix;
+}
 
 // Calls visit(i) for the items i whose first character in firsts is c (or 0, with
 // anyToo), in entry order, until visit returns false; order is firsts' order (CityTowns),
@@ -121,16 +146,18 @@ void VisitItemsBeginning(const std::vector<uint16_t>& firsts, const std::vector<
             if ((firsts[i] == c || (anyToo && firsts[i] == 0)) && !visit(i)) return;
         return;
     }
-    // The run of order's values whose character is k, as [first, last).
-    auto run = [&](uint64_t k) {
-        const uint32_t* end = order.data() + order.size();
-        const uint32_t* from = std::lower_bound(order.data(), end, k << 16);
-        return std::pair{from, std::lower_bound(from, end, (k + 1) << 16)};
-    };
-    auto [b, bEnd] = run(c);
-    auto [a, aEnd] = anyToo && c != 0 ? run(0) : std::pair{bEnd, bEnd};
-    while (a != aEnd || b != bEnd) {
-        uint32_t v = b == bEnd || (a != aEnd && (*a & 0xFFFF) < (*b & 0xFFFF)) ? *a++ : *b++;
+    // The items without a first character sort first: their run is read from the start;
+    // c's run is found by one search and read until its character ends. (A list in no
+    // order meets the order cold: each probe of a search is a wait on memory.)
+    const uint32_t* end = order.data() + order.size();
+    const uint32_t* a = order.data();
+    const uint32_t* aEnd = a;
+    if (anyToo && c != 0)
+        while (aEnd != end && (*aEnd >> 16) == 0) ++aEnd;
+    const uint32_t* b = std::lower_bound(aEnd, end, uint32_t{c} << 16);
+    auto inRun = [&](const uint32_t* p) { return p != end && (*p >> 16) == c; };
+    while (a != aEnd || inRun(b)) {
+        uint32_t v = !inRun(b) || (a != aEnd && (*a & 0xFFFF) < (*b & 0xFFFF)) ? *a++ : *b++;
         if (!visit(v & 0xFFFF)) return;
     }
 }

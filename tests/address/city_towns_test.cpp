@@ -45,5 +45,32 @@ TEST(VisitItemsBeginning, AnOrderedCityVisitsWhatEveryItemReadVisits) {
     EXPECT_EQ(Visited(firsts, {}, 0xFFFE, true, 5), (std::vector<size_t>{0, 2, 4, 6, 7}));
 }
 
+// A prefix packed from a name lets through every text that begins with the name and no
+// other: the padding gives its length, up to all eight bytes.
+TEST(TextPrefix, MayBeginWithComparesTheNamesBytesOnly) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool may;
+    };
+    const Case cases[] = {
+        {"", "anything", true},
+        {"", "", true},
+        {"ab", "abc", true},
+        {"ab", "ab", true},
+        {"ab", "a", false},
+        {"ab", "ac", false},
+        {"abcdefgh", "abcdefgh", true},
+        {"abcdefgh", "abcdefghij", true},
+        {"abcdefgh", "abcdefgX", false},
+        {"abcdefghij", "abcdefghXX", true},  // 8 bytes kept
+        {"\x96\x7b", "\x96\x7b\x92\xac", true},
+        {"\x96\x7b", "\x96\x7c", false},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(MayBeginWith(TextPrefix(k.text), TextPrefix(k.name)), k.may)
+            << k.name << " / " << k.text;
+}
+
 }  // namespace
 }  // namespace zelmora::address
