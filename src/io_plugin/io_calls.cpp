@@ -1,9 +1,12 @@
-// The window's definitions of the functions that need libcurl and libzip: each calls the
-// same function in the plugin zelmora-io.so, loaded on first use. zelmora-cli and the tests
-// link the functions themselves instead (zelmora_update_fetch, zelmora_dictionary_zip).
+// The window's definitions of the functions that need libcurl, libzip and the HTTP library:
+// each calls the same function in the plugin zelmora-io.so, loaded on first use. zelmora-cli
+// and the tests link the functions themselves instead (zelmora_update_fetch,
+// zelmora_dictionary_zip, zelmora_serve_http).
 
 #include "dictionary/zip_entry.h"
 #include "io_plugin/io_loader.h"
+#include "serve/http_transport.h"
+#include "serve/listen_address.h"
 #include "text/encoding.h"
 #include "update/download.h"
 #include "update/published_zip.h"
@@ -46,6 +49,17 @@ std::unique_ptr<dictionary::CsvSource::Input> dictionary::OpenZipEntry(const std
     return Io<BuildError>(text::J("zipファイルを開けません: ") +
                           text::Utf8ToSjis(path, text::Unmappable::Substitute) + " - ")
         .openZipEntry(path, mtime);
+}
+
+std::unique_ptr<serve::HttpServer> serve::MakeHttpServer(const TransportSettings& settings,
+                                                         HttpHandler& handler) {
+    const io_plugin::IoTable* io = nullptr;
+    try {
+        io = &io_plugin::TheIoTable();
+    } catch (const io_plugin::IoPluginError& e) {
+        throw ServeError(text::SjisToUtf8(e.what()));  // the service's messages are UTF-8
+    }
+    return io->makeHttpServer(settings, handler);
 }
 
 }  // namespace zelmora

@@ -19,9 +19,10 @@ using text::J;
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
-    throw IoPluginError(J("ダウンロードと zip ファイルの読み込みに使う部品を読み込めません。"
-                          "Zelmora！ をインストールし直してください: ") +
-                        text::Utf8ToSjis(path, text::Unmappable::Substitute) + " (" + reason + ")");
+    throw IoPluginError(
+        J("ダウンロード、zip ファイルの読み込みと HTTP サービスに使う部品を読み込めません。"
+          "Zelmora！ をインストールし直してください: ") +
+        text::Utf8ToSjis(path, text::Unmappable::Substitute) + " (" + reason + ")");
 }
 
 // dlerror's text may be translated (UTF-8).

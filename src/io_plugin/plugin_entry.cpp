@@ -1,4 +1,5 @@
-// The plugin zelmora-io.so: its table of the libcurl and libzip code (io_table.h).
+// The plugin zelmora-io.so: its table of the libcurl, libzip and HTTP library code
+// (io_table.h).
 
 #include "io_plugin/io_table.h"
 #include "update/published_zip.h"
@@ -17,8 +18,12 @@ update::DownloadResult Download(const std::string& url, const std::string& targe
     return update::DownloadFile(url, target, previous, label, progress, limits);
 }
 
-const IoTable kTable{kTableLayout, ZELMORA_VERSION, &Download, &update::CheckPublishedZip,
-                     &dictionary::OpenZipEntry};
+const IoTable kTable{kTableLayout,
+                     ZELMORA_VERSION,
+                     &Download,
+                     &update::CheckPublishedZip,
+                     &dictionary::OpenZipEntry,
+                     &serve::MakeHttpServer};
 
 }  // namespace
 

@@ -1,18 +1,14 @@
 #include "serve/http_service.h"
 
-#include <httplib.h>
 #include <strings.h>
 
-#include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
-#include <vector>
 
 #include "address/prepared_towns.h"
 #include "dictionary/mapped_file.h"
 #include "serve/dictionary_view.h"
+#include "serve/http_transport.h"
 #include "text/encoding.h"
 
 namespace zelmora::serve {
@@ -54,63 +50,6 @@ struct ConnectionSlot {
 thread_local DictionaryView* tlsView = nullptr;
 thread_local ConnectionSlot tlsSlot;
 
-// A fixed set of workers, each serving one connection at a time with a dictionary view of
-// its own; connections beyond them wait in turn.
-class WorkerPool : public httplib::TaskQueue {
-  public:
-    WorkerPool(int workers, const std::string& folder, dictionary::Session& shared,
-               ConnectionCounter& counter)
-        : counter_(counter), shared_(shared) {
-        for (int i = 0; i < workers; ++i) threads_.emplace_back([this, folder] { Work(folder); });
-    }
-    ~WorkerPool() override { shutdown(); }
-
-    void enqueue(std::function<void()> job) override {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            jobs_.push_back(std::move(job));
-        }
-        ready_.notify_one();
-    }
-
-    void shutdown() override {
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            done_ = true;
-        }
-        ready_.notify_all();
-        for (auto& t : threads_)
-            if (t.joinable()) t.join();
-    }
-
-  private:
-    void Work(const std::string& folder) {
-        DictionaryView view(folder, &shared_);
-        tlsView = &view;
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock<std::mutex> guard(lock_);
-                ready_.wait(guard, [this] { return done_ || !jobs_.empty(); });
-                if (jobs_.empty()) return;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            tlsSlot = {};
-            job();  // serves the connection until it is closed
-            if (tlsSlot.counted) counter_.Release(tlsSlot.client);
-        }
-    }
-
-    ConnectionCounter& counter_;
-    dictionary::Session& shared_;
-    std::mutex lock_;
-    std::condition_variable ready_;
-    std::deque<std::function<void()>> jobs_;
-    bool done_ = false;
-    std::vector<std::thread> threads_;
-};
-
 const char* ContentType(Format format) {
     switch (format) {
         case Format::Text:
@@ -122,12 +61,12 @@ const char* ContentType(Format format) {
     }
 }
 
-void Send(httplib::Response& res, const Reply& reply) {
-    res.status = reply.status;
-    res.set_content(reply.body, ContentType(reply.format));
+void Send(HttpResponse& res, const Reply& reply) {
+    res.SetStatus(reply.status);
+    res.SetContent(reply.body, ContentType(reply.format));
 }
 
-void SendError(httplib::Response& res, int status, const std::string& message) {
+void SendError(HttpResponse& res, int status, const std::string& message) {
     Send(res, ErrorReply(status, message));
 }
 
@@ -147,16 +86,25 @@ std::string DefaultMessage(int status) {
     }
 }
 
-bool Flag(const httplib::Request& req, const char* name) {
-    std::string value = req.get_param_value(name);
+bool Flag(const HttpRequest& req, const char* name) {
+    std::string value = req.Param(name);
     return value == "1" || value == "true" || value == "yes";
+}
+
+// The rest of path after prefix when it is one segment ("" allowed), as the route
+// prefix([^/]*) matches it.
+bool OneSegmentAfter(const std::string& path, const std::string& prefix, std::string& rest) {
+    if (path.compare(0, prefix.size(), prefix) != 0) return false;
+    if (path.find('/', prefix.size()) != std::string::npos) return false;
+    rest = path.substr(prefix.size());
+    return true;
 }
 
 using Answerer = std::function<Reply(dictionary::Session&, const settings::RuleSet&)>;
 
 // Runs answer on this worker's view of the dictionaries and sends what it gives; input
 // errors and unreadable dictionaries are answered as JSON errors.
-void Respond(httplib::Response& res, const Answerer& answer) {
+void Respond(HttpResponse& res, const Answerer& answer) {
     try {
         Send(res, tlsView->Answer<Reply>(answer));
     } catch (const RequestError& e) {
@@ -170,53 +118,50 @@ void Respond(httplib::Response& res, const Answerer& answer) {
 
 }  // namespace
 
-struct HttpService::Impl {
+// The service's rules on the transport's workers, connections and requests.
+struct HttpService::Impl final : HttpHandler {
     explicit Impl(ServiceOptions o)
         : options(std::move(o)), counter(options.connectionsPerClient) {}
 
-    void Configure();
-    httplib::Server::HandlerResponse Screen(const httplib::Request& req, httplib::Response& res);
+    void Work(const std::function<void()>& serve) override;
+    void Connection(const std::function<void()>& serve) override;
+    bool Screen(const HttpRequest& req, HttpResponse& res) override;
+    void Answer(const HttpRequest& req, HttpResponse& res) override;
+    void Refused(int status, HttpResponse& res) override {
+        SendError(res, status, DefaultMessage(status));
+    }
+    void Failed(std::exception_ptr error, HttpResponse& res) override;
     bool HostAllowed(const std::string& host) const;
-    void Routes();
 
     ServiceOptions options;
     ConnectionCounter counter;
     dictionary::Session shared;
-    httplib::Server server;
     int port = 0;
     std::string authority;
+    std::unique_ptr<HttpServer> server;  // first to go: its workers use the members above
 };
 
-void HttpService::Impl::Configure() {
-    server.new_task_queue = [this] {
-        return new WorkerPool(options.workers, options.folder, shared, counter);
-    };
-    server.set_tcp_nodelay(true);
-    server.set_read_timeout(options.timeoutSeconds, 0);
-    server.set_write_timeout(options.timeoutSeconds, 0);
-    server.set_keep_alive_timeout(options.timeoutSeconds);
-    server.set_keep_alive_max_count(static_cast<size_t>(options.requestsPerConnection));
-    server.set_payload_max_length(0);
-    server.set_pre_routing_handler(
-        [this](const httplib::Request& req, httplib::Response& res) { return Screen(req, res); });
-    server.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            SendError(res, res.status, DefaultMessage(res.status));
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
-            std::string message = "internal error";
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                message += std::string(": ") + e.what();
-            } catch (...) {
-            }
-            SendError(res, 500, message);
-        });
-    Routes();
+void HttpService::Impl::Work(const std::function<void()>& serve) {
+    DictionaryView view(options.folder, &shared);
+    tlsView = &view;
+    serve();
+}
+
+void HttpService::Impl::Connection(const std::function<void()>& serve) {
+    tlsSlot = {};
+    serve();
+    if (tlsSlot.counted) counter.Release(tlsSlot.client);
+}
+
+void HttpService::Impl::Failed(std::exception_ptr error, HttpResponse& res) {
+    std::string message = "internal error";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        message += std::string(": ") + e.what();
+    } catch (...) {
+    }
+    SendError(res, 500, message);
 }
 
 bool HttpService::Impl::HostAllowed(const std::string& host) const {
@@ -226,100 +171,99 @@ bool HttpService::Impl::HostAllowed(const std::string& host) const {
     return options.listen.Loopback() && strcasecmp(host.c_str(), local.c_str()) == 0;
 }
 
-httplib::Server::HandlerResponse HttpService::Impl::Screen(const httplib::Request& req,
-                                                           httplib::Response& res) {
-    using R = httplib::Server::HandlerResponse;
+bool HttpService::Impl::Screen(const HttpRequest& req, HttpResponse& res) {
     if (!tlsSlot.checked) {
         tlsSlot.checked = true;
-        tlsSlot.client = req.remote_addr;
-        tlsSlot.counted = counter.Admit(req.remote_addr);
+        tlsSlot.client = req.Client();
+        tlsSlot.counted = counter.Admit(req.Client());
         tlsSlot.refused = !tlsSlot.counted;
     }
     if (tlsSlot.refused) {
-        res.set_header("Connection", "close");
-        SendError(res, 503, "too many connections from " + req.remote_addr);
-        return R::Handled;
+        res.SetHeader("Connection", "close");
+        SendError(res, 503, "too many connections from " + req.Client());
+        return true;
     }
-    if (req.method != "GET" && req.method != "HEAD") {
-        res.set_header("Allow", "GET, HEAD");
+    if (req.Method() != "GET" && req.Method() != "HEAD") {
+        res.SetHeader("Allow", "GET, HEAD");
         SendError(res, 405, "only GET and HEAD are answered");
-        return R::Handled;
+        return true;
     }
-    std::string length = req.get_header_value("Content-Length");
-    if ((!length.empty() && length != "0") || req.has_header("Transfer-Encoding")) {
+    std::string length = req.Header("Content-Length");
+    if ((!length.empty() && length != "0") || req.HasHeader("Transfer-Encoding")) {
         // A GET's body is not read: left on the connection it would pass for a request.
-        res.set_header("Connection", "close");
+        res.SetHeader("Connection", "close");
         SendError(res, 413, "a request body is not accepted");
-        return R::Handled;
+        return true;
     }
-    if (req.target.size() > kMaxTargetBytes) {
+    if (req.TargetBytes() > kMaxTargetBytes) {
         SendError(
             res, 414,
             "the request target is longer than " + std::to_string(kMaxTargetBytes) + " bytes");
-        return R::Handled;
+        return true;
     }
-    if (req.headers.size() > kMaxHeaders) {
+    if (req.HeaderCount() > kMaxHeaders) {
         SendError(res, 431, "more than " + std::to_string(kMaxHeaders) + " header lines");
-        return R::Handled;
+        return true;
     }
-    if (!HostAllowed(req.get_header_value("Host"))) {
+    if (!HostAllowed(req.Header("Host"))) {
         SendError(res, 421, "the Host header must be " + authority);
-        return R::Handled;
+        return true;
     }
     if (!options.allowOrigin.empty()) {
-        res.set_header("Vary", "Origin");
-        if (req.get_header_value("Origin") == options.allowOrigin)
-            res.set_header("Access-Control-Allow-Origin", options.allowOrigin);
+        res.SetHeader("Vary", "Origin");
+        if (req.Header("Origin") == options.allowOrigin)
+            res.SetHeader("Access-Control-Allow-Origin", options.allowOrigin);
     }
-    res.set_header("X-Content-Type-Options", "nosniff");
-    return R::Unhandled;
+    res.SetHeader("X-Content-Type-Options", "nosniff");
+    return false;
 }
 
-void HttpService::Impl::Routes() {
-    using httplib::Request;
-    using httplib::Response;
-    server.Get(R"(/v1/code/([^/]*))", [](const Request& req, Response& res) {
+void HttpService::Impl::Answer(const HttpRequest& req, HttpResponse& res) {
+    const std::string& path = req.Path();
+    std::string segment;
+    if (OneSegmentAfter(path, "/v1/code/", segment)) {
         Respond(res, [&](dictionary::Session& session, const settings::RuleSet&) {
-            return CodeReply(session, req.matches[1], FormatOf(req.get_param_value("format")));
+            return CodeReply(session, segment, FormatOf(req.Param("format")));
         });
-    });
-    server.Get("/v1/address", [](const Request& req, Response& res) {
+    } else if (path == "/v1/address") {
         Respond(res, [&](dictionary::Session& session, const settings::RuleSet& rules) {
-            return AddressReply(session, rules, req.get_param_value("q"), Flag(req, "explain"),
-                                FormatOf(req.get_param_value("format")));
+            return AddressReply(session, rules, req.Param("q"), Flag(req, "explain"),
+                                FormatOf(req.Param("format")));
         });
-    });
-    server.Get("/v1/search", [](const Request& req, Response& res) {
+    } else if (path == "/v1/search") {
         Respond(res, [&](dictionary::Session& session, const settings::RuleSet& rules) {
-            bool town = req.has_param("town"), reading = req.has_param("reading");
+            bool town = req.HasParam("town"), reading = req.HasParam("reading");
             if (town == reading)
                 throw RequestError(400, "give town=TEXT or reading=TEXT (one of them)");
-            return SearchReply(session, rules, req.get_param_value(town ? "town" : "reading"),
+            return SearchReply(session, rules, req.Param(town ? "town" : "reading"),
                                town ? address::SearchMode::Kanji : address::SearchMode::Reading,
-                               FormatOf(req.get_param_value("format")));
+                               FormatOf(req.Param("format")));
         });
-    });
-    server.Get(R"(/v1/copy/([^/]*))", [this](const Request& req, Response& res) {
+    } else if (OneSegmentAfter(path, "/v1/copy/", segment)) {
         Respond(res, [&](dictionary::Session& session, const settings::RuleSet& rules) {
-            return CopyReply(session, rules, req.matches[1], req.get_param_value("layout"),
-                             options.copy, FormatOf(req.get_param_value("format")));
+            return CopyReply(session, rules, segment, req.Param("layout"), options.copy,
+                             FormatOf(req.Param("format")));
         });
-    });
+    } else {
+        Refused(404, res);
+    }
 }
 
 HttpService::HttpService(ServiceOptions options)
     : impl_(std::make_unique<Impl>(std::move(options))) {
-    impl_->Configure();
+    TransportSettings settings;
+    settings.workers = impl_->options.workers;
+    settings.timeoutSeconds = impl_->options.timeoutSeconds;
+    settings.requestsPerConnection = impl_->options.requestsPerConnection;
+    impl_->server = MakeHttpServer(settings, *impl_);
 }
 
 HttpService::~HttpService() = default;
 
 int HttpService::Bind() {
     const ListenAddress& listen = impl_->options.listen;
-    int port = listen.port;
-    bool ok = port == 0 ? (port = impl_->server.bind_to_any_port(listen.host)) > 0
-                        : impl_->server.bind_to_port(listen.host, port);
-    if (!ok)
+    int port = impl_->server->Bind(listen.host, listen.port);
+    if (port <= 0)
         throw ServeError("cannot listen on " + listen.Authority(listen.port) +
                          ": the port is taken or the address is not one of this machine");
     impl_->port = port;
@@ -328,11 +272,11 @@ int HttpService::Bind() {
 }
 
 bool HttpService::Run() {
-    return impl_->server.listen_after_bind();
+    return impl_->server->Run();
 }
 
 void HttpService::Stop() {
-    impl_->server.stop();
+    impl_->server->Stop();
 }
 
 std::string HttpService::Authority() const {
