@@ -81,10 +81,10 @@ uint16_t CommonFirstCharacter(const std::vector<TownItem::BasePiece>& pieces, bo
     return first;
 }
 
-// The bytes (up to 8) that every piece of base begins with in its shortest written form
-// (as CommonFirstCharacter cuts it), packed by TextPrefix; 0 unless the pieces share a
+// The bytes (as many as a NamePrefix holds) that every piece of base begins with in its shortest
+// written form (as CommonFirstCharacter cuts it), packed by TextPrefix; 0 unless the pieces share a
 // first character that a text must begin with.
-uint64_t CommonPrefix(const TownItem::Base& base, bool business) {
+NamePrefix CommonPrefix(const TownItem::Base& base, bool business) {
     if (base.first == 0) return 0;
     std::string_view common;
     for (size_t k = 0; k < base.pieces.size(); ++k) {
@@ -93,7 +93,7 @@ uint64_t CommonPrefix(const TownItem::Base& base, bool business) {
         if (!business && piece.endsInCho && shortest.size() > 2) shortest.remove_suffix(2);
         if (business && !shortest.empty() && shortest.back() == '-') shortest.remove_suffix(1);
         if (k == 0) {
-            common = shortest.substr(0, 8);
+            common = shortest.substr(0, sizeof(NamePrefix));
             continue;
         }
         size_t same = 0;
@@ -224,10 +224,15 @@ void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
     city.streetDirections = false;
     city.foldedBases = false;
     city.oneArea = !city.items.empty() && EndsWithChars(city.items[0].part.base, J("一円"));
-    city.firstPlain.clear(), city.firstFolded.clear(), city.firstRewritten.clear();
-    city.firstForm.clear();
-    city.prefixPlain.clear(), city.prefixFolded.clear();
     bool business = city.kind == DictionaryKind::Business;
+    // Room for one value per item and no more: a long list keeps every city prepared.
+    auto fresh = [&](auto& values, bool kept) {
+        values.clear();
+        values.shrink_to_fit();
+        if (kept) values.reserve(city.items.size());
+    };
+    fresh(city.firstPlain, true), fresh(city.firstFolded, true), fresh(city.firstRewritten, true);
+    fresh(city.firstForm, business), fresh(city.prefixPlain, true), fresh(city.prefixFolded, false);
     for (auto& item : city.items) {
         PrepareBase(rules, city, item);
         if (item.business) PrepareBusinessForms(rules, item.part.base, *item.business);
@@ -238,8 +243,6 @@ void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
         // An item without a name is compared by its numbers, whatever its pieces say.
         bool named = !item.plain.rewritten.empty();
         city.prefixPlain.push_back(named ? CommonPrefix(item.plain, business) : 0);
-        city.prefixFolded.push_back(
-            named ? CommonPrefix(item.folded ? *item.folded : item.plain, business) : 0);
         if (city.kind == DictionaryKind::Business)
             city.firstForm.push_back(item.business ? FirstCharacter(item.business->form) : 0);
     }
@@ -247,7 +250,15 @@ void PrepareTownItems(const RuleSet& rules, CityTowns& city) {
     city.byFirstFolded =
         city.foldedBases ? OrderByFirst(city.firstFolded) : std::vector<uint32_t>();
     city.byFirstForm = OrderByFirst(city.firstForm);
-    if (!city.foldedBases) city.prefixFolded = std::vector<uint64_t>();
+    if (city.foldedBases) {
+        fresh(city.prefixFolded, true);
+        for (size_t i = 0; i < city.items.size(); ++i) {
+            const TownItem& item = city.items[i];
+            bool named = !item.plain.rewritten.empty();
+            city.prefixFolded.push_back(named && item.folded ? CommonPrefix(*item.folded, business)
+                                                             : city.prefixPlain[i]);
+        }
+    }
 }
 
 }  // namespace zelmora::address

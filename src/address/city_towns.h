@@ -86,6 +86,10 @@ struct TownItem {
 // The first character of text as TownItem::Base::first keeps it; 0 for none.
 uint16_t FirstCharacter(std::string_view text);
 
+// The first bytes of a name, packed (TextPrefix): two characters are enough to pass over
+// most names of a city that share the text's first character.
+using NamePrefix = uint32_t;
+
 // What the matcher knows of one city index entry.
 struct CityTowns {
     DictionaryKind kind = DictionaryKind::General;
@@ -115,23 +119,24 @@ struct CityTowns {
     // no name. Read before the item itself: a list in no order meets a city's items cold,
     // and most items of the text's first character still cannot begin it. prefixFolded
     // for the folded bases, empty when no base changes when folded.
-    std::vector<uint64_t> prefixPlain, prefixFolded;
+    std::vector<NamePrefix> prefixPlain, prefixFolded;
 };
 
-// The first (up to) 8 bytes of text, the first in the lowest byte, zero-padded: SJIS text
-// has no zero byte, so the padding tells the length.
-inline uint64_t TextPrefix(std::string_view text) {
-    uint64_t packed = 0;
-    for (size_t i = 0; i < text.size() && i < 8; ++i)
-        packed |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+// The first bytes of text (as many as a NamePrefix holds), the first in the lowest byte,
+// zero-padded: SJIS text has no zero byte, so the padding tells the length.
+inline NamePrefix TextPrefix(std::string_view text) {
+    NamePrefix packed = 0;
+    for (size_t i = 0; i < text.size() && i < sizeof(NamePrefix); ++i)
+        packed |= static_cast<NamePrefix>(static_cast<unsigned char>(text[i])) << (8 * i);
     return packed;
 }
 
 // Whether a text whose TextPrefix is text may begin with what prefix (an item's) holds.
-inline bool MayBeginWith(uint64_t text, uint64_t prefix) {
+inline bool MayBeginWith(NamePrefix text, NamePrefix prefix) {
     if (prefix == 0) return true;
-    int bytes = (63 - std::countl_zero(prefix)) / 8 + 1;
-    uint64_t mask = bytes == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1;
+    int bytes = (8 * static_cast<int>(sizeof(NamePrefix)) - 1 - std::countl_zero(prefix)) / 8 + 1;
+    NamePrefix mask =
+        bytes == sizeof(NamePrefix) ? ~NamePrefix{0} : (NamePrefix{1} << (8 * bytes)) - 1;
     return (text & mask) == prefix;
 }
 

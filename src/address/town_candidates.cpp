@@ -151,7 +151,7 @@ void CityMatch::Collect(std::string_view t) {
     const auto& firsts = folded_ ? city_.firstFolded : city_.firstPlain;
     const auto& order = folded_ && city_.foldedBases ? city_.byFirstFolded : city_.byFirstPlain;
     const auto& prefixes = folded_ && city_.foldedBases ? city_.prefixFolded : city_.prefixPlain;
-    const uint64_t written = TextPrefix(t);
+    const NamePrefix written = TextPrefix(t);
     VisitItemsBeginning(firsts, order, FirstCharacter(t), true, [&](size_t i) {
         if (!MayBeginWith(written, prefixes[i])) return true;
         const TownItem& item = city_.items[i];

@@ -46,13 +46,14 @@ TEST(VisitItemsBeginning, AnOrderedCityVisitsWhatEveryItemReadVisits) {
 }
 
 // A prefix packed from a name lets through every text that begins with the name and no
-// other: the padding gives its length, up to all eight bytes.
+// other: the padding gives its length, up to all four bytes.
 TEST(TextPrefix, MayBeginWithComparesTheNamesBytesOnly) {
     struct Case {
         const char* name;
         const char* text;
         bool may;
     };
+    static_assert(sizeof(NamePrefix) == 4);
     const Case cases[] = {
         {"", "anything", true},
         {"", "", true},
@@ -60,10 +61,10 @@ TEST(TextPrefix, MayBeginWithComparesTheNamesBytesOnly) {
         {"ab", "ab", true},
         {"ab", "a", false},
         {"ab", "ac", false},
-        {"abcdefgh", "abcdefgh", true},
-        {"abcdefgh", "abcdefghij", true},
-        {"abcdefgh", "abcdefgX", false},
-        {"abcdefghij", "abcdefghXX", true},  // 8 bytes kept
+        {"abcd", "abcd", true},
+        {"abcd", "abcdef", true},
+        {"abcd", "abcX", false},
+        {"abcdef", "abcdXX", true},  // the first four bytes kept
         {"\x96\x7b", "\x96\x7b\x92\xac", true},
         {"\x96\x7b", "\x96\x7c", false},
     };
