@@ -119,7 +119,10 @@ bool TextCodec::ReadLine(std::string& sjis) {
         stdin_->loneCrEndsLine = true;
         // Answers go out when input has to be waited for: a program asking one line at a
         // time gets each answer at once, a list is written in large pieces.
-        stdin_->beforeWait = [] { std::fflush(stdout); };
+        stdin_->beforeWait = [this] {
+            if (beforeWait) beforeWait();
+            std::fflush(stdout);
+        };
     }
     try {
         return stdin_->ReadLine(sjis);

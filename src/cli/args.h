@@ -2,6 +2,7 @@
 // A small parser for subcommand arguments: "--name value" options, "--flag" flags and
 // positional arguments, in any order.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,8 +56,10 @@ class TextCodec {
     // The form of text given as arguments (every text the command reads from the command line).
     void FromArguments(const std::vector<std::string>& texts);
     // Reads standard input in its form (told from its head); the next line as CP932, false at
-    // the end. A line that cannot be read throws, naming it.
+    // the end. A line that cannot be read throws, naming it. Before it waits for input that
+    // has not come yet, beforeWait runs (when set) and standard output is flushed.
     bool ReadLine(std::string& sjis);
+    std::function<void()> beforeWait;
     // Argument text to CP932; throws UsageError naming what cannot be converted.
     std::string In(const std::string& text) const;
     // CP932 whose lines end with LF to the output's encoding and line ends (no mark).

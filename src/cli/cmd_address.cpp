@@ -245,6 +245,14 @@ int RunAddress(const std::vector<std::string>& argv) {
     }
     // Blocks small enough to show progress through a pipe, large enough to share out.
     const size_t blockSize = jobs == 1 ? 256 : 4096;
+    // A program that writes an address and waits for its answer gets it: the lines read are
+    // answered before more input is waited for.
+    codec.beforeWait = [&] {
+        if (block.empty()) return;
+        std::vector<std::string> now = std::move(block);
+        block.clear();
+        answerer.Block(now);
+    };
     std::string line;
     for (;;) {
         bool more;

@@ -83,25 +83,31 @@ TEST(CliCode, ALoneCrEndsAnInputLine) {
     }
 }
 
-// A program that asks one prefix at a time through a pipe gets each answer before it
-// asks the next: the answers are buffered, but not held while input is awaited.
-TEST(CliCode, AnswersEachLineOfAPipeBeforeTheNextArrives) {
-    SampleFolder sample;
+// The first line that command (run on the sample folder) writes while its input pipe
+// stays open after line; "" when none comes within ten seconds.
+std::string AnswerWhileThePipeStaysOpen(const SampleFolder& sample,
+                                        std::vector<std::string> command, const std::string& line) {
     int in[2], out[2];
-    ASSERT_EQ(pipe(in), 0);
-    ASSERT_EQ(pipe(out), 0);
-    std::string cli = std::string(ZELMORA_BIN_DIR) + "/zelmora-cli", dir = sample.dir.Path();
+    EXPECT_EQ(pipe(in), 0);
+    EXPECT_EQ(pipe(out), 0);
+    std::string cli = std::string(ZELMORA_BIN_DIR) + "/zelmora-cli";
+    command.insert(command.begin(), cli);
+    command.push_back("--dir");
+    command.push_back(sample.dir.Path());
+    std::vector<char*> argv;
+    for (auto& a : command) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    EXPECT_GE(pid, 0);
     if (pid == 0) {
         dup2(in[0], 0), dup2(out[1], 1);
         close(in[1]), close(out[0]);
-        execl(cli.c_str(), cli.c_str(), "code", "--dir", dir.c_str(), static_cast<char*>(nullptr));
+        execv(cli.c_str(), argv.data());
         _exit(127);
     }
     close(in[0]), close(out[1]);
     std::string answer;
-    ASSERT_EQ(write(in[1], "1000001\n", 8), 8);
+    EXPECT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
     pollfd p{out[0], POLLIN, 0};
     char buffer[4096];
     while (answer.find('\n') == std::string::npos && poll(&p, 1, 10000) == 1) {
@@ -115,8 +121,27 @@ TEST(CliCode, AnswersEachLineOfAPipeBeforeTheNextArrives) {
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_NE(answer.find("100-0001"), std::string::npos) << "no answer while the pipe stays open";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << command[1];
+    return answer.substr(0, answer.find('\n'));
+}
+
+// A program that asks one line at a time through a pipe gets each answer before it asks
+// the next: the answers are buffered, but not held while input is awaited (an address
+// list is answered in blocks, with one job or more).
+TEST(CliCode, AnswersEachLineOfAPipeBeforeTheNextArrives) {
+    SampleFolder sample;
+    struct Case {
+        std::vector<std::string> command;
+        std::string line;
+    } cases[] = {
+        {{"code"}, "1000001\n"},
+        {{"address", "--codes", "--jobs", "1"}, "東京都千代田区千代田\n"},
+        {{"address", "--codes", "--jobs", "2"}, "東京都千代田区千代田\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(AnswerWhileThePipeStaysOpen(sample, c.command, c.line).find("100-0001"),
+                  std::string::npos)
+            << c.command[0] << " " << c.command.back() << ": no answer while the pipe stays open";
 }
 
 TEST(CliCode, BadInputIsReportedWithANonZeroStatus) {
