@@ -167,16 +167,21 @@ class Answerer {
     void Block(std::vector<std::string>& lines) {
         std::vector<std::string> out(lines.size());
         std::vector<std::exception_ptr> errors(lines.size());
+        // Each job takes a run of lines at a time: the answers of neighbouring lines share
+        // memory, which two jobs writing by turns would pass back and forth.
+        constexpr size_t kRun = 16;
         std::atomic<size_t> next{0};
         std::function<void(unsigned)> work = [&](unsigned job) {
             Session& session = *sessions_[job];
-            for (size_t i; (i = next.fetch_add(1)) < lines.size();) {
-                try {
-                    std::string answer =
-                        Answer(session, rules_, lines[i], selection_, output_, explain_, json_);
-                    out[i] = json_ ? answer : codec_.Out(answer);
-                } catch (...) {
-                    errors[i] = std::current_exception();
+            for (size_t from; (from = next.fetch_add(kRun)) < lines.size();) {
+                for (size_t i = from; i < std::min(from + kRun, lines.size()); ++i) {
+                    try {
+                        std::string answer =
+                            Answer(session, rules_, lines[i], selection_, output_, explain_, json_);
+                        out[i] = json_ ? answer : codec_.Out(answer);
+                    } catch (...) {
+                        errors[i] = std::current_exception();
+                    }
                 }
             }
         };
