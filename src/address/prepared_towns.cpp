@@ -45,13 +45,13 @@ CityTables::CityTables(TablesKey key, const RuleSet& rules, const dictionary::Ma
     }
 }
 
-uint64_t CityTables::Queries::Hash(std::string_view prefecture, std::string_view city) {
+uint64_t PreparedTowns::Queries::Hash(std::string_view prefecture, std::string_view city) {
     std::hash<std::string_view> hash;
     return hash(prefecture) * 0x9E3779B97F4A7C15ull ^ hash(city);
 }
 
-bool CityTables::Queries::Find(std::string_view prefecture, std::string_view city,
-                               std::vector<size_t>& matches) const {
+bool PreparedTowns::Queries::Find(std::string_view prefecture, std::string_view city,
+                                  std::vector<size_t>& matches) const {
     if (slots_.empty()) return false;
     uint64_t hash = Hash(prefecture, city);
     size_t mask = slots_.size() - 1;
@@ -69,16 +69,12 @@ bool CityTables::Queries::Find(std::string_view prefecture, std::string_view cit
     return false;
 }
 
-void CityTables::Queries::Add(std::string_view prefecture, std::string_view city,
-                              const std::vector<size_t>& matches) {
+void PreparedTowns::Queries::Add(std::string_view prefecture, std::string_view city,
+                                 const std::vector<size_t>& matches) {
     // A program asking ever new queries (a long-running service) does not grow without
     // end: past this many they are forgotten and asked afresh.
     constexpr size_t kMostQueries = 20000;
-    if (count_ >= kMostQueries || records_.size() > (1u << 30)) {
-        slots_.clear();
-        records_.clear();
-        count_ = 0;
-    }
+    if (count_ >= kMostQueries || records_.size() > (1u << 30)) Clear();
     if (slots_.size() < 2 * (count_ + 1)) {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(std::max<size_t>(1024, old.size() * 2), Slot{});
@@ -108,14 +104,16 @@ void CityTables::Queries::Add(std::string_view prefecture, std::string_view city
     ++count_;
 }
 
+void PreparedTowns::Queries::Clear() {
+    slots_.clear();
+    records_.clear();
+    count_ = 0;
+}
+
 std::vector<size_t> CityTables::MatchingCities(const dictionary::MappedFile& index,
                                                std::string_view prefecture,
-                                               const SjisString& city) {
+                                               const SjisString& city) const {
     std::vector<size_t> matches;
-    {
-        std::lock_guard<std::mutex> guard(queriesLock_);
-        if (queries_.Find(prefecture, city, matches)) return matches;
-    }
     // The prefecture is compared once per run.
     for (const PrefectureRun& run : prefectureRuns_) {
         if (!prefecture.empty() &&
@@ -129,8 +127,6 @@ std::vector<size_t> CityTables::MatchingCities(const dictionary::MappedFile& ind
                 matches.push_back(n);
         }
     }
-    std::lock_guard<std::mutex> guard(queriesLock_);
-    queries_.Add(prefecture, city, matches);
     return matches;
 }
 
@@ -144,10 +140,10 @@ const CityTowns& CityTables::Towns(size_t n, const RuleSet& rules, DictionaryKin
     return *towns_[n - 1];
 }
 
-std::shared_ptr<CityTables> PreparedTowns::For(DictionaryKind kind,
-                                               const dictionary::MappedFile& index,
-                                               const dictionary::MappedFile& records,
-                                               const RuleSet& rules) {
+std::shared_ptr<CityTables> SharedTowns::For(DictionaryKind kind,
+                                             const dictionary::MappedFile& index,
+                                             const dictionary::MappedFile& records,
+                                             const RuleSet& rules) {
     std::lock_guard<std::mutex> guard(lock_);
     auto& tables = kind == DictionaryKind::General ? general_ : business_;
     if (!tables || !tables->Key().Matches(index, records, rules)) {
@@ -158,8 +154,32 @@ std::shared_ptr<CityTables> PreparedTowns::For(DictionaryKind kind,
     return tables;
 }
 
+CityTables& PreparedTowns::For(DictionaryKind kind, const dictionary::MappedFile& index,
+                               const dictionary::MappedFile& records, const RuleSet& rules) {
+    Held& held = Of(kind);
+    if (!held.tables || !held.tables->Key().Matches(index, records, rules)) {
+        std::shared_ptr<CityTables> tables = shared_->For(kind, index, records, rules);
+        if (tables != held.tables) held.queries.Clear();
+        held.tables = std::move(tables);
+    }
+    return *held.tables;
+}
+
+std::vector<size_t> PreparedTowns::MatchingCities(DictionaryKind kind,
+                                                  const dictionary::MappedFile& index,
+                                                  std::string_view prefecture,
+                                                  const SjisString& city) {
+    Held& held = Of(kind);
+    std::vector<size_t> matches;
+    if (held.queries.Find(prefecture, city, matches)) return matches;
+    matches = held.tables->MatchingCities(index, prefecture, city);
+    held.queries.Add(prefecture, city, matches);
+    return matches;
+}
+
 PreparedTowns& PreparedTownsOf(dictionary::Session& session) {
-    if (!session.preparedTowns) session.preparedTowns = std::make_shared<PreparedTowns>();
+    if (!session.preparedTowns)
+        session.preparedTowns = std::make_shared<PreparedTowns>(std::make_shared<SharedTowns>());
     return static_cast<PreparedTowns&>(*session.preparedTowns);
 }
 
@@ -167,8 +187,7 @@ void SharePreparedTowns(dictionary::Session& shared, dictionary::Session& sessio
     // Several threads may share the same session's towns at once (the HTTP workers starting).
     static std::mutex sharing;
     std::lock_guard<std::mutex> guard(sharing);
-    PreparedTownsOf(shared);
-    session.preparedTowns = shared.preparedTowns;
+    session.preparedTowns = std::make_shared<PreparedTowns>(PreparedTownsOf(shared).Shared());
 }
 
 }  // namespace zelmora::address

@@ -93,13 +93,14 @@ void SearchKind(Session& session, const RuleSet& rules, DictionaryKind kind,
     const auto& records = session.files->Open(session.folder, recordName);
     if (index.Missing()) MissingFile(session.Path(indexName));
     if (records.Missing()) MissingFile(session.Path(recordName));
-    std::shared_ptr<CityTables> tables = PreparedTownsOf(session).For(kind, index, records, rules);
+    PreparedTowns& prepared = PreparedTownsOf(session);
+    CityTables& tables = prepared.For(kind, index, records, rules);
     if (city.empty()) return;  // an empty city matches no entry
-    std::vector<size_t> matches = tables->MatchingCities(index, prefecture, city);
-    bool wards = KeepWards(*tables, city, matches);
+    std::vector<size_t> matches = prepared.MatchingCities(kind, index, prefecture, city);
+    bool wards = KeepWards(tables, city, matches);
     std::vector<CityRun> runs;
     for (size_t n : matches) {
-        CityRun run{&tables->Towns(n, rules, kind, index, records), {}, false};
+        CityRun run{&tables.Towns(n, rules, kind, index, records), {}, false};
         run.notListed = MatchTowns(rules, *run.towns, remainder, number, run.rows, &run.best);
         runs.push_back(std::move(run));
     }

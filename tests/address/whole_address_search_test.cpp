@@ -712,7 +712,7 @@ TEST_F(WholeAddressTest, SessionsOnTwoThreadsShareThePreparedTownsAndAnswerAsOne
     other.folder = dir.Path();
     dictionary::LoadDictionarySession(other);
     SharePreparedTowns(session, other);
-    EXPECT_EQ(other.preparedTowns, session.preparedTowns);
+    EXPECT_EQ(PreparedTownsOf(other).Shared(), PreparedTownsOf(session).Shared());
     auto ask = [&](Session& s, std::vector<std::string>& wrong) {
         for (int round = 0; round < 200; ++round)
             for (size_t i = 0; i < asked.size(); ++i)
