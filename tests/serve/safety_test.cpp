@@ -52,6 +52,17 @@ TEST_F(Safety, TheHostHeaderMustNameTheListenAddress) {
     }
 }
 
+// A second service (another window, or zelmora-cli serve) cannot listen where one listens
+// already: it is told so, instead of sharing the port and taking half of its connections.
+TEST_F(Safety, APortThatAServiceHoldsIsNotTakenAgain) {
+    ServiceOptions options = RunningService::Defaults();
+    options.listen.port = service_.Port();
+    options.folder = service_.Folder();
+    HttpService second(options);
+    EXPECT_THROW(second.Bind(), ServeError);
+    EXPECT_EQ(StatusFor(Request("/v1/code/100-0001", Authority())), 200);
+}
+
 TEST_F(Safety, OnlyGetAndHeadAreAnswered) {
     int fd = Connect(service_.Port());
     std::string head = Exchange(fd, Request("/v1/code/100-0001", Authority(), "", "HEAD"), true);

@@ -116,6 +116,13 @@ Server::Server(const TransportSettings& settings, HttpHandler& handler) {
     using R = httplib::Server::HandlerResponse;
     int workers = settings.workers;
     server_.new_task_queue = [workers, &handler] { return new WorkerPool(workers, handler); };
+    // SO_REUSEADDR alone (a restart need not wait for old connections to time out): the
+    // library's default, SO_REUSEPORT, let a second service of the same user bind the port
+    // that one holds and take part of its connections.
+    server_.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server_.set_tcp_nodelay(true);
     server_.set_read_timeout(settings.timeoutSeconds, 0);
     server_.set_write_timeout(settings.timeoutSeconds, 0);
