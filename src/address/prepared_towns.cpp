@@ -72,8 +72,9 @@ bool PreparedTowns::Queries::Find(std::string_view prefecture, std::string_view 
 void PreparedTowns::Queries::Add(std::string_view prefecture, std::string_view city,
                                  const std::vector<size_t>& matches) {
     // A program asking ever new queries (a long-running service) does not grow without
-    // end: past this many they are forgotten and asked afresh.
-    constexpr size_t kMostQueries = 20000;
+    // end: past this many they are forgotten and asked afresh. Each session keeps its own,
+    // and the service has a session per worker: room for every city written a few ways.
+    constexpr size_t kMostQueries = 8192;
     if (count_ >= kMostQueries || records_.size() > (1u << 30)) Clear();
     if (slots_.size() < 2 * (count_ + 1)) {
         std::vector<Slot> old = std::move(slots_);
