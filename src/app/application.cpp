@@ -197,7 +197,9 @@ int ProgramEntry(QApplication& application) {
     bool iconNow = first.general != update::FirstDictionaries::General::Present;
     if (iconNow) application.setWindowIcon(ProgramIcon());
     if (noDictionary) TellFirstStart(first);  // the window's own advice follows
-    TfrmZLMR window(session);
+    // A dictionary in place is read once the window is on the screen.
+    TfrmZLMR window(session, settings::TReg(), nullptr,
+                    iconNow ? DictionaryLoad::Now : DictionaryLoad::AfterFirstPaint);
     if (!iconNow)
         Named<TResultGrid>(window, "GR1")
             .viewport()

@@ -49,19 +49,36 @@ void ReadTable(const Session& session) {
 
 }  // namespace
 
-void LoadDictionarySession(Session& session) {
+namespace {
+
+void SetFolder(Session& session) {
     if (session.folder.empty()) session.folder = zelmora::files::ProgramFolder();
     if (session.folder.empty())
         throw SessionError(text::J("郵便番号データが取得できませんでした。"));
+}
+
+void PresenceFromStamps(const Session& session) {
+    session.generalPresent = StampOf(session.Path(files::kAddress)).missing == false;
+    session.businessPresent = StampOf(session.Path(files::kAddressJ)).missing == false;
+}
+
+}  // namespace
+
+void LoadDictionarySession(Session& session) {
+    SetFolder(session);
     session.files->CheckNow();
     try {
         ReadTable(session);
     } catch (const LookupError&) {
         // The loader absorbs it; the lookups that need the damaged file report it.
         session.prefectures = {};
-        session.generalPresent = StampOf(session.Path(files::kAddress)).missing == false;
-        session.businessPresent = StampOf(session.Path(files::kAddressJ)).missing == false;
+        PresenceFromStamps(session);
     }
+}
+
+void NoteDictionaryPresence(Session& session) {
+    SetFolder(session);
+    PresenceFromStamps(session);
 }
 
 void RefreshDictionarySession(const Session& session) {

@@ -68,6 +68,10 @@ struct SessionError : std::runtime_error {
 // files give empty tables. Throws SessionError with "郵便番号データが取得
 // できませんでした。" (CP932) when no folder can be found.
 void LoadDictionarySession(Session& session);
+// The folder as LoadDictionarySession sets it and the presence flags from the files'
+// existence alone, nothing read: what a window shows before its dictionary is read (the
+// load follows). Throws SessionError as LoadDictionarySession does.
+void NoteDictionaryPresence(Session& session);
 // Notices a dictionary that another process replaced since the last look (asked at most
 // every 100 ms, see DictionaryFiles): its files are read afresh together and the prefecture
 // table with them. Every search that starts from the table calls it first. Throws

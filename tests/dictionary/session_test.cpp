@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dictionary/mapped_file.h"
 #include "support/fixtures.h"
 
 namespace zelmora::dictionary {
@@ -56,6 +57,34 @@ TEST(Session, OnlyGeneralDictionary) {
     EXPECT_TRUE(s.generalPresent);
     EXPECT_FALSE(s.businessPresent);
     EXPECT_EQ(s.prefectures[0].businessStart, 0);
+}
+
+// Before a window's first drawing only the presence is noted: the same flags as the load
+// gives, and no file read yet (the load reads the four files of a version together).
+TEST(Session, PresenceNotedWithoutReading) {
+    struct Case {
+        const char* name;
+        bool general, business;
+    } cases[] = {{"none", false, false}, {"general", true, false}, {"both", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> business;
+        if (c.business) business = {JigyosyoLine("1008000", "東京都", "千代田区", "", "", "Y")};
+        if (c.general)
+            test::BuildFixtureDictionaries(dir, {KenAllLine("1000001", "東京都", "千代田区", "C")},
+                                           business);
+        Session noted;
+        noted.folder = dir.Path();
+        NoteDictionaryPresence(noted);
+        EXPECT_EQ(noted.generalPresent, c.general);
+        EXPECT_EQ(noted.businessPresent, c.business);
+        EXPECT_EQ(noted.files->Version(), 0u);
+        EXPECT_EQ(noted.prefectures[0].name[0], '\0');
+        Session loaded = LoadFrom(dir);
+        EXPECT_EQ(loaded.generalPresent, noted.generalPresent);
+        EXPECT_EQ(loaded.businessPresent, noted.businessPresent);
+    }
 }
 
 }  // namespace

@@ -65,8 +65,12 @@ QLabel* Label(const char* text, QWidget* parent) {
 
 }  // namespace
 
-TfrmZLMR::TfrmZLMR(dictionary::Session& session, settings::TReg reg, QWidget* parent)
-    : QMainWindow(parent), session_(session), reg_(std::move(reg)) {
+TfrmZLMR::TfrmZLMR(dictionary::Session& session, settings::TReg reg, QWidget* parent,
+                   DictionaryLoad load)
+    : QMainWindow(parent),
+      session_(session),
+      reg_(std::move(reg)),
+      loadPending_(load == DictionaryLoad::AfterFirstPaint) {
     setObjectName("frmZLMR");
     GR1 = new TResultGrid(this);
     BuildToolBar();
@@ -93,6 +97,7 @@ TfrmZLMR::TfrmZLMR(dictionary::Session& session, settings::TReg reg, QWidget* pa
     ConnectPages();
     resize(960, 600);
     CreateStep();
+    if (loadPending_) DeferDictionaryLoad();
 }
 
 TfrmZLMR::~TfrmZLMR() {
@@ -294,14 +299,14 @@ void TfrmZLMR::CreateStep() {
                                                                   : session_.folder);
     } catch (const std::exception&) {
     }
-    try {
-        dictionary::LoadDictionarySession(session_);
-        Page2->FillPrefectures();
-    } catch (const std::exception&) {
-        // Ignored: without a general dictionary the last step says what to do.
+    if (loadPending_) {
+        try {
+            dictionary::NoteDictionaryPresence(session_);
+        } catch (const std::exception&) {
+        }
+    } else {
+        LoadDictionary();
     }
-    Page2->ClearCities();
-    Page3->SetPrefectures(Page2->Prefectures());
     settings::MainSettings serveSettings;
     // The session was loaded above; without its folder there are no settings to apply.
     if (!session_.folder.empty()) {
@@ -427,6 +432,7 @@ void TfrmZLMR::UpdateFindMenu() {
 }
 
 void TfrmZLMR::TimerTick() {
+    FinishDictionaryLoad();  // a window never drawn (started minimised) reads it now
     UpdateCountPanel();
     if (pollCommandChannel) Guard([&] { pollCommandChannel(); });
     Guard([&] { autoSearch_->Tick(); });

@@ -44,11 +44,16 @@ class TAutoSearch;
 
 class ServeHost;
 
+// When the window reads its dictionary at creation: at once, or once it is first drawn
+// (the program's start: the files, 17 MB and more, are read while the window is already on
+// the screen). A deferred reading is done before any input reaches the window.
+enum class DictionaryLoad { Now, AfterFirstPaint };
+
 class TfrmZLMR : public QMainWindow, public SearchWindow {
     Q_OBJECT
   public:
     explicit TfrmZLMR(dictionary::Session& session, settings::TReg reg = settings::TReg(),
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, DictionaryLoad load = DictionaryLoad::Now);
     ~TfrmZLMR() override;
 
     // The creation steps: load dictionaries and settings, fill the lists, write the
@@ -140,6 +145,12 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     void ConnectCommands();
     void ConnectPages();
     void ApplyDictionaryPresence();
+    // Reads the session's dictionaries and fills the prefecture lists from them.
+    void LoadDictionary();
+    // The reading deferred to the first drawing (DictionaryLoad::AfterFirstPaint): done
+    // once, then the presence applied again if the files changed meanwhile.
+    void DeferDictionaryLoad();
+    void FinishDictionaryLoad();
     void WriteProgramPath();
     void KindBoxClicked(QCheckBox* clicked);
     void ShowCopyMenuAt(const QPoint& globalPos);
@@ -179,6 +190,8 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     address::CopyOptions copyOptions_;
     bool creating_ = false;
     bool pathPending_ = false;  // Path/Exe is written once the window has been drawn
+    bool loadPending_ = false;  // the dictionary is read once the window has been drawn
+    QObject* loadTrigger_ = nullptr;
     // The HTTP service, while the options have it start with the window.
     std::unique_ptr<ServeHost> serveHost_;
     void ApplyServeOption(const settings::MainSettings& stored);
