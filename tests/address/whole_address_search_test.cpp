@@ -689,6 +689,42 @@ TEST_F(WholeAddressTest, RememberedCityMatchesAnswerLikeTheFirstTime) {
     EXPECT_EQ(answers(), first);
 }
 
+// Sessions that share the prepared tables each hold the tables they searched last: one
+// that searched before the dictionary was rebuilt answers from the new one afterwards,
+// whether or not another session met the rebuilt dictionary first.
+TEST_F(WholeAddressTest, SharingSessionsEachSeeTheRebuiltDictionary) {
+    Build({KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
+           KenAllLine("3940005", "長野県", "岡谷市", "本町")});
+    Session other;
+    other.folder = dir.Path();
+    dictionary::LoadDictionarySession(other);
+    SharePreparedTowns(session, other);
+    auto rows = [&](Session& s) {
+        std::vector<std::string> shown;
+        for (auto& row : WholeAddressRows(s, rules, "", Sjis("岡谷市"), Sjis("本町"),
+                                          DictionarySelection::General))
+            shown.push_back(U(text::GetField(row, "\t", 2)));
+        return shown;
+    };
+    EXPECT_EQ(rows(session), Strings{"394-0005"});
+    EXPECT_EQ(rows(other), Strings{"394-0005"});
+    // Rebuilt twice: first met by the other session, then by this one.
+    struct Step {
+        const char* code;
+        Session *first, *second;
+        const char* shown;
+    };
+    for (const Step& step : {Step{"3940006", &other, &session, "394-0006"},
+                             Step{"3940007", &session, &other, "394-0007"}}) {
+        test::BuildFixtureDictionaries(
+            dir, {KenAllLine("3940000", "長野県", "岡谷市", "以下に掲載がない場合"),
+                  KenAllLine(step.code, "長野県", "岡谷市", "本町")});
+        session.files->CheckNow(), other.files->CheckNow();
+        EXPECT_EQ(rows(*step.first), Strings{step.shown});
+        EXPECT_EQ(rows(*step.second), Strings{step.shown});
+    }
+}
+
 TEST_F(WholeAddressTest, SessionsOnTwoThreadsShareThePreparedTownsAndAnswerAsOne) {
     Build({KenAllLine("0600000", "北海道", "札幌市中央区", "以下に掲載がない場合"),
            KenAllLine("0600042", "北海道", "札幌市中央区", "大通西（１～１９丁目）"),
