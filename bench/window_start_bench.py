@@ -2,7 +2,9 @@
 """Times the window's start-up from outside: from starting the program to its grid first
 drawn ("window usable" in its trace), beside a plain Qt window of the same shape linked
 with Qt alone (plain_window); the two start alternately, medians of R rounds, so that the
-ratio compares runs on the same machine at the same time.
+ratio compares runs on the same machine at the same time. The window reads its dictionary
+right after that first drawing (input that comes sooner waits for it): the time to the end
+of that reading ("dictionary read") is shown too.
 
 window_start_bench.py [BIN_DIR] [--rounds R] [--data DIR] [--before OLD_BIN_DIR]
 
@@ -14,6 +16,7 @@ from the published data, in a program folder of its own.
 """
 import argparse
 import os
+import select
 import shutil
 import statistics
 import subprocess
@@ -24,25 +27,42 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def started_until_usable(argv, env):
-    """Milliseconds from starting argv to its "window usable" line on standard error."""
+def started_until_usable(argv, env, read_too=False):
+    """Milliseconds from starting argv to its "window usable" line on standard error; with
+    read_too, also to its "dictionary read" line (a window that reads its dictionary after
+    it is first drawn), or None when none comes within two seconds of the first."""
     start = time.perf_counter()
-    p = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                         text=True)
-    elapsed = None
+    p = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    usable = read = None
+    pending = b""
     try:
-        for line in p.stderr:
-            if "window usable" in line:
-                elapsed = (time.perf_counter() - start) * 1000
+        while True:
+            wait = None if usable is None else start + usable / 1000 + 2 - time.perf_counter()
+            if wait is not None and wait <= 0:
+                break
+            if not select.select([p.stderr], [], [], wait)[0]:
+                break
+            chunk = os.read(p.stderr.fileno(), 65536)
+            if not chunk:
+                break
+            pending += chunk
+            *lines, pending = pending.split(b"\n")
+            now = (time.perf_counter() - start) * 1000
+            for line in lines:
+                if usable is None and b"window usable" in line:
+                    usable = now
+                elif read is None and b"dictionary read" in line:
+                    read = now
+            if usable is not None and (read is not None or not read_too):
                 break
     finally:
         if p.poll() is None:
             p.terminate()
         p.stderr.close()
         p.wait(timeout=60)
-    if elapsed is None:
+    if usable is None:
         sys.exit(f"{argv[0]} never said its window was usable (exit status {p.returncode})")
-    return elapsed
+    return (usable, read) if read_too else usable
 
 
 def main():
@@ -75,9 +95,12 @@ def main():
         started_until_usable([plain], env)
         if old:
             started_until_usable([old], env)
-        times = {"window": [], "plain": [], "before": []}
+        times = {"window": [], "plain": [], "before": [], "read": []}
         for _ in range(a.rounds):
-            times["window"].append(started_until_usable([window], env))
+            usable, read = started_until_usable([window], env, read_too=True)
+            times["window"].append(usable)
+            if read is not None:
+                times["read"].append(read)
             times["plain"].append(started_until_usable([plain], env))
             if old:
                 times["before"].append(started_until_usable([old], env))
@@ -88,6 +111,10 @@ def main():
     print(f"start to usable, {a.rounds} rounds alternated (medians; load average {load:.1f}):")
     print(f"  zelmora       {w:7.1f} ms   (min {min(times['window']):.1f})")
     print(f"  plain window  {q:7.1f} ms   (min {min(times['plain']):.1f})")
+    if times["read"]:
+        r = statistics.median(times["read"])
+        print(f"  zelmora, its dictionary read after the first drawing {r:7.1f} ms "
+              f"({len(times['read'])} of {a.rounds} starts; / plain window {r / q:.2f})")
     if old:
         b = statistics.median(times["before"])
         print(f"  zelmora before{b:7.1f} ms   (min {min(times['before']):.1f}; {old})")

@@ -136,6 +136,9 @@ void InstallTraces(QApplication& application, TfrmZLMR& window, ControlLink& con
     window.AutoSearch().onSearched = [](int kind, const QString& what) {
         Trace(QString("auto-search kind %1: %2").arg(kind).arg(what));
     };
+    window.onDictionaryRead = [] {
+        Trace(QString("dictionary read %1 ms after start").arg(StartClock().elapsed()));
+    };
     Named<TResultGrid>(window, "GR1").afterNextPaint = [&window, qtReady, built] {
         Trace(QString("window usable %1 ms after start (drawn with its grid; Qt ready at "
                       "%2 ms, window built at %3 ms)")

@@ -117,6 +117,9 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     // (either may be ""). The tool bar takes drops only while this is set.
     std::function<void(const std::string& general, const std::string& business)> openDataMake;
 
+    // Called when a reading deferred to the first drawing is done (the timing log's).
+    std::function<void()> onDictionaryRead;
+
     // Step 2 of every Timer1 tick: reads the command channel of other programs.
     std::function<void()> pollCommandChannel;
     void SetCommandPoll(std::function<void()> poll) override {

@@ -74,6 +74,7 @@ void TfrmZLMR::FinishDictionaryLoad() {
     LoadDictionary();
     if (session_.generalPresent != general || session_.businessPresent != business)
         ApplyDictionaryPresence();
+    if (onDictionaryRead) onDictionaryRead();
 }
 
 }  // namespace zelmora::app
