@@ -13,45 +13,44 @@ bool SeparatorAt(std::string_view text, size_t i, std::string_view separator) {
            text.compare(i, separator.size(), separator) == 0;
 }
 
+// The end of the field that starts at start: the separator that follows it, or the end of
+// text. Double-byte characters are stepped over whole.
+size_t FieldEnd(std::string_view text, size_t start, std::string_view separator) {
+    size_t i = start;
+    while (i < text.size() && !SeparatorAt(text, i, separator))
+        i += (IsLeadByte(text[i]) && i + 1 < text.size()) ? 2 : 1;
+    return i;
+}
+
 }  // namespace
 
 std::vector<std::string_view> SplitFields(std::string_view text, std::string_view separator) {
     std::vector<std::string_view> fields;
-    size_t start = 0;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (SeparatorAt(text, i, separator)) {
-            fields.push_back(text.substr(start, i - start));
-            i += separator.size();
-            start = i;
-        } else {
-            i += (IsLeadByte(text[i]) && i + 1 < text.size()) ? 2 : 1;
-        }
+    for (size_t start = 0;;) {
+        size_t end = FieldEnd(text, start, separator);
+        fields.push_back(text.substr(start, end - start));
+        if (end == text.size()) return fields;
+        start = end + separator.size();
     }
-    fields.push_back(text.substr(start));
-    return fields;
 }
 
 SjisString GetField(std::string_view text, std::string_view separator, size_t k) {
     if (k == 0) return {};
-    // The fields as SplitFields cuts them, walked only as far as field k: a list's answers
-    // read an early field of every row.
-    size_t field = 1, start = 0, i = 0;
-    while (i < text.size()) {
-        if (SeparatorAt(text, i, separator)) {
-            if (field == k) return SjisString(text.substr(start, i - start));
-            ++field;
-            i += separator.size();
-            start = i;
-        } else {
-            i += (IsLeadByte(text[i]) && i + 1 < text.size()) ? 2 : 1;
-        }
+    // Walked only as far as field k: a list's answers read an early field of every row.
+    for (size_t field = 1, start = 0;; ++field) {
+        size_t end = FieldEnd(text, start, separator);
+        if (field == k) return SjisString(text.substr(start, end - start));
+        if (end == text.size()) return {};
+        start = end + separator.size();
     }
-    return field == k ? SjisString(text.substr(start)) : SjisString();
 }
 
 size_t FieldCount(std::string_view text, std::string_view separator) {
-    return SplitFields(text, separator).size();
+    size_t count = 1;
+    for (size_t end = FieldEnd(text, 0, separator); end < text.size();
+         end = FieldEnd(text, end + separator.size(), separator))
+        ++count;
+    return count;
 }
 
 SjisString StripQuotes(std::string_view text) {
