@@ -20,11 +20,6 @@ namespace {
 
 constexpr size_t kChunk = 128 * 1024;
 
-// A source far beyond the published files (see CsvSource's limits).
-[[noreturn]] void Refuse(const std::string& path, const std::string& why) {
-    FailSource("公開ファイルの形ではありません: ", path, why);
-}
-
 class FileInput : public CsvSource::Input {
   public:
     FileInput(const std::string& path, timespec& mtime) : path_(path) {
@@ -67,7 +62,7 @@ CsvSource::CsvSource(const std::string& path) : path_(path) {
 }
 
 void CsvSource::Refuse(const std::string& why) const {
-    dictionary::Refuse(path_, why);
+    RefuseSource(path_, why);
 }
 
 CsvSource::~CsvSource() = default;

@@ -18,6 +18,11 @@ namespace zelmora::dictionary {
                      reason + ")");
 }
 
+// A source far beyond the published files (see CsvSource's limits).
+[[noreturn]] inline void RefuseSource(const std::string& path, const std::string& why) {
+    FailSource("公開ファイルの形ではありません: ", path, why);
+}
+
 inline std::string Megabytes(uint64_t bytes) {
     return std::to_string(bytes >> 20) + " MB";
 }

@@ -68,9 +68,8 @@ class ZipEntry : public CsvSource::Input {
             if ((st.valid & ZIP_STAT_SIZE) && st.size > CsvSource::kMaxSourceBytes) {
                 zip_fclose(file_);
                 zip_discard(archive_);
-                FailSource("公開ファイルの形ではありません: ", path,
-                           "unpacks to " + Megabytes(st.size) + ", more than " +
-                               Megabytes(CsvSource::kMaxSourceBytes));
+                RefuseSource(path, "unpacks to " + Megabytes(st.size) + ", more than " +
+                                       Megabytes(CsvSource::kMaxSourceBytes));
             }
         }
         if (!file_) {
