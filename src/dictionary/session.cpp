@@ -47,10 +47,6 @@ void ReadTable(const Session& session) {
     session.filesVersion = files.Version();
 }
 
-}  // namespace
-
-namespace {
-
 void SetFolder(Session& session) {
     if (session.folder.empty()) session.folder = zelmora::files::ProgramFolder();
     if (session.folder.empty())
