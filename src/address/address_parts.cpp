@@ -1,7 +1,9 @@
 #include "address/address_parts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -94,14 +96,7 @@ struct CityTable {
     std::unordered_map<uint32_t, std::vector<int32_t>>
         byFirstCharacter;                       // entry numbers, ascending
     std::vector<int32_t> brokenFirstCharacter;  // a lone lead byte: tried at every character
-    // The last entry of the run that begins at entry first and whose prefecture begins
-    // with the prefecture written, for the prefectures met so far (each thread has its own
-    // table, so filling it in is safe).
-    struct PrefectureRun {
-        int32_t first, last;
-        std::string prefecture;
-    };
-    mutable std::vector<PrefectureRun> prefectureRuns;
+    std::vector<PrefectureRun> prefectureRuns;
 };
 
 // The city table, kept while the index mapping and the city rules stay the same (the
@@ -114,7 +109,7 @@ const CityTable& RewrittenCities(const RuleSet& rules, const MappedFile& index) 
         same = cache.rules[i].before == rules.cityRewriteRules[i].before &&
                cache.rules[i].after == rules.cityRewriteRules[i].after;
     if (same) return cache;
-    cache = Cache{index.Id(), rules.cityRewriteRules, {}, {}, {}, {}, {}};
+    cache = Cache{index.Id(), rules.cityRewriteRules, {}, {}, {}, {}, PrefectureRuns(index)};
     for (int32_t n = 1; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
         std::string city = Rewritten(rules, FieldText(e + 8, 22));
         if (!city.empty()) {
@@ -130,19 +125,20 @@ const CityTable& RewrittenCities(const RuleSet& rules, const MappedFile& index) 
 }
 
 // The last entry from first on whose prefecture begins with prefecture (any, when empty);
-// first - 1 when there is none.
+// first - 1 when there is none. The entries of a run share their prefecture.
 int32_t LastOfRun(const CityTable& table, const MappedFile& index, int32_t first,
                   std::string_view prefecture) {
-    for (const auto& run : table.prefectureRuns)
-        if (run.first == first && run.prefecture == prefecture) return run.last;
+    const auto& runs = table.prefectureRuns;
+    auto run = std::upper_bound(runs.begin(), runs.end(), first,
+                                [](int32_t n, const PrefectureRun& r) { return n < r.first; });
+    if (run == runs.begin() || first > std::prev(run)->last) return first - 1;
     int32_t last = first - 1;
-    for (int32_t n = first; const char* e = index.Entry(n, CityIndexEntry::kSize); ++n) {
-        if (!prefecture.empty() && !FieldBeginsWith(e, 8, prefecture)) break;
-        last = n;
+    for (--run; run != runs.end(); ++run) {
+        if (!prefecture.empty() &&
+            !FieldBeginsWith(index.Entry(run->first, CityIndexEntry::kSize), 8, prefecture))
+            break;
+        last = run->last;
     }
-    // Bounded: a service may be asked any text as a prefecture.
-    if (table.prefectureRuns.size() < 256)
-        table.prefectureRuns.push_back({first, last, std::string(prefecture)});
     return last;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dictionary/records.h"
 #include "text/encoding.h"
 
 namespace zelmora::address {
@@ -28,6 +29,18 @@ std::string_view FieldView(const char* field, size_t width) {
     size_t n = strnlen(field, width);
     while (n > 0 && field[n - 1] == ' ') --n;
     return {field, n};
+}
+
+std::vector<PrefectureRun> PrefectureRuns(const MappedFile& cityIndex) {
+    std::vector<PrefectureRun> runs;
+    const char* runPrefecture = nullptr;
+    for (int32_t n = 1; const char* e = cityIndex.Entry(n, dictionary::CityIndexEntry::kSize);
+         ++n) {
+        if (!runPrefecture || std::memcmp(runPrefecture, e, 8) != 0)
+            runs.push_back({n, n}), runPrefecture = e;
+        runs.back().last = n;
+    }
+    return runs;
 }
 
 const MappedFile& GeneralFile(const Session& session, const char* name) {

@@ -2,8 +2,10 @@
 // Shared steps of the searches by name: the prefecture table, fixed-field tests and the
 // mapped files of a session. Private to the address module.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dictionary/mapped_file.h"
 #include "dictionary/session.h"
@@ -19,6 +21,13 @@ bool FieldBeginsWith(const char* field, size_t width, std::string_view text);
 std::string FieldText(const char* field, size_t width);
 // The same without a copy.
 std::string_view FieldView(const char* field, size_t width);
+
+// The city index runs prefecture by prefecture: each run's first and last entry (1-based),
+// so that a search within a prefecture reads that prefecture's entries alone.
+struct PrefectureRun {
+    int32_t first, last;
+};
+std::vector<PrefectureRun> PrefectureRuns(const dictionary::MappedFile& cityIndex);
 
 // The general files must be there (LookupError otherwise); business files may be missing,
 // which reads as an empty file.

@@ -29,20 +29,16 @@ bool TablesKey::Matches(const dictionary::MappedFile& indexFile,
 }
 
 CityTables::CityTables(TablesKey key, const RuleSet& rules, const dictionary::MappedFile& index)
-    : key_(std::move(key)), prepared_(index.EntryCount(CityIndexEntry::kSize)) {
+    : key_(std::move(key)),
+      prefectureRuns_(PrefectureRuns(index)),
+      prepared_(index.EntryCount(CityIndexEntry::kSize)) {
     size_t count = index.EntryCount(CityIndexEntry::kSize);
     towns_.resize(count);
     rewrittenCities_.reserve(count);
-    for (size_t n = 1; n <= count; ++n) {
-        const char* e = index.Entry(n, CityIndexEntry::kSize);
+    for (size_t n = 1; n <= count; ++n)
         rewrittenCities_.push_back(
-            ApplyRewriteRules(dictionary::GetText(e + 8, 22), RewriteMode::City, rules));
-        if (prefectureRuns_.empty() ||
-            std::memcmp(index.Entry(prefectureRuns_.back().first, CityIndexEntry::kSize), e, 8) !=
-                0)
-            prefectureRuns_.push_back({n, n});
-        prefectureRuns_.back().last = n;
-    }
+            ApplyRewriteRules(dictionary::GetText(index.Entry(n, CityIndexEntry::kSize) + 8, 22),
+                              RewriteMode::City, rules));
 }
 
 uint64_t PreparedTowns::Queries::Hash(std::string_view prefecture, std::string_view city) {
@@ -121,7 +117,7 @@ std::vector<size_t> CityTables::MatchingCities(const dictionary::MappedFile& ind
             !dictionary::FieldContains(prefecture, index.Entry(run.first, CityIndexEntry::kSize),
                                        8))
             continue;
-        for (size_t n = run.first; n <= run.last; ++n) {
+        for (size_t n = static_cast<size_t>(run.first); n <= static_cast<size_t>(run.last); ++n) {
             const SjisString& rewritten = rewrittenCities_[n - 1];
             if (dictionary::FieldContains(city, rewritten.c_str(),
                                           std::min<size_t>(22, rewritten.size())))

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "address/city_towns.h"
+#include "address/dictionary_access.h"
 
 namespace zelmora::address {
 
@@ -50,11 +51,6 @@ class CityTables {
   private:
     TablesKey key_;
     std::vector<SjisString> rewrittenCities_;  // per city index entry
-    // The index runs prefecture by prefecture: each run's first and last entry (1-based),
-    // so that a search within a prefecture reads that prefecture's entries alone.
-    struct PrefectureRun {
-        size_t first, last;
-    };
     std::vector<PrefectureRun> prefectureRuns_;
     std::vector<std::once_flag> prepared_;  // per city index entry
     std::vector<std::unique_ptr<const CityTowns>> towns_;
