@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "text/encoding.h"
 
@@ -49,6 +51,29 @@ TEST(FieldCount, IsSeparatorsPlusOne) {
                          "b",
                          "\x01"),
               2u);
+}
+
+TEST(SplitFields, CutsAsGetFieldAndFieldCountDo) {
+    struct Case {
+        std::string text;
+        std::string separator;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {",a,", ",", {"", "a", ""}},
+        {"a,,c", ",", {"a", "", "c"}},
+        {"", ",", {""}},
+        {"abc", "", {"abc"}},  // an empty separator cuts nothing
+        {":::", "::", {"", ":"}},
+        {J("ソ\\表\\"), "\\", {J("ソ"), J("表"), ""}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> fields;
+        for (auto field : SplitFields(c.text, c.separator)) fields.emplace_back(field);
+        EXPECT_EQ(fields, c.expected) << c.text;
+        EXPECT_EQ(FieldCount(c.text, c.separator), c.expected.size()) << c.text;
+        for (size_t k = 0; k < c.expected.size(); ++k)
+            EXPECT_EQ(GetField(c.text, c.separator, k + 1), c.expected[k]) << c.text << " " << k;
+    }
 }
 
 TEST(StripQuotes, RemovesOneQuoteAtEachEndIndependently) {
