@@ -417,7 +417,7 @@ void TfrmZLMR::PageChange() {
     int page = PageControl1->currentIndex();
     GR1->setColumnWidth(kColPrefecture, page == 1 ? 0 : kDefaultColumnWidths[kColPrefecture]);
     GR1->setColumnWidth(kColCity, page == 1 ? 0 : kDefaultColumnWidths[kColCity]);
-    SearchPage* shown = PageAt(page);
+    SearchPage* shown = ShownPage();
     if (shown) shown->GridSlot().addWidget(GR1);
     GR1->show();
     if (shown) shown->FocusFirstField();

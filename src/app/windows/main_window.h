@@ -157,8 +157,8 @@ class TfrmZLMR : public QMainWindow, public SearchWindow {
     void WriteProgramPath();
     void KindBoxClicked(QCheckBox* clicked);
     void ShowCopyMenuAt(const QPoint& globalPos);
-    // The page at a tab index (0 ... 3), nullptr for none.
-    SearchPage* PageAt(int index) const;
+    // The page in front, nullptr for none.
+    SearchPage* ShownPage() const;
     KindChoice Kinds() const;
     void Enable(QObject* control, bool enabled);
 

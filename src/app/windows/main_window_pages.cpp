@@ -38,9 +38,8 @@ void TfrmZLMR::BuildPages() {
     }
 }
 
-SearchPage* TfrmZLMR::PageAt(int index) const {
-    SearchPage* pages[] = {Page1, Page2, Page3, Page4};
-    return index >= 0 && index < 4 ? pages[index] : nullptr;
+SearchPage* TfrmZLMR::ShownPage() const {
+    return qobject_cast<SearchPage*>(PageControl1->currentWidget());
 }
 
 }  // namespace zelmora::app

@@ -64,7 +64,7 @@ void TfrmZLMR::KindBoxClicked(QCheckBox* clicked) {
     }
     dictionary::SetDictionaryKinds(session_, cbFIppan->isChecked(), cbFJigyosho->isChecked());
     // The pages whose rows the boxes filter as they are shown search again.
-    if (SearchPage* shown = PageAt(PageControl1->currentIndex())) shown->RepeatSearch();
+    if (SearchPage* shown = ShownPage()) shown->RepeatSearch();
 }
 
 }  // namespace zelmora::app
