@@ -156,9 +156,13 @@ void TNotationPage::SetBox(QLineEdit* box, const SjisString& items) {
     box->setText(ShownBox(items));
 }
 
+SjisString TNotationPage::Items(const QLineEdit* box) {
+    return Sjis(box->property(kBoxProperty));
+}
+
 SjisString TNotationPage::BoxText(const char* name) const {
     auto* box = findChild<QLineEdit*>(name);
-    return box ? Sjis(box->property(kBoxProperty)) : SjisString();
+    return box ? Items(box) : SjisString();
 }
 
 void TNotationPage::Clicked() {
@@ -181,8 +185,8 @@ void TNotationPage::Clicked() {
 }
 
 void TNotationPage::Edit(bool add) {
-    settings::NotationBoxes boxes{S(connector_->text()), BoxText("edLeadIn"), BoxText("edStart"),
-                                  BoxText("edRepeat"), BoxText("edLast")};
+    settings::NotationBoxes boxes{S(connector_->text()), Items(leadIn_), Items(start_),
+                                  Items(repeat_), Items(last_)};
     settings::NotationProblem problem = settings::CheckNotation(boxes);
     if (problem == settings::NotationProblem::NoConnector) {
         Beep();
@@ -221,7 +225,7 @@ void TNotationPage::Delete() {
 void TNotationPage::OpenItemEditor(QLineEdit* box) {
     if (!itemEditor_) return;
     itemEditor_->onAccept = [this, box](const SjisString& items) { SetBox(box, items); };
-    itemEditor_->Open(Sjis(box->property(kBoxProperty)), box);
+    itemEditor_->Open(Items(box), box);
 }
 
 void TNotationPage::LoadOnCreation(const settings::OptionValues& values) {

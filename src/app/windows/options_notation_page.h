@@ -42,6 +42,8 @@ class TNotationPage : public TOptionsPage {
     void Delete();
     void OpenItemEditor(QLineEdit* box);
     void SetBox(QLineEdit* box, const SjisString& items);
+    // The items SetBox gave a box (the shown text is not them).
+    static SjisString Items(const QLineEdit* box);
     void EnableLineButtons(bool enabled);
 
     QListWidget* notations_;
